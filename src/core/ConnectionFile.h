@@ -1,0 +1,29 @@
+#pragma once
+// The connection file beside the INI file (<program>.conn, readable by its owner only): which
+// engine holds the shared database and how to reach it. Nothing secret is compiled into the
+// program beyond the default values written into a new file.
+
+#include <QString>
+
+#include "platform/Db.h"
+
+namespace core {
+
+struct ConnectionSettings {
+  QString engine = "sqlite";               // "sqlite" (embedded file) or "postgresql"
+  QString sqliteFile = "dat/khjfdb.db";    // relative to the program folder
+  int loginPort = 10067;                   // port used by the login dialog
+  int reconnectPort = 8829;                // port used by ReconnectDatabase
+  QString database = "khjfdb";
+  QString user = "sa";
+  QString password = "estfee123456";
+};
+
+// Reads the file; a missing file is written with the defaults (mode 0600) and they are returned.
+ConnectionSettings LoadConnectionFile(const QString& path);
+bool SaveConnectionFile(const QString& path, const ConnectionSettings& settings);
+// The connection parameters for a server text (host) and port; SQLite ignores both.
+platform::ConnectionParams ToParams(const ConnectionSettings& settings, const QString& programFolder,
+                                    const QString& server, int port);
+
+}  // namespace core

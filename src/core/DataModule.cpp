@@ -1,0 +1,78 @@
+#include "core/DataModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/ConnectionFile.h"
+#include "core/Settings.h"
+#include "platform/Application.h"
+
+namespace core {
+
+Tdbhouse* dbhouse = nullptr;
+
+QString CurrentOperatorCode = "admin";
+QString CurrentOperatorUserId = "001";
+QString CurrentOperatorName;
+QString CurrentOperatorWarehouse;
+bool IsSuperUser = false;
+bool LoginSucceeded = false;
+bool NumericPasswordEntered = false;
+QString SelectedRowKey;
+int SelectedRowIid = 0;
+QString SelectedOperatorCode;
+bool PrintAsNotice = false;
+bool PrintTickedOnly = false;
+int ChildFormTop = 0;
+int ChildFormLeft = 0;
+
+Tdbhouse::Tdbhouse() {
+  // The print buffer lists its rows in household-serial order.
+  qkdst.SetSQL("select * from d_djbdy order by xh");
+}
+
+Tdbhouse::~Tdbhouse() {
+  for (auto* ds : findChildren<platform::Dataset*>()) ds->Close();
+}
+
+platform::Dataset* Tdbhouse::dataset(const QString& name) {
+  QString n = name;
+  if (n.endsWith("_s")) n.chop(2);
+  platform::Dataset* all[] = {&qcx,   &qins,  &qup,   &qsum,  &qy,     &cx,     &pub,     &userk,   &qyhcx,
+                              &qmxcx, &qdjcx, &qdcyh, &qsdcx, &qhzcx,  &qdzcx,  &qsq,     &qdel,    &qck,
+                              &quserk, &funk, &subfunk, &yhgrant, &qed, &qkdst, &qinsbd, &qupbd, &qsplsb, &qsumbd};
+  for (platform::Dataset* ds : all)
+    if (ds->name() == n) return ds;
+  return nullptr;
+}
+
+void Tdbhouse::OpenShared(const QString& server, int port) {
+  adoacccon.close();
+  const QString folder = platform::Application::programFolder();
+  ConnectionSettings s = LoadConnectionFile(connectionFile.isEmpty() ? folder + "estatefee.conn" : connectionFile);
+  adoacccon.open(ToParams(s, folder, server, port));
+}
+
+void Tdbhouse::OpenLocal(const QString& programFolder) {
+  bdado.close();
+  platform::ConnectionParams p;
+  p.engine = platform::Engine::SQLite;
+  p.sqlitePath = QDir(programFolder).filePath("dat/qwmdemo.db");
+  p.createIfMissing = false;
+  bdado.open(p);
+}
+
+void ReconnectDatabase() {
+  if (!dbhouse) return;
+  const QString folder = platform::Application::programFolder();
+  ConnectionSettings s = LoadConnectionFile(dbhouse->connectionFile.isEmpty() ? folder + "estatefee.conn"
+                                                                              : dbhouse->connectionFile);
+  try {
+    dbhouse->adoacccon.open(ToParams(s, folder, GlobalSettings ? GlobalSettings->server_name : QString(),
+                                     s.reconnectPort));
+  } catch (const platform::DbError&) {
+    // The caller's next query reports the closed connection.
+  }
+}
+
+}  // namespace core

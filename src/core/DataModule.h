@@ -1,0 +1,72 @@
+#pragma once
+// The data module: both database connections, every dataset the windows use, the login state
+// of the operator and the values windows hand to each other. Windows own no datasets.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+
+namespace core {
+
+class Tdbhouse : public QObject {
+  Q_OBJECT
+ public:
+  Tdbhouse();
+  ~Tdbhouse() override;
+
+  // Shared database khjfdb (SQLite file or PostgreSQL server) and the local workstation file.
+  platform::Connection adoacccon{"adoacccon"};
+  platform::Connection bdado{"bdado"};
+
+  // Scratch datasets on adoacccon: every use closes, rebuilds its SQL, binds, opens/executes.
+  platform::Dataset qcx{adoacccon, "qcx"}, qins{adoacccon, "qins"}, qup{adoacccon, "qup"},
+      qsum{adoacccon, "qsum"}, qy{adoacccon, "qy"}, cx{adoacccon, "cx"}, pub{adoacccon, "pub"},
+      userk{adoacccon, "userk"};
+  // List datasets of the charging windows (each bound to its window's grid as <name>_s).
+  platform::Dataset qyhcx{adoacccon, "qyhcx"}, qmxcx{adoacccon, "qmxcx"}, qdjcx{adoacccon, "qdjcx"},
+      qdcyh{adoacccon, "qdcyh"}, qsdcx{adoacccon, "qsdcx"}, qhzcx{adoacccon, "qhzcx"}, qdzcx{adoacccon, "qdzcx"},
+      qsq{adoacccon, "qsq"}, qdel{adoacccon, "qdel"}, qck{adoacccon, "qck"};
+  // Operators and rights.
+  platform::Dataset quserk{adoacccon, "quserk"}, funk{adoacccon, "funk"}, subfunk{adoacccon, "subfunk"},
+      yhgrant{adoacccon, "yhgrant"}, qed{adoacccon, "qed"};
+  // Local print buffer of charge receipts and its writers; local sale lines.
+  platform::Dataset qkdst{bdado, "qkdst"}, qinsbd{bdado, "qinsbd"}, qupbd{bdado, "qupbd"},
+      qsplsb{bdado, "qsplsb"}, qsumbd{bdado, "qsumbd"};
+
+  // Finds a dataset by its name ("qdjcx") or its data-source name ("qdjcx_s").
+  platform::Dataset* dataset(const QString& name);
+
+  // Where the connection settings of the shared database come from (see ConnectionFile).
+  QString connectionFile;
+  // Opens adoacccon on the given server text and port ("" = the configured host).
+  // Throws platform::DbError.
+  void OpenShared(const QString& server, int port);
+  // Opens bdado on <program folder>/dat/qwmdemo.db; throws platform::DbError (never creates it).
+  void OpenLocal(const QString& programFolder);
+};
+
+extern Tdbhouse* dbhouse;
+
+// Reopens adoacccon on the stored server_name and the reconnect port; never reports a failure.
+void ReconnectDatabase();
+
+// Login state and hand-over values (process-wide).
+extern QString CurrentOperatorCode;      // "admin" at start
+extern QString CurrentOperatorUserId;    // "001" at start
+extern QString CurrentOperatorName;
+extern QString CurrentOperatorWarehouse;
+extern bool IsSuperUser;
+extern bool LoginSucceeded;
+extern bool NumericPasswordEntered;
+extern QString SelectedRowKey;
+extern int SelectedRowIid;
+extern QString SelectedOperatorCode;
+extern bool PrintAsNotice;
+extern bool PrintTickedOnly;
+extern int ChildFormTop;
+extern int ChildFormLeft;
+
+}  // namespace core

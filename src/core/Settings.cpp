@@ -1,0 +1,4 @@
+#include "core/Settings.h"
+namespace core {
+TGlobal* GlobalSettings = nullptr;
+}

@@ -1,0 +1,41 @@
+#include "platform/Application.h"
+
+#include <QDir>
+
+#include "platform/Db.h"
+#include "platform/Messages.h"
+
+namespace platform {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const DbError& e) {
+    Messages::Error(e.message());
+  } catch (const std::exception& e) {
+    Messages::Error(QString::fromUtf8(e.what()));
+  }
+  return false;
+}
+
+QString Application::programFolder() {
+  QString dir = QCoreApplication::applicationDirPath();
+  if (!dir.endsWith('/')) dir += '/';
+  return dir;
+}
+
+bool Guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const DbError& e) {
+    Messages::Error(e.message());
+  } catch (const std::exception& e) {
+    Messages::Error(QString::fromUtf8(e.what()));
+  }
+  return false;
+}
+
+}  // namespace platform

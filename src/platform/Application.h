@@ -1,0 +1,21 @@
+#pragma once
+// The application object: an error thrown by an event handler (a database or conversion
+// error) is shown in a message box and ends that handler, as the windows expect.
+
+#include <QApplication>
+#include <functional>
+
+namespace platform {
+
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+  // The folder of the running program, with a trailing separator.
+  static QString programFolder();
+};
+
+// Runs fn; a thrown error is shown as a message box. Returns false when fn threw.
+bool Guarded(const std::function<void()>& fn);
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#pragma once
+// The query object of the data module. Every use follows one pattern:
+//   ds.Close(); ds.ClearSQL(); ds.AddSQL("select ... where a= :a "); ds.AddSQL(" and b= :b ");
+//   ds.SetParam("a", text); ds.Open();  (or ds.ExecSQL() for INSERT/UPDATE/DELETE)
+//   while (!ds.Eof()) { ds.FieldByName("x").AsString(); ds.Next(); }
+// The engine is hidden: "select top N" becomes LIMIT N, dates go in as dates and come out as
+// "yyyy-MM-dd", text comparisons ignore letter case (the schema's collation), a sum over no
+// rows reads as 0 through AsFloat/AsInteger.
+//
+// A dataset bound to a grid (model()) reads its rows through a paged table model, so a list
+// of a million rows opens at once; navigation and fields then follow the grid's rows.
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "platform/Db.h"
+
+namespace platform {
+
+class DatasetModel;
+
+// One field of the current row, read by name.
+class Field {
+ public:
+  Field() = default;
+  Field(QString name, QVariant value, QMetaType::Type type);
+  const QString& Name() const { return name_; }
+  const QVariant& Value() const { return value_; }
+  bool IsNull() const;
+  QString AsString() const;   // dates "yyyy-MM-dd", floats in general format, null ""
+  qint64 AsInteger() const;   // null 0; throws DbError when the text is not a whole number
+  double AsFloat() const;     // null 0; throws DbError when the text is not a number
+  QDate AsDate() const;       // null gives an invalid date
+  bool AsBoolean() const;
+  // The kind of the column as the database declares it (for exports).
+  enum class Kind { Text, Integer, Float, Other };
+  Kind kind() const;
+
+ private:
+  QString name_;
+  QVariant value_;
+  QMetaType::Type type_ = QMetaType::UnknownType;
+};
+
+// Options of Locate.
+enum LocateOption { LocateExact = 0, LocateCaseInsensitive = 1, LocatePartialKey = 2 };
+
+class Dataset : public QObject {
+  Q_OBJECT
+ public:
+  Dataset(Connection& connection, const QString& name, QObject* parent = nullptr);
+  ~Dataset() override;
+
+  const QString& name() const { return name_; }
+  Connection& connection() const { return connection_; }
+
+  // SQL text, built line by line. Clearing the SQL also forgets every parameter.
+  void ClearSQL();
+  void AddSQL(const QString& line);
+  void SetSQL(const QString& text);  // ClearSQL + AddSQL
+  QString SQLText() const;
+
+  // Parameters by name. The QVariant's type is the type bound: QString text, int/qint64
+  // integer, double float, QDate/QDateTime date, bool Boolean, a null QVariant NULL.
+  void SetParam(const QString& name, const QVariant& value);
+  QVariant Param(const QString& name) const { return params_.value(name.toLower()); }
+
+  void Open();     // a select; throws DbError
+  int ExecSQL();   // INSERT, UPDATE, DELETE; returns the rows affected; throws DbError
+  void Close();
+  bool Active() const { return active_; }
+  // Closes and opens again with the statement and parameters it last ran.
+  void Reopen();
+
+  bool IsEmpty();
+  bool Eof() const { return eof_; }
+  int RecNo() const { return row_; }   // current row, from 0; -1 when there is none
+  int RecordCount();
+  void First();
+  void Next();
+  bool MoveTo(int row);
+  // Moves to the first row whose field matches; stays put and returns false when none does.
+  bool Locate(const QString& field, const QVariant& value, int options = LocateExact);
+
+  Field FieldByName(const QString& name) const;
+  bool HasField(const QString& name) const;
+  QStringList FieldNames() const { return fieldNames_; }
+
+  // Editing the current row of a grid-bound dataset (the grid's editable column).
+  // SetUpdateTarget names the table and key column that Post writes through.
+  void SetUpdateTarget(const QString& table, const QString& keyField);
+  void SetFieldValue(const QString& field, const QVariant& value);
+  bool Modified() const;
+  void Post();    // writes the pending edit of the current row; throws DbError
+  void Cancel();  // forgets it
+
+  // The paged grid model over this dataset; created on first use.
+  DatasetModel* model();
+  bool hasModel() const { return model_ != nullptr; }
+
+  // Engine-specific SQL of this dataset's connection (also used by the model).
+  struct Prepared {
+    QString sql;            // with positional placeholders
+    QStringList paramOrder; // parameter names, in placeholder order
+  };
+  static Prepared prepare(const QString& text, Engine engine);
+  void bindInto(QSqlQuery& query, const Prepared& prepared) const;
+  QString lastStatement() const { return lastText_; }
+
+ signals:
+  void opened();
+  void closed();
+  void currentRowChanged(int row);
+
+ private:
+  friend class DatasetModel;
+  QSqlQuery& queryFor(const QString& text, Prepared* out);
+  void execCursor();
+  void readRecordLayout(const QSqlRecord& record);
+  void setRow(int row);
+  void postIfModified();
+  bool cursorOnRow() const;
+  QVariant bindValue(const QVariant& v) const;
+
+  Connection& connection_;
+  QString name_;
+  QStringList lines_;
+  QHash<QString, QVariant> params_;  // by lower-cased name
+
+  // The statement that ran last (for Reopen), with its parameters.
+  QString lastText_;
+  QHash<QString, QVariant> lastParams_;
+
+  // Prepared statement, reused while the SQL text stays the same.
+  std::unique_ptr<QSqlQuery> query_;
+  QString preparedText_;
+  int preparedGeneration_ = -1;
+  Prepared prepared_;
+
+  bool active_ = false;
+  bool eof_ = true;
+  int row_ = -1;
+  int count_ = -1;  // known record count, -1 while unknown
+  bool randomAccess_ = false;
+  QStringList fieldNames_;
+  QHash<QString, int> fieldIndex_;  // lower-cased name -> column
+  QVector<QMetaType::Type> fieldTypes_;
+
+  QString updateTable_;
+  QString updateKey_;
+  int pendingRow_ = -1;
+  QHash<int, QVariant> pendingOriginal_;  // column -> value as loaded
+  QHash<int, QVariant> pendingNew_;       // column -> value typed
+  DatasetModel* model_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/Db.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace platform {
+
+DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+Connection::Connection(QString name) : name_(std::move(name)) {}
+
+Connection::~Connection() {
+  close();
+  if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+
+bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
+
+void Connection::close() {
+  if (!QSqlDatabase::contains(name_)) return;
+  QSqlDatabase db = database();
+  if (db.isOpen()) db.close();
+  transactionDepth_ = 0;
+}
+
+void Connection::open(const ConnectionParams& params) {
+  close();
+  ++generation_;
+  const QString driver = params.engine == Engine::SQLite ? "QSQLITE" : "QPSQL";
+  if (QSqlDatabase::contains(name_) && database().driverName() != driver) QSqlDatabase::removeDatabase(name_);
+  params_ = params;
+  if (params.engine == Engine::SQLite) {
+    // Opening an SQLite file that does not exist would silently create an empty database.
+    if (!params.createIfMissing && !QFileInfo::exists(params.sqlitePath))
+      throw DbError(QString("数据库文件不存在: %1").arg(params.sqlitePath));
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QSQLITE", name_);
+    db.setDatabaseName(params.sqlitePath);
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    if (!db.open()) throw DbError(db.lastError().text());
+    QSqlQuery q(db);
+    // Several workstations (processes) share one file: WAL lets readers and a writer meet.
+    q.exec("PRAGMA journal_mode=WAL");
+    q.exec("PRAGMA synchronous=NORMAL");
+    q.exec("PRAGMA foreign_keys=OFF");
+  } else {
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QPSQL", name_);
+    db.setHostName(params.host);
+    db.setPort(params.port);
+    db.setDatabaseName(params.database);
+    db.setUserName(params.user);
+    db.setPassword(params.password);
+    db.setConnectOptions("connect_timeout=5");
+    if (!db.open()) {
+      throw DbError(db.lastError().text());
+    }
+    QSqlQuery q(db);
+    q.exec("SET client_encoding TO 'UTF8'");
+    q.exec("SET datestyle TO ISO, YMD");
+  }
+}
+
+void Connection::exec(const QString& sql) {
+  if (!isOpen()) throw DbError("数据库连接没有打开");
+  QSqlQuery q(database());
+  if (!q.exec(sql)) throw DbError(q.lastError().text() + "\n" + sql);
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+  if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
+  if (connection_.transactionDepth_ == 0) {
+    if (!connection_.database().transaction())
+      throw DbError(connection_.database().lastError().text());
+    outermost_ = true;
+  }
+  ++connection_.transactionDepth_;
+}
+
+Transaction::~Transaction() {
+  if (!finished_) rollback();
+}
+
+void Transaction::commit() {
+  if (finished_) return;
+  finished_ = true;
+  --connection_.transactionDepth_;
+  if (outermost_ && !connection_.database().commit()) {
+    QString err = connection_.database().lastError().text();
+    connection_.database().rollback();
+    throw DbError(err);
+  }
+}
+
+void Transaction::rollback() {
+  if (finished_) return;
+  finished_ = true;
+  if (connection_.transactionDepth_ > 0) --connection_.transactionDepth_;
+  if (outermost_ && connection_.isOpen()) connection_.database().rollback();
+}
+
+}  // namespace platform

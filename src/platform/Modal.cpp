@@ -1,0 +1,45 @@
+#include "platform/Modal.h"
+
+#include <QApplication>
+#include <deque>
+
+namespace platform {
+
+namespace {
+struct State {
+  std::deque<Modal::Handler> queue;
+  Modal::Handler fallback;
+};
+State& state() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void Modal::Push(Handler handler) { state().queue.push_back(std::move(handler)); }
+void Modal::SetHandler(Handler handler) { state().fallback = std::move(handler); }
+void Modal::Reset() {
+  state().queue.clear();
+  state().fallback = nullptr;
+}
+int Modal::Pending() { return static_cast<int>(state().queue.size()); }
+
+int Modal::Exec(QDialog* dialog) {
+  Handler h;
+  if (!state().queue.empty()) {
+    h = std::move(state().queue.front());
+    state().queue.pop_front();
+  } else if (state().fallback) {
+    h = state().fallback;
+  }
+  if (!h) return dialog->exec();
+  dialog->setResult(0);
+  dialog->show();
+  QApplication::processEvents();
+  int result = h(dialog);
+  if (dialog->isVisible()) dialog->hide();
+  QApplication::processEvents();
+  return result;
+}
+
+}  // namespace platform

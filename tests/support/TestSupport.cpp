@@ -1,0 +1,101 @@
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace testsupport {
+
+platform::Engine engineUnderTest() {
+  return qEnvironmentVariable("ESTATE_TEST_ENGINE").compare("postgresql", Qt::CaseInsensitive) == 0
+             ? platform::Engine::PostgreSQL
+             : platform::Engine::SQLite;
+}
+
+QString engineName() { return engineUnderTest() == platform::Engine::PostgreSQL ? "PostgreSQL" : "SQLite"; }
+
+bool engineAvailable() {
+  return engineUnderTest() == platform::Engine::SQLite || !qEnvironmentVariable("ESTATE_TEST_PG_PORT").isEmpty();
+}
+
+namespace {
+QString makeTempDir() {
+  QString base = QDir::tempPath() + "/estate-test-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+  QDir().mkpath(base);
+  return base;
+}
+
+// Runs one statement on the server's maintenance database.
+void pgAdmin(const QString& sql) {
+  const QString name = "pgadmin-" + QUuid::createUuid().toString(QUuid::Id128);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+    db.setHostName(qEnvironmentVariable("ESTATE_TEST_PG_HOST", "127.0.0.1"));
+    db.setPort(qEnvironmentVariable("ESTATE_TEST_PG_PORT").toInt());
+    db.setUserName(qEnvironmentVariable("ESTATE_TEST_PG_USER", "postgres"));
+    db.setDatabaseName("postgres");
+    if (!db.open()) qFatal("cannot reach the PostgreSQL test server: %s", qPrintable(db.lastError().text()));
+    QSqlQuery q(db);
+    if (!q.exec(sql)) qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+}  // namespace
+
+TempDatabase::TempDatabase() {
+  params_.engine = engineUnderTest();
+  if (params_.engine == platform::Engine::SQLite) {
+    dir_ = makeTempDir();
+    params_.sqlitePath = dir_ + "/khjfdb.db";
+    params_.createIfMissing = true;
+  } else {
+    pgName_ = "estate_t_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    pgAdmin("CREATE DATABASE " + pgName_ + " TEMPLATE template1 ENCODING 'UTF8'");
+    params_.host = qEnvironmentVariable("ESTATE_TEST_PG_HOST", "127.0.0.1");
+    params_.port = qEnvironmentVariable("ESTATE_TEST_PG_PORT").toInt();
+    params_.user = qEnvironmentVariable("ESTATE_TEST_PG_USER", "postgres");
+    params_.password.clear();
+    params_.database = pgName_;
+  }
+}
+
+TempDatabase::~TempDatabase() {
+  if (!pgName_.isEmpty()) pgAdmin("DROP DATABASE IF EXISTS " + pgName_ + " WITH (FORCE)");
+  if (!dir_.isEmpty()) QDir(dir_).removeRecursively();
+}
+
+void TempDatabase::open(platform::Connection& connection) const { connection.open(params_); }
+
+TempFolder::TempFolder() : dir_(makeTempDir()) {}
+TempFolder::~TempFolder() { QDir(dir_).removeRecursively(); }
+QString TempFolder::path(const QString& name) const { return dir_ + "/" + name; }
+
+MessageRecorder::MessageRecorder() {
+  platform::Messages::SetResponder([this](const platform::Message& m) {
+    messages_.append(m);
+    if (m.kind == platform::Message::Kind::Question) {
+      bool yes = true;
+      if (!answers_.empty()) {
+        yes = answers_.front();
+        answers_.pop_front();
+      }
+      return yes ? int(platform::ResultYes) : int(platform::ResultNo);
+    }
+    return int(platform::ResultOk);
+  });
+}
+
+MessageRecorder::~MessageRecorder() { platform::Messages::SetResponder(nullptr); }
+
+QStringList MessageRecorder::texts() const {
+  QStringList out;
+  for (const auto& m : messages_) out << m.text;
+  return out;
+}
+
+}  // namespace testsupport

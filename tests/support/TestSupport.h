@@ -1,0 +1,72 @@
+#pragma once
+// What the tests share: a fresh database on the engine under test, a recorder that answers
+// message boxes, and handlers that act on modal dialogs.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "platform/Db.h"
+#include "platform/Messages.h"
+
+namespace testsupport {
+
+// ESTATE_TEST_ENGINE=postgresql selects PostgreSQL (the server named by ESTATE_TEST_PG_*).
+platform::Engine engineUnderTest();
+QString engineName();
+bool engineAvailable();
+
+// Skips the whole test program when the engine under test is not reachable.
+#define ESTATE_REQUIRE_ENGINE()                                                                  \
+  do {                                                                                           \
+    if (!testsupport::engineAvailable()) QSKIP("PostgreSQL test server not configured (ESTATE_TEST_PG_PORT)"); \
+  } while (0)
+
+// An empty database of its own on the engine under test; gone when destroyed.
+class TempDatabase {
+ public:
+  TempDatabase();
+  ~TempDatabase();
+  platform::ConnectionParams params() const { return params_; }
+  // Opens the connection on this database.
+  void open(platform::Connection& connection) const;
+
+ private:
+  platform::ConnectionParams params_;
+  QString pgName_;
+  QString dir_;
+};
+
+// A temporary SQLite file path (for local databases); removed when destroyed.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  QString path(const QString& name) const;
+  const QString& dir() const { return dir_; }
+
+ private:
+  QString dir_;
+};
+
+// Records every message box; questions take answers in turn (Yes when none is queued).
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  void answer(bool yes) { answers_.push_back(yes); }
+  const QList<platform::Message>& messages() const { return messages_; }
+  QStringList texts() const;
+  QString last() const { return messages_.isEmpty() ? QString() : messages_.last().text; }
+  bool contains(const QString& text) const { return texts().contains(text); }
+  void clear() { messages_.clear(); }
+
+ private:
+  QList<platform::Message> messages_;
+  std::deque<bool> answers_;
+};
+
+}  // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <cmath>
 
@@ -11,9 +12,6 @@
 namespace platform {
 
 // ---------------------------------------------------------------- Field
-
-Field::Field(QString name, QVariant value, QMetaType::Type type)
-    : name_(std::move(name)), value_(std::move(value)), type_(type) {}
 
 bool Field::IsNull() const { return !value_.isValid() || value_.isNull(); }
 
@@ -98,7 +96,7 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
   setObjectName(name);
 }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() { connection_.releaseStreamer(this); }
 
 void Dataset::ClearSQL() {
   lines_.clear();
@@ -194,12 +192,13 @@ void Dataset::bindInto(QSqlQuery& query, const Prepared& prepared) const {
 
 QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
   if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
+  connection_.quiesce(this);
   if (!query_ || preparedText_ != text || preparedGeneration_ != connection_.generation()) {
     prepared_ = prepare(text, connection_.engine());
     query_ = std::make_unique<QSqlQuery>(connection_.database());
-    // SQLite streams rows; PostgreSQL keeps the whole result in the client, so other
-    // statements may run on the same connection while this one is being read.
-    query_->setForwardOnly(connection_.engine() == Engine::SQLite);
+    // Rows stream from the database as they are read; on PostgreSQL the connection is
+    // shared with other statements through Connection::quiesce (see takeRemainingRows).
+    query_->setForwardOnly(true);
     query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!query_->prepare(prepared_.sql)) {
       QString err = query_->lastError().text();
@@ -214,35 +213,123 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
   return *query_;
 }
 
+// SQLite: a prepared statement, kept while the SQL text stays the same, with the values bound.
+// PostgreSQL: the driver would send PREPARE and EXECUTE with the values written into the
+// EXECUTE text, and would read the whole result before the first row; the same literals
+// (escaped by the driver) in a plain statement take one round trip and stream the rows.
+void Dataset::execStatement(QSqlQuery** used) {
+  if (connection_.engine() == Engine::SQLite) {
+    Prepared p;
+    QSqlQuery& q = queryFor(lastText_, &p);
+    bindInto(q, p);
+    if (!q.exec()) throw DbError(q.lastError().text() + "\n" + lastText_);
+    *used = &q;
+    return;
+  }
+  if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
+  connection_.quiesce(this);
+  if (!query_ || preparedGeneration_ != connection_.generation()) {
+    query_ = std::make_unique<QSqlQuery>(connection_.database());
+    query_->setForwardOnly(true);
+    query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    preparedGeneration_ = connection_.generation();
+    preparedText_.clear();
+  }
+  const QString sql = inlineParameters(prepare(lastText_, connection_.engine()));
+  if (!query_->exec(sql)) throw DbError(query_->lastError().text() + "\n" + lastText_);
+  *used = query_.get();
+}
+
+QString Dataset::inlineParameters(const Prepared& prepared) const {
+  QSqlDriver* driver = connection_.database().driver();
+  QString out;
+  out.reserve(prepared.sql.size() + 16 * prepared.paramOrder.size());
+  int next = 0;
+  const QString& sql = prepared.sql;
+  for (int i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c == '\'') {
+      int j = i + 1;
+      while (j < sql.size()) {
+        if (sql[j] == '\'') {
+          if (j + 1 < sql.size() && sql[j + 1] == '\'') { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      out += QStringView(sql).mid(i, j - i + 1);
+      i = j;
+      continue;
+    }
+    if (c == '?' && next < prepared.paramOrder.size()) {
+      const QString& name = prepared.paramOrder[next++];
+      auto it = params_.constFind(name);
+      if (it == params_.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(name, name_));
+      const QVariant v = bindValue(*it);
+      QSqlField field(QString(), v.metaType());
+      if (v.isNull()) field.clear();
+      else field.setValue(v);
+      out += driver->formatValue(field);
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 void Dataset::readRecordLayout(const QSqlRecord& record) {
   fieldNames_.clear();
   fieldIndex_.clear();
+  fieldIndexExact_.clear();
   fieldTypes_.clear();
+  literalIndex_.clear();
   for (int i = 0; i < record.count(); ++i) {
     QString n = record.fieldName(i);
     fieldNames_ << n;
     fieldIndex_.insert(n.toLower(), i);
+    fieldIndexExact_.insert(n, i);
     fieldTypes_ << static_cast<QMetaType::Type>(record.field(i).metaType().id());
   }
 }
 
 void Dataset::execCursor() {
-  Prepared p;
-  QSqlQuery& q = queryFor(lastText_, &p);
-  bindInto(q, p);
-  if (!q.exec()) throw DbError(q.lastError().text() + "\n" + lastText_);
+  buffering_ = false;
+  buffer_.clear();
+  bufferPos_ = 0;
+  QSqlQuery* used = nullptr;
+  execStatement(&used);
+  QSqlQuery& q = *used;
   readRecordLayout(q.record());
   active_ = true;
-  randomAccess_ = !q.isForwardOnly();
-  count_ = randomAccess_ ? q.size() : -1;
+  randomAccess_ = false;
+  count_ = -1;
   if (q.next()) {
     row_ = 0;
     eof_ = false;
+    if (connection_.engine() == Engine::PostgreSQL) connection_.setStreamer(this, [this] { takeRemainingRows(); });
   } else {
     row_ = -1;
     eof_ = true;
     count_ = 0;
   }
+}
+
+void Dataset::takeRemainingRows() {
+  connection_.releaseStreamer(this);
+  if (!active_ || buffering_ || !query_) return;
+  buffering_ = true;
+  buffer_.clear();
+  bufferPos_ = 0;
+  if (eof_) return;
+  const int cols = fieldNames_.size();
+  auto readRow = [&] {
+    QVector<QVariant> r(cols);
+    for (int c = 0; c < cols; ++c) r[c] = query_->value(c);
+    buffer_.push_back(std::move(r));
+  };
+  readRow();
+  while (query_->next()) readRow();
+  query_->finish();
 }
 
 void Dataset::Open() {
@@ -266,16 +353,19 @@ int Dataset::ExecSQL() {
   Close();
   lastText_ = SQLText();
   lastParams_ = params_;
-  Prepared p;
-  QSqlQuery& q = queryFor(lastText_, &p);
-  bindInto(q, p);
-  if (!q.exec()) throw DbError(q.lastError().text() + "\n" + lastText_);
-  int affected = q.numRowsAffected();
+  QSqlQuery* used = nullptr;
+  execStatement(&used);
+  QSqlQuery& q = *used;
+  const int affected = q.numRowsAffected();
   q.finish();
   return affected;
 }
 
 void Dataset::Close() {
+  connection_.releaseStreamer(this);
+  buffering_ = false;
+  buffer_.clear();
+  bufferPos_ = 0;
   if (!active_) return;
   pendingRow_ = -1;
   pendingOriginal_.clear();
@@ -297,7 +387,8 @@ void Dataset::Reopen() {
   Open();
 }
 
-bool Dataset::cursorOnRow() const { return active_ && row_ >= 0 && !(eof_ && !randomAccess_ && !model_); }
+// Past the last row (Eof) there is no current row on either engine.
+bool Dataset::cursorOnRow() const { return active_ && row_ >= 0 && !eof_; }
 
 bool Dataset::IsEmpty() {
   if (!active_) return true;
@@ -312,8 +403,15 @@ int Dataset::RecordCount() {
     count_ = model_->totalRows();
     return count_;
   }
+  if (connection_.engine() == Engine::PostgreSQL) {
+    // The rest of the result is on its way anyway: read it rather than ask again.
+    takeRemainingRows();
+    count_ = eof_ ? row_ + 1 : row_ + static_cast<int>(buffer_.size() - bufferPos_);
+    return count_;
+  }
   // A forward cursor does not know its length: count the same statement.
   Prepared p = prepare(lastText_, connection_.engine());
+  connection_.quiesce(this);
   QSqlQuery q(connection_.database());
   q.setForwardOnly(true);
   if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) throw DbError(q.lastError().text());
@@ -343,11 +441,6 @@ void Dataset::First() {
     return;
   }
   if (row_ == 0 && !eof_) return;
-  if (randomAccess_) {
-    eof_ = !query_->first();
-    setRow(eof_ ? -1 : 0);
-    return;
-  }
   execCursor();
   emit currentRowChanged(row_);
 }
@@ -363,13 +456,15 @@ void Dataset::Next() {
     }
     return;
   }
-  if (query_->next()) {
+  const bool more = buffering_ ? bufferPos_ + 1 < buffer_.size() : query_->next();
+  if (more) {
+    if (buffering_) ++bufferPos_;
     ++row_;
     emit currentRowChanged(row_);
   } else {
     eof_ = true;
     count_ = row_ + 1;
-    if (randomAccess_) query_->seek(row_);  // stay on the last row
+    connection_.releaseStreamer(this);
   }
 }
 
@@ -378,13 +473,6 @@ bool Dataset::MoveTo(int row) {
   if (model_) {
     postIfModified();
     if (!model_->ensureRow(row)) return false;
-    eof_ = false;
-    setRow(row);
-    return true;
-  }
-  if (randomAccess_) {
-    postIfModified();
-    if (!query_->seek(row)) return false;
     eof_ = false;
     setRow(row);
     return true;
@@ -410,19 +498,42 @@ bool Dataset::Locate(const QString& field, const QVariant& value, int options) {
   return false;
 }
 
-bool Dataset::HasField(const QString& name) const { return fieldIndex_.contains(name.toLower()); }
+// Field names match ignoring case; the exact spelling is tried first because reading fields
+// by name sits in every loop over a list.
+int Dataset::fieldColumn(const QString& name) const {
+  auto exact = fieldIndexExact_.constFind(name);
+  if (exact != fieldIndexExact_.constEnd()) return *exact;
+  return fieldIndex_.value(name.toLower(), -1);
+}
+
+bool Dataset::HasField(const QString& name) const { return fieldColumn(name) >= 0; }
 
 Field Dataset::FieldByName(const QString& name) const {
-  auto it = fieldIndex_.constFind(name.toLower());
-  if (it == fieldIndex_.constEnd()) throw DbError(QString("%1: 字段 '%2' 不存在").arg(name_, name));
-  const int col = *it;
+  const int col = fieldColumn(name);
+  if (col < 0) throw DbError(QString("%1: 字段 '%2' 不存在").arg(name_, name));
+  return fieldAt(col);
+}
+
+Field Dataset::FieldByName(const char* name) const {
+  // Handlers name fields with literals; their addresses are stable, so each literal is
+  // looked up once per result layout instead of on every row of a loop.
+  auto it = literalIndex_.constFind(name);
+  if (it != literalIndex_.constEnd()) return fieldAt(*it);
+  const QString n = QString::fromUtf8(name);
+  const int col = fieldColumn(n);
+  if (col < 0) throw DbError(QString("%1: 字段 '%2' 不存在").arg(name_, n));
+  literalIndex_.insert(name, col);
+  return fieldAt(col);
+}
+
+Field Dataset::fieldAt(int col) const {
   QVariant v;
   if (model_) {
-    if (active_ && row_ >= 0 && row_ < model_->loadedRows()) v = model_->value(row_, col);
+    if (cursorOnRow() && row_ < model_->loadedRows()) v = model_->value(row_, col);
   } else if (cursorOnRow()) {
-    v = query_->value(col);
+    v = buffering_ ? buffer_[bufferPos_][col] : query_->value(col);
   }
-  return Field(fieldNames_[col], v, fieldTypes_.value(col));
+  return Field(fieldNames_[col], std::move(v), fieldTypes_[col]);
 }
 
 void Dataset::SetUpdateTarget(const QString& table, const QString& keyField) {
@@ -454,6 +565,7 @@ void Dataset::Post() {
     sets << fieldNames_[it.key()] + "=?";
     values << bindValue(it.value());
   }
+  connection_.quiesce();
   QSqlQuery q(connection_.database());
   if (!q.prepare(QString("update %1 set %2 where %3=?").arg(updateTable_, sets.join(','), updateKey_)))
     throw DbError(q.lastError().text());

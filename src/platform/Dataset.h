@@ -30,7 +30,8 @@ class DatasetModel;
 class Field {
  public:
   Field() = default;
-  Field(QString name, QVariant value, QMetaType::Type type);
+  Field(QString name, QVariant value, QMetaType::Type type)
+      : name_(std::move(name)), value_(std::move(value)), type_(type) {}
   const QString& Name() const { return name_; }
   const QVariant& Value() const { return value_; }
   bool IsNull() const;
@@ -90,6 +91,7 @@ class Dataset : public QObject {
   bool Locate(const QString& field, const QVariant& value, int options = LocateExact);
 
   Field FieldByName(const QString& name) const;
+  Field FieldByName(const char* name) const;  // literal names: looked up once per layout
   bool HasField(const QString& name) const;
   QStringList FieldNames() const { return fieldNames_; }
 
@@ -123,6 +125,9 @@ class Dataset : public QObject {
   friend class DatasetModel;
   QSqlQuery& queryFor(const QString& text, Prepared* out);
   void execCursor();
+  // Runs the statement of this dataset with its parameters on query_ (see the .cpp).
+  void execStatement(QSqlQuery** used);
+  QString inlineParameters(const Prepared& prepared) const;
   void readRecordLayout(const QSqlRecord& record);
   void setRow(int row);
   void postIfModified();
@@ -144,6 +149,14 @@ class Dataset : public QObject {
   int preparedGeneration_ = -1;
   Prepared prepared_;
 
+  // PostgreSQL rows not yet read when another statement needed the connection.
+  void takeRemainingRows();
+  Field fieldAt(int column) const;
+  std::vector<QVector<QVariant>> buffer_;
+  size_t bufferPos_ = 0;
+  bool buffering_ = false;
+  mutable QHash<const char*, int> literalIndex_;
+
   bool active_ = false;
   bool eof_ = true;
   int row_ = -1;
@@ -151,6 +164,8 @@ class Dataset : public QObject {
   bool randomAccess_ = false;
   QStringList fieldNames_;
   QHash<QString, int> fieldIndex_;  // lower-cased name -> column
+  QHash<QString, int> fieldIndexExact_;  // name as the database reports it -> column
+  int fieldColumn(const QString& name) const;
   QVector<QMetaType::Type> fieldTypes_;
 
   QString updateTable_;

@@ -122,6 +122,7 @@ QString DatasetModel::pageStatement(int limit, int offset) const {
 
 void DatasetModel::fetchPage(int size) {
   Dataset::Prepared p = Dataset::prepare(ds_->lastText_, ds_->connection().engine());
+  ds_->connection().quiesce();
   QSqlQuery q(ds_->connection().database());
   q.setForwardOnly(true);
   q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -186,6 +187,7 @@ void DatasetModel::setSortOrder(const QList<QPair<QString, Qt::SortOrder>>& orde
 int DatasetModel::totalRows() {
   if (total_ >= 0) return total_;
   Dataset::Prepared p = Dataset::prepare(ds_->lastText_, ds_->connection().engine());
+  ds_->connection().quiesce();
   QSqlQuery q(ds_->connection().database());
   q.setForwardOnly(true);
   if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) throw DbError(q.lastError().text());

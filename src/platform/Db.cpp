@@ -19,7 +19,28 @@ QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_,
 
 bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
 
+void Connection::setStreamer(const void* owner, std::function<void()> takeRemainingRows) {
+  quiesce(owner);
+  streamer_ = owner;
+  takeRemaining_ = std::move(takeRemainingRows);
+}
+
+void Connection::releaseStreamer(const void* owner) {
+  if (streamer_ != owner) return;
+  streamer_ = nullptr;
+  takeRemaining_ = nullptr;
+}
+
+void Connection::quiesce(const void* requester) {
+  if (!streamer_ || streamer_ == requester) return;
+  auto take = std::move(takeRemaining_);
+  streamer_ = nullptr;
+  takeRemaining_ = nullptr;
+  if (take) take();
+}
+
 void Connection::close() {
+  quiesce();
   if (!QSqlDatabase::contains(name_)) return;
   QSqlDatabase db = database();
   if (db.isOpen()) db.close();
@@ -64,6 +85,7 @@ void Connection::open(const ConnectionParams& params) {
 
 void Connection::exec(const QString& sql) {
   if (!isOpen()) throw DbError("数据库连接没有打开");
+  quiesce();
   QSqlQuery q(database());
   if (!q.exec(sql)) throw DbError(q.lastError().text() + "\n" + sql);
 }
@@ -71,6 +93,7 @@ void Connection::exec(const QString& sql) {
 Transaction::Transaction(Connection& connection) : connection_(connection) {
   if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
   if (connection_.transactionDepth_ == 0) {
+    connection_.quiesce();
     if (!connection_.database().transaction())
       throw DbError(connection_.database().lastError().text());
     outermost_ = true;
@@ -86,6 +109,7 @@ void Transaction::commit() {
   if (finished_) return;
   finished_ = true;
   --connection_.transactionDepth_;
+  if (outermost_) connection_.quiesce();
   if (outermost_ && !connection_.database().commit()) {
     QString err = connection_.database().lastError().text();
     connection_.database().rollback();
@@ -97,7 +121,10 @@ void Transaction::rollback() {
   if (finished_) return;
   finished_ = true;
   if (connection_.transactionDepth_ > 0) --connection_.transactionDepth_;
-  if (outermost_ && connection_.isOpen()) connection_.database().rollback();
+  if (outermost_ && connection_.isOpen()) {
+    connection_.quiesce();
+    connection_.database().rollback();
+  }
 }
 
 }  // namespace platform

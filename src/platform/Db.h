@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace platform {
@@ -54,12 +55,21 @@ class Connection {
   // Grows with every open: prepared statements of an earlier open are prepared again.
   int generation() const { return generation_; }
 
+  // PostgreSQL streams a forward-only result over the connection itself, so no other
+  // statement may run until it is read to its end. The reading dataset registers here, and
+  // any other statement first asks it to take its remaining rows into memory.
+  void setStreamer(const void* owner, std::function<void()> takeRemainingRows);
+  void releaseStreamer(const void* owner);
+  void quiesce(const void* requester = nullptr);
+
  private:
   friend class Transaction;
   QString name_;
   ConnectionParams params_;
   int transactionDepth_ = 0;
   int generation_ = 0;
+  const void* streamer_ = nullptr;
+  std::function<void()> takeRemaining_;
 };
 
 // Writes that belong together: commits in commit(), rolls back when destroyed uncommitted.

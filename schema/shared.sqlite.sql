@@ -1,0 +1,420 @@
+-- Shared database khjfdb on SQLite.
+-- Text compares and LIKE ignore letter case (COLLATE NOCASE); dates are 'yyyy-MM-dd' text;
+-- iid never reuses a number (AUTOINCREMENT). Statements end with ";" at the line end.
+
+-- operators; dm is the login key (unique ignoring case), pd holds a password hash
+CREATE TABLE userk (
+  dm        TEXT COLLATE NOCASE UNIQUE NOT NULL,
+  loginuser TEXT COLLATE NOCASE,
+  pd        TEXT,
+  grant1    TEXT COLLATE NOCASE,
+  userid    TEXT COLLATE NOCASE,
+  yfjejx    REAL DEFAULT 0,
+  ckmc      TEXT COLLATE NOCASE DEFAULT ''
+);
+
+-- menu grants: operator CODE and the component name of a menu item
+CREATE TABLE yhqxb (
+  iid       INTEGER PRIMARY KEY AUTOINCREMENT,
+  loginuser TEXT COLLATE NOCASE,
+  funcename TEXT COLLATE NOCASE,
+  funccname TEXT COLLATE NOCASE
+);
+
+-- catalogue of top-level menu items
+CREATE TABLE fcd (
+  ownerename TEXT COLLATE NOCASE,
+  ownercname TEXT COLLATE NOCASE
+);
+
+-- catalogue of menu sub-items
+CREATE TABLE scd (
+  ownerename TEXT COLLATE NOCASE,
+  funcename  TEXT COLLATE NOCASE,
+  funccname  TEXT COLLATE NOCASE
+);
+
+-- print titles, exactly one row
+CREATE TABLE d_gsmcb (
+  gsmc    TEXT COLLATE NOCASE,
+  gsmctzd TEXT COLLATE NOCASE
+);
+
+-- households
+CREATE TABLE d_khmcb (
+  xh    INTEGER,
+  hh    TEXT COLLATE NOCASE,
+  hm    TEXT COLLATE NOCASE,
+  xqmc  TEXT COLLATE NOCASE,
+  dmc   TEXT COLLATE NOCASE,
+  dymc  TEXT COLLATE NOCASE,
+  lxdh  TEXT COLLATE NOCASE,
+  mj    REAL,
+  dj    REAL,
+  sfmj  TEXT COLLATE NOCASE,
+  sdj   REAL DEFAULT 0,
+  ddj   REAL DEFAULT 0,
+  pyzjh TEXT COLLATE NOCASE DEFAULT ''
+);
+
+-- charge items
+CREATE TABLE d_sfxmb (
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
+  xmlb TEXT COLLATE NOCASE,
+  xmmc TEXT COLLATE NOCASE,
+  dj   REAL DEFAULT 0
+);
+
+-- charge documents (header); the list window updates rows by iid
+CREATE TABLE d_djb (
+  iid     INTEGER PRIMARY KEY AUTOINCREMENT,
+  djh     TEXT COLLATE NOCASE UNIQUE NOT NULL,
+  nf      INTEGER,
+  yf      INTEGER,
+  sgdh    TEXT COLLATE NOCASE,
+  drq     DATE CHECK (drq IS NULL OR (drq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND drq NOT GLOB '*T*')),
+  xh      INTEGER,
+  hh      TEXT COLLATE NOCASE,
+  hm      TEXT COLLATE NOCASE,
+  xqmc    TEXT COLLATE NOCASE,
+  dmc     TEXT COLLATE NOCASE,
+  dymc    TEXT COLLATE NOCASE,
+  lxdh    TEXT COLLATE NOCASE,
+  sds1    REAL,
+  sds2    REAL,
+  sdl     REAL,
+  ssh     REAL,
+  shjsl   REAL,
+  sdj     REAL,
+  sje     REAL,
+  sbzsm   TEXT COLLATE NOCASE,
+  dds1    REAL,
+  dds2    REAL,
+  ddl     REAL,
+  dsh     REAL,
+  dhjsl   REAL,
+  ddj     REAL,
+  dje     REAL,
+  dbzsm   TEXT COLLATE NOCASE,
+  xmmc1   TEXT COLLATE NOCASE,
+  xmmc2   TEXT COLLATE NOCASE,
+  xmmc3   TEXT COLLATE NOCASE,
+  xmmc4   TEXT COLLATE NOCASE,
+  xmlb1   TEXT COLLATE NOCASE,
+  xmlb2   TEXT COLLATE NOCASE,
+  xmlb3   TEXT COLLATE NOCASE,
+  xmlb4   TEXT COLLATE NOCASE,
+  xmje1   REAL,
+  xmje2   REAL,
+  xmje3   REAL,
+  xmje4   REAL,
+  xmbzsm1 TEXT COLLATE NOCASE,
+  xmbzsm2 TEXT COLLATE NOCASE,
+  xmbzsm3 TEXT COLLATE NOCASE,
+  xmbzsm4 TEXT COLLATE NOCASE,
+  xmbzsm5 TEXT COLLATE NOCASE,
+  fwbzsm  TEXT COLLATE NOCASE,
+  zje     REAL,
+  czy     TEXT COLLATE NOCASE,
+  sfy     TEXT COLLATE NOCASE,
+  wymj    REAL,
+  wydj    REAL,
+  wysl    REAL,
+  wyje    REAL,
+  wybz    TEXT COLLATE NOCASE,
+  bclx    TEXT COLLATE NOCASE,
+  zbzsm   TEXT COLLATE NOCASE,
+  sfrq    DATE CHECK (sfrq IS NULL OR (sfrq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND sfrq NOT GLOB '*T*')),
+  dyf     TEXT COLLATE NOCASE,
+  shf     TEXT COLLATE NOCASE DEFAULT '否',
+  sfxz    BOOLEAN DEFAULT 0 CHECK (sfxz IS NULL OR sfxz IN (0, 1))
+);
+
+-- charge lines, one per non-zero amount of a document
+CREATE TABLE d_mxb (
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
+  djh  TEXT COLLATE NOCASE,
+  sgdh TEXT COLLATE NOCASE,
+  xh   INTEGER,
+  hh   TEXT COLLATE NOCASE,
+  hm   TEXT COLLATE NOCASE,
+  xqmc TEXT COLLATE NOCASE,
+  dmc  TEXT COLLATE NOCASE,
+  dymc TEXT COLLATE NOCASE,
+  xmmc TEXT COLLATE NOCASE,
+  xmlb TEXT COLLATE NOCASE,
+  je   REAL,
+  nf   INTEGER,
+  yf   INTEGER,
+  drq  DATE CHECK (drq IS NULL OR (drq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND drq NOT GLOB '*T*')),
+  czy  TEXT COLLATE NOCASE,
+  sfy  TEXT COLLATE NOCASE,
+  wymj REAL,
+  wysl REAL,
+  wydj REAL,
+  sfrq DATE CHECK (sfrq IS NULL OR (sfrq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND sfrq NOT GLOB '*T*')),
+  dyf  TEXT COLLATE NOCASE,
+  bzsm TEXT COLLATE NOCASE,
+  shf  TEXT COLLATE NOCASE DEFAULT '否'
+);
+
+-- member customers; balances only change by increments
+CREATE TABLE jf_khzlb (
+  iid   INTEGER PRIMARY KEY AUTOINCREMENT,
+  djh   TEXT COLLATE NOCASE,
+  khkh  TEXT COLLATE NOCASE,
+  khxm  TEXT COLLATE NOCASE,
+  pyzjh TEXT COLLATE NOCASE,
+  khxb  TEXT COLLATE NOCASE,
+  khdh  TEXT COLLATE NOCASE,
+  khsj  TEXT COLLATE NOCASE,
+  addr  TEXT COLLATE NOCASE,
+  bz    TEXT COLLATE NOCASE,
+  ygxm  TEXT COLLATE NOCASE,
+  zjfs  REAL NOT NULL DEFAULT 0,
+  zxhje REAL NOT NULL DEFAULT 0,
+  zcbje REAL NOT NULL DEFAULT 0,
+  zylje REAL NOT NULL DEFAULT 0,
+  djrq  DATE CHECK (djrq IS NULL OR (djrq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND djrq NOT GLOB '*T*')),
+  xhrq  DATE CHECK (xhrq IS NULL OR (xhrq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND xhrq NOT GLOB '*T*'))
+);
+
+-- consumption records
+CREATE TABLE jf_xhgmb (
+  djhr  TEXT COLLATE NOCASE UNIQUE NOT NULL,
+  djh   TEXT COLLATE NOCASE,
+  khkh  TEXT COLLATE NOCASE,
+  khxm  TEXT COLLATE NOCASE,
+  pyzjh TEXT COLLATE NOCASE,
+  khxb  TEXT COLLATE NOCASE,
+  khdh  TEXT COLLATE NOCASE,
+  khsj  TEXT COLLATE NOCASE,
+  addr  TEXT COLLATE NOCASE,
+  czlx  TEXT COLLATE NOCASE,
+  gmlx  TEXT COLLATE NOCASE,
+  rq    DATE CHECK (rq IS NULL OR (rq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND rq NOT GLOB '*T*')),
+  sj    TEXT COLLATE NOCASE,
+  xhje  REAL,
+  cbje  REAL,
+  ylje  REAL,
+  jf    INTEGER,
+  nf    TEXT COLLATE NOCASE,
+  yf    TEXT COLLATE NOCASE,
+  bzsm  TEXT COLLATE NOCASE,
+  ygxm  TEXT COLLATE NOCASE,
+  czy   TEXT COLLATE NOCASE
+);
+
+-- points movements
+CREATE TABLE jf_dhmxb (
+  iid   INTEGER PRIMARY KEY AUTOINCREMENT,
+  djhr  TEXT COLLATE NOCASE UNIQUE NOT NULL,
+  djh   TEXT COLLATE NOCASE,
+  khkh  TEXT COLLATE NOCASE,
+  khxm  TEXT COLLATE NOCASE,
+  pyzjh TEXT COLLATE NOCASE,
+  khxb  TEXT COLLATE NOCASE,
+  khdh  TEXT COLLATE NOCASE,
+  khsj  TEXT COLLATE NOCASE,
+  addr  TEXT COLLATE NOCASE,
+  czlx  TEXT COLLATE NOCASE,
+  rq    DATE CHECK (rq IS NULL OR (rq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND rq NOT GLOB '*T*')),
+  sj    TEXT COLLATE NOCASE,
+  yjfs  REAL,
+  jfs   REAL,
+  xjfs  REAL,
+  spmc  TEXT COLLATE NOCASE,
+  dgjf  REAL,
+  dhsl  REAL,
+  bzsm  TEXT COLLATE NOCASE,
+  ygxm  TEXT COLLATE NOCASE,
+  czy   TEXT COLLATE NOCASE
+);
+
+-- goods sale lines
+CREATE TABLE jf_xsb (
+  djh  TEXT COLLATE NOCASE,
+  spbh TEXT COLLATE NOCASE,
+  spmc TEXT COLLATE NOCASE,
+  dw   TEXT COLLATE NOCASE,
+  sl   REAL,
+  dj   REAL,
+  je   REAL,
+  drq  DATE CHECK (drq IS NULL OR (drq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND drq NOT GLOB '*T*')),
+  czy  TEXT COLLATE NOCASE,
+  ckmc TEXT COLLATE NOCASE
+);
+
+-- sales goods per warehouse, identified by (spbh, spmc, ckmc)
+CREATE TABLE jf_spmcb (
+  iid   INTEGER PRIMARY KEY AUTOINCREMENT,
+  spbh  TEXT COLLATE NOCASE,
+  spmc  TEXT COLLATE NOCASE,
+  pyzjh TEXT COLLATE NOCASE,
+  dw    TEXT COLLATE NOCASE,
+  jhdj  REAL,
+  dj    REAL,
+  jf    INTEGER,
+  ckmc  TEXT COLLATE NOCASE
+);
+
+-- stock per goods and warehouse; deliberately without pyzjh (joined with jf_spmcb)
+CREATE TABLE jf_kcb (
+  spbh TEXT COLLATE NOCASE,
+  spmc TEXT COLLATE NOCASE,
+  dw   TEXT COLLATE NOCASE,
+  kcsl REAL DEFAULT 0,
+  kcje REAL DEFAULT 0,
+  ckmc TEXT COLLATE NOCASE
+);
+
+-- exchange goods
+CREATE TABLE jf_spmcbd (
+  iid   INTEGER PRIMARY KEY AUTOINCREMENT,
+  spmc  TEXT COLLATE NOCASE,
+  pyzjh TEXT COLLATE NOCASE,
+  dj    REAL,
+  jf    REAL
+);
+
+-- stock counts
+CREATE TABLE jf_pdb (
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
+  spbh TEXT COLLATE NOCASE,
+  spmc TEXT COLLATE NOCASE,
+  dw   TEXT COLLATE NOCASE,
+  kcsl REAL,
+  pdsl REAL,
+  yksl REAL,
+  bz   TEXT COLLATE NOCASE,
+  drq  DATE CHECK (drq IS NULL OR (drq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND drq NOT GLOB '*T*')),
+  ckmc TEXT COLLATE NOCASE
+);
+
+-- warehouse transfers
+CREATE TABLE jf_dbb (
+  iid    INTEGER PRIMARY KEY AUTOINCREMENT,
+  ckmc_c TEXT COLLATE NOCASE,
+  ckmc_r TEXT COLLATE NOCASE,
+  spbh   TEXT COLLATE NOCASE,
+  spmc   TEXT COLLATE NOCASE,
+  dw     TEXT COLLATE NOCASE,
+  sl     REAL,
+  drq    DATE CHECK (drq IS NULL OR (drq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND drq NOT GLOB '*T*')),
+  czy    TEXT COLLATE NOCASE
+);
+
+-- member-card loss flags, one row per card
+CREATE TABLE jf_gsb (
+  khkh TEXT COLLATE NOCASE,
+  khmc TEXT COLLATE NOCASE,
+  khdh TEXT COLLATE NOCASE,
+  gsbz TEXT COLLATE NOCASE DEFAULT '否',
+  drq  DATE CHECK (drq IS NULL OR (drq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND drq NOT GLOB '*T*')),
+  czy  TEXT COLLATE NOCASE,
+  djh  TEXT COLLATE NOCASE
+);
+
+-- card replacements
+CREATE TABLE jf_hkb (
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
+  ykh  TEXT COLLATE NOCASE,
+  xkh  TEXT COLLATE NOCASE,
+  khmc TEXT COLLATE NOCASE,
+  khdh TEXT COLLATE NOCASE,
+  zjfs REAL,
+  drq  DATE CHECK (drq IS NULL OR (drq GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND drq NOT GLOB '*T*')),
+  czy  TEXT COLLATE NOCASE,
+  djh  TEXT COLLATE NOCASE
+);
+
+-- service staff
+CREATE TABLE jf_ygb (
+  iid   INTEGER PRIMARY KEY AUTOINCREMENT,
+  ygxm  TEXT COLLATE NOCASE,
+  pyzjh TEXT COLLATE NOCASE,
+  lxdh  TEXT COLLATE NOCASE,
+  bzsm  TEXT COLLATE NOCASE
+);
+
+-- warehouses
+CREATE TABLE jf_ckb (
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
+  ckmc TEXT COLLATE NOCASE
+);
+
+-- print buffer of exchange and gift receipts (all text)
+CREATE TABLE jf_dhdyb (
+  khkh TEXT COLLATE NOCASE,
+  khxm TEXT COLLATE NOCASE,
+  dhjf TEXT COLLATE NOCASE,
+  yjf  TEXT COLLATE NOCASE,
+  xjf  TEXT COLLATE NOCASE,
+  spmc TEXT COLLATE NOCASE,
+  sl   TEXT COLLATE NOCASE,
+  dysj TEXT COLLATE NOCASE,
+  czy  TEXT COLLATE NOCASE,
+  dgjf TEXT COLLATE NOCASE
+);
+
+-- header print buffer of the customer points report
+CREATE TABLE tb_khb (
+  dybz TEXT COLLATE NOCASE,
+  dysj TEXT COLLATE NOCASE,
+  czy  TEXT COLLATE NOCASE
+);
+
+-- detail print buffer of the customer points report
+CREATE TABLE tb_mxb (
+  dybz TEXT COLLATE NOCASE,
+  khkh TEXT COLLATE NOCASE,
+  khxm TEXT COLLATE NOCASE,
+  khxb TEXT COLLATE NOCASE,
+  zjfs TEXT COLLATE NOCASE,
+  dysj TEXT COLLATE NOCASE,
+  czy  TEXT COLLATE NOCASE
+);
+
+-- Every column a list filters or orders by has an index.
+CREATE INDEX ix_d_khmcb_xh ON d_khmcb (xh);
+CREATE INDEX ix_d_khmcb_hh ON d_khmcb (hh);
+CREATE INDEX ix_d_khmcb_hm ON d_khmcb (hm);
+CREATE INDEX ix_d_khmcb_pyzjh ON d_khmcb (pyzjh);
+CREATE INDEX ix_d_khmcb_xqmc_dmc ON d_khmcb (xqmc, dmc);
+CREATE INDEX ix_d_djb_hh_iid ON d_djb (hh, iid);
+CREATE INDEX ix_d_djb_drq ON d_djb (drq);
+CREATE INDEX ix_d_djb_sfrq ON d_djb (sfrq);
+CREATE INDEX ix_d_djb_xqmc_nf_yf ON d_djb (xqmc, nf, yf);
+CREATE INDEX ix_d_djb_xh_nf ON d_djb (xh, nf);
+CREATE INDEX ix_d_djb_czy ON d_djb (czy);
+CREATE INDEX ix_d_mxb_djh ON d_mxb (djh);
+CREATE INDEX ix_d_mxb_drq ON d_mxb (drq);
+CREATE INDEX ix_d_mxb_sfrq ON d_mxb (sfrq);
+CREATE INDEX ix_d_mxb_hh ON d_mxb (hh);
+CREATE INDEX ix_d_sfxmb_xmlb ON d_sfxmb (xmlb);
+CREATE INDEX ix_yhqxb_loginuser_funcename ON yhqxb (loginuser, funcename);
+CREATE INDEX ix_scd_ownerename ON scd (ownerename);
+CREATE INDEX ix_jf_khzlb_djh ON jf_khzlb (djh);
+CREATE INDEX ix_jf_khzlb_khkh ON jf_khzlb (khkh);
+CREATE INDEX ix_jf_khzlb_khxm ON jf_khzlb (khxm);
+CREATE INDEX ix_jf_khzlb_pyzjh ON jf_khzlb (pyzjh);
+CREATE INDEX ix_jf_khzlb_djrq ON jf_khzlb (djrq);
+CREATE INDEX ix_jf_xhgmb_djh ON jf_xhgmb (djh);
+CREATE INDEX ix_jf_xhgmb_rq ON jf_xhgmb (rq);
+CREATE INDEX ix_jf_xhgmb_ygxm ON jf_xhgmb (ygxm);
+CREATE INDEX ix_jf_dhmxb_djh ON jf_dhmxb (djh);
+CREATE INDEX ix_jf_dhmxb_rq ON jf_dhmxb (rq);
+CREATE INDEX ix_jf_xsb_djh ON jf_xsb (djh);
+CREATE INDEX ix_jf_xsb_drq ON jf_xsb (drq);
+CREATE INDEX ix_jf_xsb_spbh_spmc_ckmc ON jf_xsb (spbh, spmc, ckmc);
+CREATE INDEX ix_jf_spmcb_spbh_spmc_ckmc ON jf_spmcb (spbh, spmc, ckmc);
+CREATE INDEX ix_jf_spmcb_pyzjh ON jf_spmcb (pyzjh);
+CREATE INDEX ix_jf_kcb_spbh_spmc_ckmc ON jf_kcb (spbh, spmc, ckmc);
+CREATE INDEX ix_jf_spmcbd_spmc ON jf_spmcbd (spmc);
+CREATE INDEX ix_jf_pdb_drq ON jf_pdb (drq);
+CREATE INDEX ix_jf_dbb_drq ON jf_dbb (drq);
+CREATE INDEX ix_jf_gsb_khkh ON jf_gsb (khkh);
+CREATE INDEX ix_jf_gsb_djh ON jf_gsb (djh);
+CREATE INDEX ix_jf_hkb_djh ON jf_hkb (djh);
+CREATE INDEX ix_jf_hkb_drq ON jf_hkb (drq);
+CREATE INDEX ix_jf_ygb_ygxm ON jf_ygb (ygxm);

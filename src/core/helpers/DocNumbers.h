@@ -1,0 +1,28 @@
+#pragma once
+// Numbers of new records: charge documents ("SD"), points movements ("DH"), purchase records
+// ("XH"), and the household serial. A document number is the prefix, the date as yymmdd, the
+// operator's three-character id and a sequence of at least four digits, one above the highest
+// sequence already stored for the same prefix, day and operator ("0001" when none).
+
+#include <QDate>
+#include <QString>
+
+#include "platform/Dataset.h"
+
+namespace core {
+
+// The next number for prefix "SD", "DH" or "XH" on the given day for the given operator id,
+// read through the scratch dataset cx. After 9999 the sequence goes on as 10000, 10001, ...
+// Throws platform::DbError when a stored number of the same base has a sequence that is not a
+// number, or for an unknown prefix.
+QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId);
+
+// Today's next numbers for the logged-in operator (dbhouse->cx, CurrentOperatorUserId).
+QString NextChargeDocNo();
+QString NextExchangeDocNo();
+QString NextPurchaseDocNo();
+
+// One above the highest household serial d_khmcb.xh (1 when there is none, or it is 0).
+int NextHouseholdSerial();
+
+}  // namespace core

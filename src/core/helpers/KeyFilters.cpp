@@ -1,0 +1,68 @@
+#include "core/helpers/KeyFilters.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace core {
+
+namespace {
+constexpr char16_t kBackspace = 8;
+constexpr char16_t kEscape = 27;
+
+bool isDigit(QChar c) { return c >= '0' && c <= '9'; }
+
+class KeyFilterObject : public QObject {
+ public:
+  KeyFilterObject(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before)
+      : QObject(field), filter_(filter), before_(std::move(before)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (before_ && before_(key)) return true;
+    QChar typed;
+    switch (key->key()) {
+      case Qt::Key_Backspace: typed = QChar(kBackspace); break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Escape:
+        return false;  // never inserted; the window's default/cancel handling runs
+      default:
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+        if (key->text().isEmpty()) return false;  // arrows, Delete, Home ...
+        typed = key->text().at(0);
+    }
+    return filter_(typed).isNull();  // true: the key is dropped
+  }
+
+ private:
+  KeyFilter filter_;
+  std::function<bool(QKeyEvent*)> before_;
+};
+}  // namespace
+
+QChar FilterSignedDecimalKey(QChar key) {
+  return isDigit(key) || key == '-' || key == '.' || key == QChar(kBackspace) ? key : QChar();
+}
+
+QChar FilterDecimalKey(QChar key) {
+  return isDigit(key) || key == '.' || key == QChar(kBackspace) ? key : QChar();
+}
+
+QChar FilterSignedDecimalKeyEsc(QChar key) {
+  return isDigit(key) || key == '-' || key == '.' || key == QChar(kBackspace) || key == QChar(kEscape) ? key
+                                                                                                       : QChar();
+}
+
+QChar FilterDigitKeyEsc(QChar key) {
+  return isDigit(key) || key == QChar(kBackspace) || key == QChar(kEscape) ? key : QChar();
+}
+
+QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before) {
+  auto* object = new KeyFilterObject(field, filter, std::move(before));
+  field->installEventFilter(object);
+  return object;
+}
+
+}  // namespace core

@@ -1,0 +1,36 @@
+#pragma once
+// Key-press filters of numeric edit fields. Each looks at one typed character and returns it
+// when the field keeps it, or a null QChar when the key is dropped. They do not look at the
+// text: a second "." or a "-" in the middle passes. Enter (13) is dropped by every filter: a
+// window that acts on Enter does so before it filters the key.
+
+#include <QChar>
+#include <functional>
+
+class QLineEdit;
+class QKeyEvent;
+class QObject;
+
+namespace core {
+
+// "0"-"9", "-", ".", Backspace
+QChar FilterSignedDecimalKey(QChar key);
+// "0"-"9", ".", Backspace
+QChar FilterDecimalKey(QChar key);
+// "0"-"9", "-", ".", Backspace, Escape
+QChar FilterSignedDecimalKeyEsc(QChar key);
+// "0"-"9", Backspace, Escape
+QChar FilterDigitKeyEsc(QChar key);
+
+using KeyFilter = QChar (*)(QChar);
+
+// Installs a filter on an edit field: a typed character the filter drops never reaches the
+// field. Before filtering, `before` (when given) sees every key press; returning true means the
+// window handled the key itself (its Enter handling) and the field does not get it.
+// Keys that insert no character (arrows, Delete, Home, Ctrl shortcuts such as copy and paste)
+// are not filtered. Enter and Escape are never inserted into a field: they go on to the
+// window (default and cancel buttons, returnPressed) as they would without the filter.
+// Returns the filter object (a child of the field).
+QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before = {});
+
+}  // namespace core

@@ -1,0 +1,28 @@
+#include "core/helpers/Rounding.h"
+
+#include <cmath>
+#include <limits>
+
+namespace core {
+
+qint64 RoundHalfUp(double x) {
+  const double whole = std::trunc(x);
+  // Out of range (or not a number): the nearest representable whole number.
+  if (std::isnan(whole)) return 0;
+  if (whole >= 9.2e18) return std::numeric_limits<qint64>::max();
+  if (whole <= -9.2e18) return std::numeric_limits<qint64>::min();
+  qint64 r = static_cast<qint64>(whole);
+  if (x - whole >= 0.5) r += 1;
+  return r;
+}
+
+double RoundTo(double x, int digits) {
+  qint32 p = 1;
+  for (int i = 0; i < digits && i < 9; ++i) p *= 10;
+  // The product is held as a double first: the half is judged on the double, never on a
+  // wider intermediate.
+  volatile double product = x * static_cast<double>(p);
+  return static_cast<double>(RoundHalfUp(product)) / static_cast<double>(p);
+}
+
+}  // namespace core

@@ -1,0 +1,17 @@
+#pragma once
+// Half-up rounding of charge amounts to the configured number of decimals.
+
+#include <QtGlobal>
+
+namespace core {
+
+// The integer part of x (toward zero) plus 1 when x - trunc(x) is at least 0.5. Negative
+// fractions are negative, so -2.5 gives -2 and -2.7 gives -2.
+qint64 RoundHalfUp(double x);
+
+// x rounded half-up to digits decimals: x times 10^digits, rounded to a double, then
+// RoundHalfUp, divided by 10^digits. RoundTo(12.345, 2) = 12.35, RoundTo(1.005, 2) = 1.00,
+// RoundTo(-1.26, 1) = -1.2. digits below 1 round to a whole number; more than 9 count as 9.
+double RoundTo(double x, int digits);
+
+}  // namespace core

@@ -1,0 +1,105 @@
+// Number and date texts as every window shows and reads them.
+#include <QtTest>
+
+#include "platform/Pinyin.h"
+#include "platform/Text.h"
+
+class TextTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void floatToText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("12.5") << 12.5 << "12.5";
+    QTest::newRow("3") << 3.0 << "3";
+    QTest::newRow("0.35") << 0.35 << "0.35";
+    QTest::newRow("-20") << -20.0 << "-20";
+    QTest::newRow("0.1+0.2") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("large") << 123456789012.25 << "123456789012.25";
+    QTest::newRow("small") << 0.00012 << "0.00012";
+    QTest::newRow("1e-5") << 0.00001 << "0.00001";
+    QTest::newRow("15 digits") << 1.0 / 3.0 << "0.333333333333333";
+    QTest::newRow("huge uses exponent") << 1.5e20 << "1.5E20";
+  }
+  void floatToText() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(platform::FloatToText(value), text);
+  }
+
+  void extendedPrecisionDifference() {
+    long double a = 0, b = 0;
+    QVERIFY(platform::TextToFloat("12345.6", &a));
+    QVERIFY(platform::TextToFloat("12350.2", &b));
+    QCOMPARE(platform::FloatToText(b - a), QString("4.6"));
+  }
+
+  void textToFloat_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "12.5" << true << 12.5;
+    QTest::newRow("blanks") << " 7 " << true << 7.0;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("0.0") << "0.0" << true << 0.0;
+    QTest::newRow("negative") << "-3.25" << true << -3.25;
+    QTest::newRow("exponent") << "1e3" << true << 1000.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("minus") << "-" << false << 0.0;
+    QTest::newRow("point") << "." << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("comma") << "1,5" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+  }
+  void textToFloat() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double v = -1;
+    QCOMPARE(platform::TextToFloat(text, &v), ok);
+    if (ok) QCOMPARE(v, value);
+  }
+
+  void textToInt() {
+    int v = 0;
+    QVERIFY(platform::TextToInt("03", &v) && v == 3);
+    QVERIFY(platform::TextToInt("-12", &v) && v == -12);
+    QVERIFY(!platform::TextToInt("1.5", &v));
+    QVERIFY(!platform::TextToInt("所有", &v));
+    QVERIFY(!platform::TextToInt("3000000000", &v));
+  }
+
+  void dates() {
+    QDate d;
+    QVERIFY(platform::TextToDate("2024-05-01", &d));
+    QCOMPARE(d, QDate(2024, 5, 1));
+    QVERIFY(platform::TextToDate("2024-5-1", &d));
+    QCOMPARE(platform::DateToText(d), QString("2024-05-01"));
+    QVERIFY(!platform::TextToDate("2024-02-30", &d));
+    QVERIFY(!platform::TextToDate("01/05/2024", &d));
+    QCOMPARE(platform::DateTimeToText(QDateTime(QDate(2024, 5, 1), QTime(0, 0))), QString("2024-05-01"));
+    QCOMPARE(platform::SumText(QVariant()), QString("0"));
+  }
+
+  void pinyinInitials_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("name") << "张三" << "ZS";
+    QTest::newRow("phrase 重庆") << "重庆" << "CQ";
+    QTest::newRow("mixed") << "A栋1单元" << "AD1DY";
+    QTest::newRow("latin lower") << "abc 12" << "ABC12";
+    QTest::newRow("empty") << "" << "";
+  }
+  void pinyinInitials() {
+    QFETCH(QString, text);
+    QFETCH(QString, initials);
+    QCOMPARE(platform::PinyinInitials(text), initials);
+  }
+};
+
+QTEST_MAIN(TextTest)
+#include "test_text.moc"

@@ -387,6 +387,12 @@ CREATE INDEX ix_d_djb_sfrq ON d_djb (sfrq);
 CREATE INDEX ix_d_djb_xqmc_nf_yf ON d_djb (xqmc, nf, yf);
 CREATE INDEX ix_d_djb_xh_nf ON d_djb (xh, nf);
 CREATE INDEX ix_d_djb_czy ON d_djb (czy);
+-- the management list of one estate over a date range, in either date mode
+CREATE INDEX ix_d_djb_xqmc_drq ON d_djb (xqmc, drq);
+CREATE INDEX ix_d_djb_xqmc_sfrq ON d_djb (xqmc, sfrq);
+-- clearing the selection ticks of a date range touches only ticked rows
+CREATE INDEX ix_d_djb_sfxz_drq ON d_djb (sfxz, drq);
+CREATE INDEX ix_d_djb_sfxz_sfrq ON d_djb (sfxz, sfrq);
 CREATE INDEX ix_d_mxb_djh ON d_mxb (djh);
 CREATE INDEX ix_d_mxb_drq ON d_mxb (drq);
 CREATE INDEX ix_d_mxb_sfrq ON d_mxb (sfrq);

@@ -1,1 +1,45 @@
-int main() { return 0; }
+// The program entry: settings first, then the main window, then the data module; the settings
+// are written back when the main window has closed.
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/TFormmain.h"
+#include "core/DataModule.h"
+#include "core/Settings.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv) {
+  platform::Application application(argc, argv);
+
+  // Chinese captions need a CJK font; without one every character draws as a box.
+  if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei"))) {
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPointSize(QApplication::font().pointSize() > 0 ? QApplication::font().pointSize() : 10);
+    QApplication::setFont(font);
+  }
+  // Dates are shown and parsed by the program itself as "yyyy-MM-dd" (platform::DateToText and
+  // TextToDate); the desktop user's locale is left as it is.
+
+  core::GlobalSettings = new core::TGlobal();
+  QApplication::setApplicationName(QStringLiteral("estatefee"));
+  QApplication::setApplicationDisplayName(QStringLiteral("晟禾物业水电费收费管理系统软件"));
+
+  app::Formmain = new app::TFormmain();
+  core::dbhouse = new core::Tdbhouse();
+  core::dbhouse->connectionFile = platform::Application::programFolder() + "estatefee.conn";
+
+  // Without a window manager (a bare X server) "maximised" is not honoured: fill the screen first.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) app::Formmain->setGeometry(screen->availableGeometry());
+  app::Formmain->showMaximized();
+  const int result = application.exec();
+
+  delete app::Formmain;
+  delete core::dbhouse;
+  core::dbhouse = nullptr;
+  delete core::GlobalSettings;  // writes the settings back to the INI file
+  core::GlobalSettings = nullptr;
+  return result;
+}

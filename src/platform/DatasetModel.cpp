@@ -113,6 +113,8 @@ QString DatasetModel::pageStatement(int limit, int offset) const {
   if (!sortOrder_.isEmpty()) {
     QStringList keys;
     for (const auto& k : sortOrder_) keys << k.first + (k.second == Qt::DescendingOrder ? " desc" : " asc");
+    // Rows with equal sort keys must come in the same order on every page.
+    if (!ds_->updateKey_.isEmpty()) keys << ds_->updateKey_;
     sql = "select * from (" + sql + ") as listed order by " + keys.join(',');
   } else if (sql.contains(QRegularExpression(R"(\blimit\s+\d+\s*$)", QRegularExpression::CaseInsensitiveOption))) {
     sql = "select * from (" + sql + ") as listed";

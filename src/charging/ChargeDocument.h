@@ -1,0 +1,57 @@
+#pragma once
+// Saving one charge document: the texts of the editor's fields become one header row of
+// d_djb and one line of d_mxb per non-zero amount. The editor (TFormxzsf) fills the texts
+// from its fields; the benchmark fills them directly.
+
+#include <QString>
+
+namespace charging {
+
+// The document as the editor holds it: the texts of its fields, by the column they fill.
+struct ChargeDocumentTexts {
+  QString djh;                            // Edit3
+  QString nf, yf, sgdh, drq;              // Edit1, ComboBox1, Edit2, Edit8
+  QString xh, hh, hm, xqmc, dmc, dymc;    // Edit5, Edit4, Edit6, Edit7, Edit33, Edit34
+  // Water: Edit9..Edit15; electricity: Edit16..Edit22.
+  QString sds1, sds2, sdl, ssh, shjsl, sdj, sje;
+  QString dds1, dds2, ddl, dsh, dhjsl, ddj, dje;
+  QString sbzsm, dbzsm;                   // esbzsm, edbzsm
+  // Free items 1..4: hidden name ComboBox2..5, shown name ComboBox6..9, amount Edit23..26,
+  // remark exmbzsm1..4.
+  QString xmmc[4], xmlb[4], xmje[4], xmbzsm[4];
+  QString zje;                            // Edit27, the total as shown
+  QString czy, sfy;                       // ComboBox11, ComboBox10
+  bool propertyShown = false;             // gb1 visible
+  QString wymj, wydj, wysl, wyje, wybz;   // Edit28, Edit29, Edit30, Edit31, combobox12
+  QString bclx, zbzsm, dyf;               // ComboBox13, Edit32, cbdy
+};
+
+struct SaveResult {
+  bool ok = false;
+  // The number the document was stored under (a new document whose number another
+  // workstation took meanwhile gets the next free one).
+  QString djh;
+  bool updated = false;   // an existing header was changed (else one was inserted)
+  int lines = 0;          // d_mxb rows written
+  QString message;        // why nothing was written (refused text or database error)
+};
+
+// The first required field that is empty, as its message ("年份不能为空！"), or "".
+QString MissingFieldMessage(const ChargeDocumentTexts& t);
+
+// The first text that does not convert where the header binds a number or a date, as a
+// message naming the field ("项目1金额 'abc' 不是有效的数值"), or "".
+QString ConversionMessage(const ChargeDocumentTexts& t);
+
+// Writes the document in one transaction on core::dbhouse->adoacccon, using the data
+// module's scratch datasets: qcx (existence), qup (old lines, charged flag), qins (header),
+// qy (property line) and pub (the other lines).
+// creating: the editor began a new document. When its number is already stored (another
+// workstation saved the same number meanwhile) the next free number is drawn and the
+// document inserted under it, never over the other one. Otherwise (a change of an existing
+// document) the stored lines are replaced and the header updated.
+// Every text is checked before the first statement; nothing is written when one is refused
+// or when the database reports an error.
+SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating);
+
+}  // namespace charging

@@ -1,0 +1,572 @@
+#include "charging/TFormdjgl.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include "charging/ChargePrint.h"
+#include "charging/TFormdyzt.h"
+#include "charging/TFormxzsf.h"
+#include "core/DataModule.h"
+#include "core/Settings.h"
+#include "core/helpers/GridExport.h"
+#include "core/helpers/TBrDateForm.h"
+#include "platform/Application.h"
+#include "platform/Grid.h"
+#include "platform/Messages.h"
+#include "platform/Modal.h"
+#include "platform/Text.h"
+#include "ui_TFormdjgl.h"
+
+using core::dbhouse;
+using platform::Messages;
+
+namespace charging {
+
+namespace {
+
+// A typed date as the statements bind it; a text that is no date stops the action before it
+// writes anything.
+QDate DateOf(const QLineEdit* field) {
+  QDate d;
+  if (!platform::TextToDate(field->text(), &d))
+    throw platform::DbError(QString("'%1' 不是有效的日期").arg(field->text()));
+  return d;
+}
+
+int IntegerOf(const QString& text) {
+  int v = 0;
+  if (!platform::TextToInt(text, &v)) throw platform::DbError(QString("'%1' 不是有效的整数").arg(text));
+  return v;
+}
+
+const QList<platform::DatasetModel::Column>& ListColumns() {
+  static const QList<platform::DatasetModel::Column> columns = {
+      {"sfxz", "选择"},        {"shf", "审核否"},      {"dyf", "是否收费"},     {"djh", "单据号"},
+      {"nf", "年份"},          {"yf", "月份"},         {"xqmc", "区域名称"},    {"dmc", "楼栋名称"},
+      {"dymc", "所在单元"},    {"xh", "序号"},         {"hh", "户号"},          {"hm", "户名"},
+      {"lxdh", "联系电话"},    {"sds1", "水表起码"},   {"sds2", "水表止码"},    {"sdl", "水表抄见数"},
+      {"ssh", "水损耗"},       {"shjsl", "水合计用量"}, {"sdj", "水单价"},       {"sje", "水金额"},
+      {"sbzsm", "水费备注"},   {"dds1", "电表起码"},   {"dds2", "电表止码"},    {"ddl", "抄见电量"},
+      {"dsh", "电损耗"},       {"dhjsl", "用电合计"},  {"ddj", "电单价"},       {"dje", "电金额"},
+      {"xmlb1", "费用类别1"},  {"xmje1", "费用金额1"}, {"xmbzsm1", "项目名称1备注"},
+      {"xmlb2", "费用类别2"},  {"xmje2", "费用金额2"}, {"xmbzsm2", "项目名称2备注"},
+      {"xmlb3", "费用类别3"},  {"xmje3", "费用金额3"}, {"xmbzsm3", "项目名称3备注"},
+      {"xmlb4", "费用类别4"},  {"xmje4", "费用金额4"}, {"xmbzsm4", "项目名称4备注"},
+      {"wymj", "房屋面积"},    {"wydj", "物业费单价"}, {"wysl", "数量(月)"},    {"wyje", "物业金额"},
+      {"wybz", "物业备注"},    {"zje", "合计金额"},    {"czy", "操作员"},       {"zbzsm", "备注说明"},
+      {"bclx", "本次收费类型"}, {"drq", "填单日期"},   {"sfrq", "收费日期"},    {"dbzsm", "电费备注"},
+  };
+  return columns;
+}
+
+}  // namespace
+
+TFormdjgl::TFormdjgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdjgl) {
+  ui->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  Formdjgl = this;
+  for (QWidget* hidden : {static_cast<QWidget*>(ui->BitBtn1), static_cast<QWidget*>(ui->BitBtn4),
+                          static_cast<QWidget*>(ui->BitBtn5), static_cast<QWidget*>(ui->BitBtn6),
+                          static_cast<QWidget*>(ui->BitBtn7), static_cast<QWidget*>(ui->BitBtn8)})
+    hidden->setVisible(false);
+
+  // Status bar: label panel and value panel.
+  auto* panel0 = new QLabel("总金额", ui->sb1);
+  panel0->setObjectName("sb1Panel0");
+  auto* panel1 = new QLabel("0", ui->sb1);
+  panel1->setObjectName("sb1Panel1");
+  panel1->setMinimumWidth(160);
+  ui->sb1->addWidget(panel0);
+  ui->sb1->addWidget(panel1);
+
+  // The list grid over qdjcx: the tick column is the one editable column, posted by iid.
+  platform::Dataset& list = dbhouse->qdjcx;
+  list.SetUpdateTarget("d_djb", "iid");
+  ui->dbgrid3->setDataset(&list);
+  ui->dbgrid3->setColumns(ListColumns());
+  ui->dbgrid3->setCheckField("sfxz");
+  ui->dbgrid3->setShowSerialNo(true);
+  ui->dbgrid3->setRowColor([](const platform::Dataset& ds, int) -> QColor {
+    return ds.FieldByName("dyf").AsString() != "否" ? QColor(Qt::red) : QColor(Qt::black);
+  });
+  ui->dbgrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
+  connect(ui->dbgrid3, &platform::Grid::cellClicked, this, [this](int row, const QString&) { CellClicked(row); });
+
+  // Date fields with their ">>>" pickers.
+  core::AttachDateButton(ui->Edit2, ui->BitBtn2);
+  core::AttachDateButton(ui->Edit3, ui->BitBtn3);
+  connect(ui->BitBtn2, &QPushButton::clicked, this, [this] {
+    platform::Guarded([this] { core::PickDate(this, ui->Edit2, ui->Edit3); });
+    ui->BitBtn2->setVisible(false);
+  });
+  connect(ui->BitBtn3, &QPushButton::clicked, this, [this] {
+    platform::Guarded([this] { core::PickDate(this, ui->Edit3, ui->ComboBox1); });
+    ui->BitBtn3->setVisible(false);
+  });
+  ui->BitBtn2->setVisible(false);
+  ui->BitBtn3->setVisible(false);
+
+  connect(ui->ccbb1, &QCheckBox::clicked, this, [this] { DateModeClicked(true); });
+  connect(ui->ccbb2, &QCheckBox::clicked, this, [this] { DateModeClicked(false); });
+
+  // Buttons.
+  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  connect(ui->spSkinButton4, &QPushButton::clicked, ui->BitBtn1, &QPushButton::click);
+  connect(ui->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewDocument(); }); });
+  connect(ui->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ModifyDocument(); }); });
+  connect(ui->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportList(); }); });
+  connect(ui->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
+
+  // Popup menus, shown where the mouse cursor is.
+  popzt = new QMenu(this);
+  popzt->setObjectName("popzt");
+  connect(addAction(popzt, "MenuItem7", "单个更改状态"), &QAction::triggered, this, [this] { ChangeChargedState(Scope::Single); });
+  popzt->addSeparator();
+  connect(addAction(popzt, "MenuItem9", "查询出来的记录更改状态"), &QAction::triggered, this, [this] { ChangeChargedState(Scope::Listed); });
+  popzt->addSeparator();
+  connect(addAction(popzt, "N6", "钩选的记录更改状态"), &QAction::triggered, this, [this] { ChangeChargedState(Scope::Ticked); });
+
+  pop1 = new QMenu(this);
+  pop1->setObjectName("pop1");
+  connect(addAction(pop1, "N1", "单个审核"), &QAction::triggered, this, [this] { ChangeAudit(Scope::Single, true); });
+  pop1->addSeparator();
+  connect(addAction(pop1, "N3", "查询出来的记录全部审核"), &QAction::triggered, this, [this] { ChangeAudit(Scope::Listed, true); });
+  pop1->addSeparator();
+  connect(addAction(pop1, "N7", "钩选的记录审核"), &QAction::triggered, this, [this] { ChangeAudit(Scope::Ticked, true); });
+
+  pop2 = new QMenu(this);
+  pop2->setObjectName("pop2");
+  connect(addAction(pop2, "MenuItem1", "单个审核取消"), &QAction::triggered, this, [this] { ChangeAudit(Scope::Single, false); });
+  pop2->addSeparator();
+  connect(addAction(pop2, "MenuItem3", "查询出来的记录全部审核取消"), &QAction::triggered, this, [this] { ChangeAudit(Scope::Listed, false); });
+  pop2->addSeparator();
+  connect(addAction(pop2, "N9", "钩选的记录审核取消"), &QAction::triggered, this, [this] { ChangeAudit(Scope::Ticked, false); });
+
+  poppl = new QMenu(this);
+  poppl->setObjectName("poppl");
+  connect(addAction(poppl, "MenuItem12", "查询出来的记录全部打印"), &QAction::triggered, this, [this] { BatchPrintMenu(false, false); });
+  poppl->addSeparator()->setObjectName("MenuItem13");
+  connect(addAction(poppl, "MenuItem14", "钩选的记录打印"), &QAction::triggered, this, [this] { BatchPrintMenu(false, true); });
+
+  poptzd = new QMenu(this);
+  poptzd->setObjectName("poptzd");
+  connect(addAction(poptzd, "MenuItem10", "查询出来的记录全部打印(通知单)"), &QAction::triggered, this, [this] { BatchPrintMenu(true, false); });
+  poptzd->addSeparator()->setObjectName("MenuItem11");
+  connect(addAction(poptzd, "MenuItem15", "钩选的记录打印(通知单)"), &QAction::triggered, this, [this] { BatchPrintMenu(true, true); });
+
+  connect(ui->spSkinButton8, &QPushButton::clicked, this, [this] { popzt->popup(QCursor::pos()); });
+  connect(ui->spSkinButton9, &QPushButton::clicked, this, [this] { pop1->popup(QCursor::pos()); });
+  connect(ui->spSkinButton10, &QPushButton::clicked, this, [this] { pop2->popup(QCursor::pos()); });
+  connect(ui->spSkinButton5, &QPushButton::clicked, this, [this] { poppl->popup(QCursor::pos()); });
+  connect(ui->spSkinButton11, &QPushButton::clicked, this, [this] { poptzd->popup(QCursor::pos()); });
+
+  // Hidden print buttons of the five variants, clicked by the print-choice protocol.
+  const std::pair<QPushButton*, ChargeVariant> printButtons[] = {
+      {ui->BitBtn4, ChargeVariant::All},   {ui->BitBtn5, ChargeVariant::WaterElectricity},
+      {ui->BitBtn6, ChargeVariant::Water}, {ui->BitBtn7, ChargeVariant::Electricity},
+      {ui->BitBtn8, ChargeVariant::Property}};
+  for (const auto& [button, variant] : printButtons) {
+    const ChargeVariant v = variant;
+    connect(button, &QPushButton::clicked, this, [this, v] { PrintListed(v); });
+  }
+}
+
+TFormdjgl::~TFormdjgl() {
+  if (Formdjgl == this) Formdjgl = nullptr;
+  delete ui;
+}
+
+QAction* TFormdjgl::addAction(QMenu* menu, const QString& name, const QString& text) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(name);
+  return action;
+}
+
+QString TFormdjgl::StatusPanelText(int panel) const {
+  auto* label = ui->sb1->findChild<QLabel*>(QString("sb1Panel%1").arg(panel));
+  return label ? label->text() : QString();
+}
+
+void TFormdjgl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  platform::Guarded([this] { FormShow(); });
+}
+
+void TFormdjgl::closeEvent(QCloseEvent* event) {
+  dbhouse->qdjcx.Cancel();
+  dbhouse->qdjcx.Close();
+  QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- showing, filters, query
+
+void TFormdjgl::FormShow() {
+  if (!dbhouse->adoacccon.isOpen()) core::ReconnectDatabase();
+  const QDate today = QDate::currentDate();
+  ui->Edit2->setText(platform::DateToText(today.addDays(-365)));
+  ui->Edit3->setText(platform::DateToText(today.addDays(365)));
+  FillFilterLists();
+  ui->ComboBox2->setCurrentText("所有");
+  ui->ComboBox13->setCurrentIndex(0);
+  RunQuery();
+}
+
+void TFormdjgl::FillFilterLists() {
+  platform::Dataset& qcx = dbhouse->qcx;
+  const std::pair<QComboBox*, QString> lists[] = {
+      {ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc "},
+      {ui->ComboBox3, "select distinct dmc from d_khmcb order by dmc "},
+      {ui->ComboBox4, "select distinct dymc from d_khmcb order by dymc "},
+      {ui->cbczy, "select loginuser from userk order by loginuser "}};
+  for (const auto& [box, sql] : lists) {
+    box->clear();
+    box->addItem("所有");
+    qcx.Close();
+    qcx.ClearSQL();
+    qcx.AddSQL(sql);
+    qcx.Open();
+    while (!qcx.Eof()) {
+      box->addItem(qcx.FieldByName(qcx.FieldNames().value(0)).AsString());
+      qcx.Next();
+    }
+    qcx.Close();
+    box->setCurrentIndex(0);
+  }
+  // An operator without the scope "1" sees only the own documents.
+  const bool allOperators = core::GlobalSettings && core::GlobalSettings->strall == "1";
+  ui->cbczy->setEnabled(allOperators);
+  if (allOperators) ui->cbczy->setCurrentIndex(0);
+  else ui->cbczy->setCurrentText(core::CurrentOperatorName);
+}
+
+void TFormdjgl::DateModeClicked(bool fillDateBox) {
+  // Clearing the other box is a plain state change: its own click behaviour does not run.
+  if (fillDateBox) {
+    ui->Label1->setText("填单日期从");
+    if (ui->ccbb2->isChecked()) ui->ccbb2->setChecked(false);
+  } else {
+    ui->Label1->setText("收费日期从");
+    if (ui->ccbb1->isChecked()) ui->ccbb1->setChecked(false);
+  }
+}
+
+void TFormdjgl::ResetTicks() {
+  const QDate from = DateOf(ui->Edit2);
+  const QDate to = DateOf(ui->Edit3);
+  platform::Dataset& qup = dbhouse->qup;
+  // Only rows that carry a tick are written: the result is the same and a month of documents
+  // is not rewritten on every query.
+  const std::pair<QCheckBox*, QString> modes[] = {
+      {ui->ccbb1, "update d_djb set sfxz= :t0 where drq>= :rq0 and drq<= :rq1 "},
+      {ui->ccbb2, "update d_djb set sfxz= :t0 where sfrq>= :rq0 and sfrq<= :rq1 "}};
+  for (const auto& [box, sql] : modes) {
+    if (!box->isChecked()) continue;
+    qup.Close();
+    qup.ClearSQL();
+    qup.AddSQL(sql);
+    qup.AddSQL(" and sfxz= :t1 ");
+    qup.SetParam("t0", false);
+    qup.SetParam("t1", true);
+    qup.SetParam("rq0", from);
+    qup.SetParam("rq1", to);
+    qup.ExecSQL();
+  }
+}
+
+void TFormdjgl::RunQuery() {
+  if (!ui->ccbb1->isChecked() && !ui->ccbb2->isChecked()) {
+    Messages::Show("请钩选好是按填单日期还是收费日期查询");
+    return;
+  }
+  if (ui->Edit2->text().isEmpty() || ui->Edit3->text().isEmpty()) {
+    Messages::Show("日期不能为空！");
+    return;
+  }
+  // Every typed value is converted before anything is written.
+  const QDate from = DateOf(ui->Edit2);
+  const QDate to = DateOf(ui->Edit3);
+  const bool byFillDate = ui->ccbb1->isChecked();
+  const QString year = ui->Edit4->text();
+  const int nf = year.isEmpty() ? 0 : IntegerOf(year);
+  const QString month = ui->ComboBox2->currentText();
+  const int yf = month == "所有" ? 0 : IntegerOf(month);
+
+  ResetTicks();
+
+  platform::Dataset& list = dbhouse->qdjcx;
+  platform::Dataset& sum = dbhouse->qsum;
+  list.Close();
+  list.ClearSQL();
+  sum.Close();
+  sum.ClearSQL();
+  list.AddSQL("select * from d_djb where (hh like :hh or hm like :hm) ");
+  sum.AddSQL("select sum(zje) as expr1001 from d_djb where (hh like :hh or hm like :hm) ");
+  QList<std::pair<QString, QVariant>> params{{"hh", ui->Edit1->text() + "%"}, {"hm", ui->Edit1->text() + "%"}};
+  auto clause = [&](const QString& line, const QString& name, const QVariant& value) {
+    list.AddSQL(line);
+    sum.AddSQL(line);
+    params.append({name, value});
+  };
+  clause(byFillDate ? " and drq>= :rq0 " : " and sfrq>= :rq0 ", "rq0", from);
+  clause(byFillDate ? " and drq<= :rq1 " : " and sfrq<= :rq1 ", "rq1", to);
+  if (ui->ComboBox1->currentText() != "所有") clause(" and xqmc= :xqmc ", "xqmc", ui->ComboBox1->currentText());
+  if (ui->ComboBox3->currentText() != "所有") clause(" and dmc= :dmc ", "dmc", ui->ComboBox3->currentText());
+  if (ui->ComboBox4->currentText() != "所有") clause(" and dymc= :dymc ", "dymc", ui->ComboBox4->currentText());
+  if (!year.isEmpty()) clause(" and nf= :nf ", "nf", nf);
+  if (month != "所有") clause(" and yf= :yf ", "yf", yf);
+  if (ui->cbczy->currentText() != "所有") clause(" and czy= :czy ", "czy", ui->cbczy->currentText());
+  if (ui->ComboBox13->currentText() != "所有") clause(" and bclx= :bclx ", "bclx", ui->ComboBox13->currentText());
+  if (ui->rb2->isChecked()) clause(" and dyf= :dyf ", "dyf", QString("是"));
+  if (ui->rb3->isChecked()) clause(" and dyf= :dyf ", "dyf", QString("否"));
+  if (ui->rbb5->isChecked()) clause(" and shf= :shf ", "shf", QString("是"));
+  if (ui->rbb6->isChecked()) clause(" and shf= :shf ", "shf", QString("否"));
+  // iid breaks ties so that the list reads the same rows page after page.
+  list.AddSQL(" order by xh,nf,iid ");
+  for (const auto& [name, value] : params) {
+    list.SetParam(name, value);
+    sum.SetParam(name, value);
+  }
+  list.Open();
+  sum.Open();
+  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  sum.Close();
+}
+
+// ---------------------------------------------------------------- grid
+
+void TFormdjgl::CellClicked(int row) {
+  platform::Dataset& list = dbhouse->qdjcx;
+  if (!ListHasRows()) return;
+  if (list.RecNo() != row) list.MoveTo(row);
+  core::SelectedRowKey = list.FieldByName("djh").AsString();
+}
+
+bool TFormdjgl::ListHasRows() const {
+  platform::Dataset& list = dbhouse->qdjcx;
+  return list.Active() && !list.IsEmpty();
+}
+
+void TFormdjgl::PostPendingTick() {
+  try {
+    dbhouse->qdjcx.Post();
+  } catch (const platform::DbError&) {
+    // A tick that cannot be stored simply does not count.
+  }
+}
+
+void TFormdjgl::ReopenAtSelectedRow() {
+  platform::Dataset& list = dbhouse->qdjcx;
+  list.Reopen();
+  if (!core::SelectedRowKey.isEmpty())
+    list.Locate("djh", core::SelectedRowKey, platform::LocateCaseInsensitive | platform::LocatePartialKey);
+}
+
+// ---------------------------------------------------------------- new, modify, export
+
+void TFormdjgl::NewDocument() {
+  auto* editor = new TFormxzsf(this);
+  editor->PrepareNew();
+  platform::Modal::Exec(editor);
+  delete editor;
+  RunQuery();
+}
+
+void TFormdjgl::ModifyDocument() {
+  platform::Dataset& list = dbhouse->qdjcx;
+  if (!ListHasRows()) return;
+  if (list.FieldByName("shf").AsString() == "是") {
+    Messages::Show("此记录已经审核了，不能再修改！");
+    return;
+  }
+  auto* editor = new TFormxzsf(this);
+  editor->PrepareModify(list);
+  platform::Modal::Exec(editor);
+  delete editor;
+  RunQuery();
+  if (!core::SelectedRowKey.isEmpty())
+    list.Locate("djh", core::SelectedRowKey, platform::LocateCaseInsensitive | platform::LocatePartialKey);
+}
+
+void TFormdjgl::ExportList() {
+  if (!ListHasRows()) return;
+  core::ExportGridEhToXlsFile(&dbhouse->qdjcx, ui->dbgrid3);
+}
+
+// ---------------------------------------------------------------- charged state, audit
+
+QList<TFormdjgl::Document> TFormdjgl::DocumentsActedOn(Scope scope, const QString& shfWanted) {
+  platform::Dataset& list = dbhouse->qdjcx;
+  QList<Document> docs;
+  if (scope == Scope::Single) {
+    docs.append({list.FieldByName("iid").AsInteger(), list.FieldByName("djh").AsString()});
+    return docs;
+  }
+  // The whole list is read first: the updates below must not shift the pages still to read.
+  list.First();
+  while (!list.Eof()) {
+    if (list.FieldByName("shf").AsString() == shfWanted &&
+        (scope != Scope::Ticked || list.FieldByName("sfxz").AsBoolean()))
+      docs.append({list.FieldByName("iid").AsInteger(), list.FieldByName("djh").AsString()});
+    list.Next();
+  }
+  return docs;
+}
+
+void TFormdjgl::ChangeChargedState(Scope scope) {
+  platform::Dataset& list = dbhouse->qdjcx;
+  if (!ListHasRows()) return;
+  if (scope == Scope::Single && list.FieldByName("shf").AsString() == "是") {
+    Messages::Show("此记录已经审核了，不能再修改！");
+    return;
+  }
+  if (scope == Scope::Ticked) PostPendingTick();
+
+  TFormdyzt dialog(this);
+  dialog.SetState(list.FieldByName("dyf").AsString());
+  const int result = platform::Modal::Exec(&dialog);
+  bool written = false;
+  platform::Guarded([&] {
+    if (result != 6) return;
+    const QString dyf = dialog.State();
+    if (dyf != "是" && dyf != "否") return;
+    QVariant sfrq;  // Null: not charged
+    if (dyf == "是") {
+      QDate d;
+      if (!platform::TextToDate(dialog.ChargeDateText(), &d))
+        throw platform::DbError(QString("'%1' 不是有效的日期").arg(dialog.ChargeDateText()));
+      sfrq = d;
+    }
+    const QList<Document> docs = DocumentsActedOn(scope, "否");
+    // Header and detail rows of every document, and the whole bulk action, commit together.
+    platform::Transaction transaction(dbhouse->adoacccon);
+    platform::Dataset& qup = dbhouse->qup;
+    for (const Document& doc : docs) {
+      qup.Close();
+      qup.ClearSQL();
+      qup.AddSQL("update d_djb set dyf= :dyf,sfrq= :sfrq where iid= :iid ");
+      qup.SetParam("dyf", dyf);
+      qup.SetParam("sfrq", sfrq);
+      qup.SetParam("iid", doc.iid);
+      qup.ExecSQL();
+      qup.Close();
+      qup.ClearSQL();
+      qup.AddSQL("update d_mxb set dyf= :dyf,sfrq= :sfrq where djh= :djh ");
+      qup.SetParam("dyf", dyf);
+      qup.SetParam("sfrq", sfrq);
+      qup.SetParam("djh", doc.djh);
+      qup.ExecSQL();
+    }
+    transaction.commit();
+    written = true;
+  });
+  if (scope == Scope::Ticked) platform::Guarded([this] { ResetTicks(); });
+  platform::Guarded([this] { ReopenAtSelectedRow(); });
+  if (written && scope != Scope::Single) Messages::Show("操作成功！");
+}
+
+void TFormdjgl::ChangeAudit(Scope scope, bool audit) {
+  // The super-user test comes before everything else.
+  if (!core::IsSuperUser) {
+    Messages::Show(scope == Scope::Single && audit ? "您不是admin操作员，没有些权限" : "您不是admin操作员，没有此权限");
+    return;
+  }
+  platform::Dataset& list = dbhouse->qdjcx;
+  if (!ListHasRows()) return;
+  const QString shf = list.FieldByName("shf").AsString();
+  if (scope == Scope::Single && audit && shf == "是") {
+    Messages::Show("此条记录已经审核过，不用再审核");
+    return;
+  }
+  if (scope == Scope::Single && !audit && shf == "否") {
+    Messages::Show("此条记录没有审核过，不用取消");
+    return;
+  }
+  if (scope == Scope::Ticked) PostPendingTick();
+
+  static const QHash<int, QString> questions = {
+      {0, "您确定要审核这条记录吗？"},          {1, "您确定要审核查询出来的全部记录吗？"},
+      {2, "您确定要审核钩选好的记录吗？"},      {3, "您确定要取消审核这条记录吗？"},
+      {4, "您确定要取消审核查询出来的全部记录吗？"}, {5, "您确定要取消审核钩选好的的记录吗？"}};
+  const int entry = static_cast<int>(scope) + (audit ? 0 : 3);
+  if (!Messages::Ask(questions.value(entry))) return;
+
+  const bool done = platform::Guarded([&] {
+    const QList<Document> docs = DocumentsActedOn(scope, audit ? "否" : "是");
+    platform::Transaction transaction(dbhouse->adoacccon);
+    platform::Dataset& qup = dbhouse->qup;
+    for (const Document& doc : docs) {
+      for (const char* sql : {"update d_djb set shf= :shf where djh= :djh ", "update d_mxb set shf= :shf where djh= :djh "}) {
+        qup.Close();
+        qup.ClearSQL();
+        qup.AddSQL(sql);
+        qup.SetParam("shf", QString(audit ? "是" : "否"));
+        qup.SetParam("djh", doc.djh);
+        qup.ExecSQL();
+      }
+    }
+    transaction.commit();
+  });
+  if (scope == Scope::Ticked) platform::Guarded([this] { ResetTicks(); });
+  platform::Guarded([this] { ReopenAtSelectedRow(); });
+  if (done) Messages::Show(audit ? "审核成功！" : "取消成功！");
+}
+
+// ---------------------------------------------------------------- batch printing
+
+QAbstractButton* TFormdjgl::PrintButton(int choice) const {
+  switch (choice) {
+    case 1: return ui->BitBtn4;
+    case 2: return ui->BitBtn5;
+    case 3: return ui->BitBtn6;
+    case 4: return ui->BitBtn7;
+    case 5: return ui->BitBtn8;
+    default: return nullptr;
+  }
+}
+
+void TFormdjgl::BatchPrintMenu(bool asNotice, bool tickedOnly) {
+  if (!ListHasRows()) return;
+  if (tickedOnly) PostPendingTick();
+  core::PrintAsNotice = asNotice;
+  core::PrintTickedOnly = tickedOnly;
+  const int choice = AskPrintChoice(this);
+  if (QAbstractButton* button = PrintButton(choice)) {
+    button->click();
+    if (core::GlobalSettings) core::GlobalSettings->strdywz = QString::number(choice);
+  }
+  if (tickedOnly) {
+    // The ticks of the date range are cleared whether or not anything printed.
+    if (platform::Guarded([this] { ResetTicks(); })) platform::Guarded([] { dbhouse->qdjcx.Reopen(); });
+  }
+}
+
+void TFormdjgl::PrintListed(ChargeVariant variant) {
+  platform::Dataset& list = dbhouse->qdjcx;
+  if (!ListHasRows()) return;
+  const bool filled = platform::Guarded([&] {
+    // The buffer is filled in one transaction: a failure leaves the previous print's rows.
+    platform::Transaction transaction(dbhouse->bdado);
+    ClearChargeBuffer();
+    list.First();
+    while (!list.Eof()) {
+      const bool qualifies = list.FieldByName("shf").AsString() == "否" &&
+                             (!core::PrintTickedOnly || list.FieldByName("sfxz").AsBoolean());
+      if (qualifies) InsertChargeBufferRow(variant, ListBufferRow(variant, list, core::PrintAsNotice));
+      list.Next();
+    }
+    transaction.commit();
+  });
+  if (filled) platform::Guarded([&] { ShowChargeReport(variant, this); });
+}
+
+}  // namespace charging

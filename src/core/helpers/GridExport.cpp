@@ -1,0 +1,407 @@
+#include "core/helpers/GridExport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QTextDocument>
+
+#include "core/helpers/Biff2.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Desktop.h"
+#include "platform/Grid.h"
+#include "platform/Messages.h"
+#include "platform/Modal.h"
+#include "platform/Spreadsheet.h"
+
+namespace core {
+
+using platform::Dataset;
+using platform::DatasetModel;
+using platform::Field;
+using platform::Grid;
+using platform::Messages;
+
+namespace {
+
+SaveFileNameProvider& provider() {
+  static SaveFileNameProvider p;
+  return p;
+}
+
+QString chooseSaveFileName(QWidget* owner, const QString& filter) {
+  if (provider()) return provider()(owner, filter);
+  // "description|*.ext" as the dialog expects it: "description".
+  const QString qtFilter = filter.section('|', 0, 0).trimmed();
+  // Overwriting is decided by the export itself.
+  return QFileDialog::getSaveFileName(owner, QStringLiteral("保存"), QString(), qtFilter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
+}
+
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Stops the grid following the dataset while rows are read, as the dataset's controls are
+// disabled during an export.
+struct ControlsDisabled {
+  explicit ControlsDisabled(Grid* g) : grid(g) {
+    if (grid) grid->disableControls();
+  }
+  ~ControlsDisabled() {
+    if (grid) grid->enableControls();
+  }
+  QPointer<Grid> grid;
+};
+
+// A visible grid column and where its values come from.
+struct ExportColumn {
+  int gridColumn = -1;
+  QString title;
+  QString field;
+  int fieldIndex = -1;  // in the dataset's row; -1 when the dataset has no such field
+  Field::Kind kind = Field::Kind::Other;
+};
+
+QList<ExportColumn> visibleColumns(Grid* grid, Dataset* ds) {
+  QList<ExportColumn> out;
+  if (!grid->model()) return out;
+  const QStringList names = ds->FieldNames();
+  for (int c = 0; c < grid->model()->columnCount(); ++c) {
+    if (!grid->isColumnVisible(c)) continue;
+    ExportColumn col;
+    col.gridColumn = c;
+    col.title = grid->columnTitle(c);
+    col.field = grid->columnField(c);
+    for (int i = 0; i < names.size(); ++i)
+      if (names[i].compare(col.field, Qt::CaseInsensitive) == 0) col.fieldIndex = i;
+    if (col.fieldIndex >= 0) col.kind = ds->FieldByName(col.field).kind();
+    out << col;
+  }
+  return out;
+}
+
+// Reads the dataset's rows one after another. A grid-bound dataset is read through its model,
+// so its cursor (and a pending tick edit) stays where it is; a plain dataset is walked.
+class RowReader {
+ public:
+  explicit RowReader(Dataset* ds) : ds_(ds), model_(ds->hasModel() ? ds->model() : nullptr) {
+    if (!model_) ds_->First();
+  }
+  bool atRow() {
+    if (model_) return model_->ensureRow(row_);
+    return !ds_->Eof();
+  }
+  void next() {
+    ++row_;
+    if (!model_) ds_->Next();
+  }
+  int row() const { return row_; }
+  QVariant value(const ExportColumn& c) const {
+    if (c.fieldIndex < 0) return {};
+    if (model_) return model_->value(row_, c.fieldIndex);
+    return ds_->FieldByName(c.field).Value();
+  }
+
+ private:
+  QPointer<Dataset> ds_;
+  DatasetModel* model_;
+  int row_ = 0;
+};
+
+QString displayText(const QVariant& v) { return Field(QString(), v, QMetaType::UnknownType).AsString(); }
+
+bool isNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+  }
+}
+
+std::unique_ptr<QProgressDialog> makeProgress(QWidget* owner, int maximum) {
+  auto p = std::make_unique<QProgressDialog>(QStringLiteral("正在导出数据..."), QString(), 0, maximum, owner);
+  p->setWindowTitle(QStringLiteral("导出"));
+  p->setWindowModality(Qt::WindowModal);
+  p->setMinimumDuration(800);
+  p->setAutoClose(false);
+  p->setAutoReset(false);
+  return p;
+}
+
+QString htmlCell(const QString& text) { return text.toHtmlEscaped().replace('\n', "<br>"); }
+
+// The whole list as one HTML table under its title.
+QString gridHtml(Grid* grid, const QString& title, int lineType, double pointSize) {
+  Dataset* ds = grid->dataset();
+  const QList<ExportColumn> cols = visibleColumns(grid, ds);
+  QString html;
+  html += QString("<html><body style=\"font-family:'WenQuanYi Micro Hei'; font-size:%1pt;\">").arg(pointSize);
+  html += "<p align=\"center\" style=\"font-family:'WenQuanYi Micro Hei'; font-size:12pt; font-weight:bold;\">" +
+          title.toHtmlEscaped() + "</p>";
+  if (lineType != 0) html += "<hr>";
+  html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" style=\"border-collapse:collapse;\">";
+  html += "<thead><tr>";
+  for (const auto& c : cols) html += "<th>" + htmlCell(c.title) + "</th>";
+  html += "</tr></thead>";
+  const QString check = grid->checkField();
+  for (RowReader r(ds); r.atRow(); r.next()) {
+    html += "<tr>";
+    for (const auto& c : cols) {
+      const QVariant v = r.value(c);
+      QString text;
+      if (!check.isEmpty() && c.field.compare(check, Qt::CaseInsensitive) == 0)
+        text = Field(QString(), v, QMetaType::Bool).AsBoolean() ? QStringLiteral("√") : QString();
+      else
+        text = displayText(v);
+      const bool right = isNumber(v);
+      html += right ? "<td align=\"right\">" : "<td>";
+      html += htmlCell(text) + "</td>";
+    }
+    html += "</tr>";
+  }
+  html += "</table></body></html>";
+  return html;
+}
+
+}  // namespace
+
+void setSaveFileNameProvider(SaveFileNameProvider p) { provider() = std::move(p); }
+
+// ---------------------------------------------------------------- print
+
+void RenderGridPages(Grid* grid, QPrinter* printer, const QString& title, int lineType) {
+  if (!grid || !grid->dataset() || !grid->dataset()->Active()) return;
+  WaitCursor wait;
+  const QSizeF page = printer->pageLayout().paintRectPixels(printer->resolution()).size();
+  QTextDocument doc;
+  doc.setDefaultFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+  // Fit to the page width: a list too wide at 9 points is set smaller until it fits.
+  double pointSize = 9;
+  for (;;) {
+    doc.setHtml(gridHtml(grid, title, lineType, pointSize));
+    doc.setPageSize(page);
+    if (pointSize <= 5 || doc.idealWidth() <= page.width()) break;
+    pointSize -= 1;
+  }
+  doc.print(printer);
+}
+
+void PrintGridPreview(Grid* grid, QWidget* owner, const QString& title, const QString& mode, int lineType) {
+  if (!grid || !grid->dataset() || !grid->dataset()->Active() || grid->dataset()->IsEmpty()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(mode == "s" ? QPageLayout::Portrait : QPageLayout::Landscape);
+  printer.setDocName(title);
+  QPrintPreviewDialog preview(&printer, owner);
+  preview.setWindowTitle(title);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [&](QPrinter* p) { RenderGridPages(grid, p, title, lineType); });
+  platform::Modal::Exec(&preview);
+}
+
+bool PrintGridToPdf(Grid* grid, const QString& pdfPath, const QString& title, const QString& mode, int lineType) {
+  if (!grid || !grid->dataset() || !grid->dataset()->Active() || grid->dataset()->IsEmpty()) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdfPath);
+  printer.setPageOrientation(mode == "s" ? QPageLayout::Portrait : QPageLayout::Landscape);
+  RenderGridPages(grid, &printer, title, lineType);
+  return QFileInfo::exists(pdfPath);
+}
+
+// ---------------------------------------------------------------- xlsx
+
+bool ExportGridToExcel(Grid* grid) {
+  if (!grid || !grid->dataset()) return false;
+  Dataset* ds = grid->dataset();
+  if (!ds->Active() || ds->IsEmpty()) return false;
+
+  int count = 0;
+  try {
+    count = ds->RecordCount();
+  } catch (const platform::DbError& e) {
+    Messages::Error(e.message());
+    return false;
+  }
+  if (count > kExcelMaxRecords &&
+      !Messages::Ask(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
+    return false;
+
+  QString fileName = chooseSaveFileName(grid->window(), QStringLiteral("Excel文件(*.xlsx)|*.xlsx"));
+  if (fileName.isEmpty()) return true;
+  if (!fileName.endsWith(QLatin1String(".xlsx"))) fileName += QLatin1String(".xlsx");
+  // The question is asked for the file that will actually be written.
+  if (QFileInfo::exists(fileName)) {
+    if (!Messages::Ask(QStringLiteral("该文件已经存在，要覆盖吗？"))) return false;
+    if (!QFile::remove(fileName)) {
+      Messages::Show(QStringLiteral("数据导出失败：") + QStringLiteral("不能删除已有的文件 %1").arg(fileName));
+      return false;
+    }
+  }
+
+  // The workbook is only written out when it is complete: find out now, not after every row
+  // has been read, whether the file can be created at all.
+  {
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly)) {
+      Messages::Show(QStringLiteral("数据导出失败：") + probe.errorString());
+      return false;
+    }
+  }
+
+  WaitCursor wait;
+  ControlsDisabled disabled(grid);
+  const QList<ExportColumn> cols = visibleColumns(grid, ds);
+  platform::SpreadsheetWriter book(fileName);
+  if (!book.isOpen()) {
+    QFile::remove(fileName);
+    Messages::Show(QStringLiteral("数据导出失败：") + book.error());
+    return false;
+  }
+  for (int i = 0; i < cols.size(); ++i) book.writeText(0, i, cols[i].title);
+
+  const int limit = qMin(count, kExcelMaxRecords);
+  auto progress = makeProgress(grid->window(), limit);
+  QPointer<Dataset> alive(ds);
+  QString failure;
+  try {
+    for (RowReader r(ds); r.row() < limit && r.atRow(); r.next()) {
+      for (int i = 0; i < cols.size(); ++i) {
+        const QVariant v = r.value(cols[i]);
+        if (!v.isValid() || v.isNull()) continue;  // a NULL leaves its cell empty
+        if (isNumber(v)) book.writeNumber(r.row() + 1, i, v.toDouble());
+        else book.writeText(r.row() + 1, i, displayText(v).left(32767));
+      }
+      if (r.row() % 200 == 0) {
+        progress->setValue(r.row());
+        QApplication::processEvents();
+        if (!alive || !alive->Active()) {
+          failure = QStringLiteral("列表已经关闭");
+          break;
+        }
+      }
+    }
+  } catch (const platform::DbError& e) {
+    failure = e.message();
+  }
+  progress->close();
+  const bool written = book.close();
+  if (failure.isEmpty() && !written) failure = book.error();
+  if (!failure.isEmpty()) {
+    QFile::remove(fileName);
+    Messages::Show(QStringLiteral("数据导出失败：") + failure);
+    return false;
+  }
+  platform::Desktop::Open(fileName);
+  return true;
+}
+
+// ---------------------------------------------------------------- BIFF2
+
+namespace {
+
+bool exportBiff2(Dataset* ds, Grid* grid) {
+  if (!ds || !grid || !ds->Active() || ds->IsEmpty()) return false;
+
+  int count = 0;
+  try {
+    count = ds->RecordCount();
+  } catch (const platform::DbError& e) {
+    Messages::Error(e.message());
+    return false;
+  }
+  // Row numbers are 16-bit words: more records would wrap onto the top of the sheet.
+  if (count > kXlsMaxDataRows) {
+    Messages::Show(QStringLiteral("需要导出的数据过大，xls文件最多只能容纳%1条记录，请缩小查询范围后再导出！")
+                       .arg(kXlsMaxDataRows));
+    return false;
+  }
+
+  QWidget* owner = ds->parent() && ds->parent()->isWidgetType() ? static_cast<QWidget*>(ds->parent()) : grid->window();
+  QString fileName = chooseSaveFileName(owner, QStringLiteral("Excel files (*.xls) | *.xls"));
+  if (fileName.isEmpty()) return false;
+  if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1String(".xls");
+
+  WaitCursor wait;
+  QString error;
+  XlsFile* f = XlsBeginFile(fileName, &error);
+  if (!f) {
+    Messages::Show(QStringLiteral("数据导出失败：") + error);
+    return false;
+  }
+  XlsWriteFormat(f, "yyyy-mm-dd hh:mm:ss");
+
+  ControlsDisabled disabled(grid);
+  const QList<ExportColumn> cols = visibleColumns(grid, ds);
+  for (const auto& c : cols) XlsWriteLabel(f, 0, static_cast<quint16>(c.gridColumn), c.title);
+
+  auto progress = makeProgress(grid->window(), count);
+  QPointer<Dataset> alive(ds);
+  QString failure;
+  try {
+    for (RowReader r(ds); r.row() < count && r.atRow() && !f->failed; r.next()) {
+      const auto row = static_cast<quint16>(r.row() + 1);
+      for (const auto& c : cols) {
+        const auto col = static_cast<quint16>(c.gridColumn);
+        // A value that cannot be read or converted skips its cell; the export goes on.
+        try {
+          const QVariant v = r.value(c);
+          const Field field(c.field, v, QMetaType::UnknownType);
+          switch (c.kind) {
+            case Field::Kind::Text: XlsWriteLabel(f, row, col, field.AsString()); break;
+            case Field::Kind::Integer:
+              // SQLite reports a column's kind from its first row's value: a fraction further
+              // down a column that began with a whole number must not be rounded.
+              if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                XlsWriteNumber(f, row, col, v.toDouble());
+              else
+                XlsWriteWholeNumber(f, row, col, field.AsInteger());
+              break;
+            case Field::Kind::Float: XlsWriteNumber(f, row, col, field.AsFloat()); break;
+            case Field::Kind::Other: XlsWriteLabel(f, row, col, field.AsString()); break;
+          }
+        } catch (const platform::DbError&) {
+        }
+      }
+      if (r.row() % 100 == 0) {
+        progress->setValue(r.row());
+        QApplication::processEvents();
+        if (!alive || !alive->Active()) {
+          failure = QStringLiteral("列表已经关闭");
+          break;
+        }
+      }
+    }
+  } catch (const platform::DbError& e) {
+    failure = e.message();
+  }
+  progress->close();
+  const bool written = XlsEndFile(f, &error);
+  if (failure.isEmpty() && !written) failure = error;
+  if (!failure.isEmpty()) {
+    Messages::Show(QStringLiteral("数据导出失败：") + failure);
+    return false;
+  }
+  Messages::Show(QStringLiteral("数据导出完毕！"));
+  platform::Desktop::Open(QFileInfo(fileName).absolutePath());
+  return true;
+}
+
+}  // namespace
+
+bool ExportGridToXlsFile(Dataset* ds, Grid* grid) { return exportBiff2(ds, grid); }
+bool ExportGridEhToXlsFile(Dataset* ds, Grid* grid) { return exportBiff2(ds, grid); }
+
+}  // namespace core

@@ -1,0 +1,528 @@
+#include "platform/Report.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <map>
+#include <vector>
+
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "platform/Messages.h"
+#include "platform/Modal.h"
+#include "platform/ReportDesigner.h"
+#include "platform/ReportPreview.h"
+
+namespace platform {
+
+namespace {
+
+// Templates are laid out in CSS pixels (1/96 inch) with resolution-independent font metrics,
+// so the preview, the PDF and the printer break lines in the same places.
+constexpr double kLayoutDpi = 96.0;
+const char* const kFontFamily = "WenQuanYi Micro Hei";
+
+QPaintDevice* layoutDevice() {
+  static QImage device = [] {
+    QImage img(1, 1, QImage::Format_ARGB32);
+    const int dpm = qRound(kLayoutDpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    return img;
+  }();
+  return &device;
+}
+
+struct Segment {
+  enum class Kind { Text, Field, Rows };
+  Kind kind = Kind::Text;
+  QString text;   // Text: the literal HTML
+  QString ds;     // Field/Rows: dataset name (lower case); Field may leave it empty
+  QString field;  // Field: field name (lower case)
+  std::vector<Segment> children;
+};
+
+// A published dataset read into memory: values already as HTML-escaped texts.
+struct Table {
+  QHash<QString, int> index;  // lower-case field name -> column
+  QVector<QVector<QString>> rows;
+};
+
+using Context = std::vector<std::pair<QString, int>>;  // dataset -> row, innermost last
+
+QString escapeValue(const QString& text) {
+  QString s = text.toHtmlEscaped();
+  if (s.contains('\n')) {
+    s.remove('\r');
+    s.replace('\n', QStringLiteral("<br/>"));
+  }
+  return s;
+}
+
+}  // namespace
+
+struct Report::Impl {
+  std::vector<Segment> segments;
+  ReportPageSetup setup;
+  bool loaded = false;
+
+  QHash<QString, Dataset*> published;  // by lower-case name
+  QStringList publishOrder;
+
+  // Prepared state.
+  bool prepared = false;
+  QHash<QString, Table> data;
+  QStringList blocks;  // block layout: the HTML of each document
+  std::unique_ptr<QTextDocument> flowDoc;
+  QString flowHtml;
+  int flowPages = 0;
+
+  // ---- template parsing ----
+  static bool parse(const QString& text, std::vector<Segment>* out, QString* error) {
+    static const QRegularExpression token(
+        QStringLiteral(R"(\{\{\s*([A-Za-z_][A-Za-z0-9_]*)(?:\.([A-Za-z_][A-Za-z0-9_]*))?\s*\}\})"
+                       R"(|<!--\s*rows\s+([A-Za-z_][A-Za-z0-9_]*)\s*-->|<!--\s*/rows\s*-->)"));
+    std::vector<std::vector<Segment>*> stack{out};
+    std::vector<Segment*> open;
+    qsizetype pos = 0;
+    auto addText = [&](qsizetype from, qsizetype to) {
+      if (to > from) {
+        Segment s;
+        s.text = text.mid(from, to - from);
+        stack.back()->push_back(std::move(s));
+      }
+    };
+    auto it = token.globalMatch(text);
+    while (it.hasNext()) {
+      const auto m = it.next();
+      addText(pos, m.capturedStart());
+      pos = m.capturedEnd();
+      if (m.capturedLength(1) > 0) {
+        Segment s;
+        s.kind = Segment::Kind::Field;
+        if (m.capturedLength(2) > 0) {
+          s.ds = m.captured(1).toLower();
+          s.field = m.captured(2).toLower();
+        } else {
+          s.field = m.captured(1).toLower();
+        }
+        stack.back()->push_back(std::move(s));
+      } else if (m.capturedLength(3) > 0) {
+        Segment s;
+        s.kind = Segment::Kind::Rows;
+        s.ds = m.captured(3).toLower();
+        stack.back()->push_back(std::move(s));
+        Segment* rows = &stack.back()->back();
+        stack.push_back(&rows->children);
+      } else {
+        if (stack.size() == 1) {
+          *error = QStringLiteral("报表模板格式错误：多余的 <!--/rows-->");
+          return false;
+        }
+        stack.pop_back();
+      }
+    }
+    addText(pos, text.size());
+    if (stack.size() != 1) {
+      *error = QStringLiteral("报表模板格式错误：<!--rows ...--> 缺少对应的 <!--/rows-->");
+      return false;
+    }
+    return true;
+  }
+
+  static bool parseSetup(const QString& text, ReportPageSetup* setup, QString* error) {
+    static const QRegularExpression page(QStringLiteral(R"(<!--\s*page\b([^>]*?)-->)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = page.match(text);
+    if (!m.hasMatch()) return true;
+    bool blockLayout = false, flowAsked = false;
+    const QStringList words = m.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& raw : words) {
+      const QString w = raw.toLower();
+      const qsizetype eq = w.indexOf('=');
+      const QString key = eq < 0 ? w : w.left(eq);
+      const QString value = eq < 0 ? QString() : w.mid(eq + 1);
+      bool ok = true;
+      if (key == "a4") setup->size = QPageSize::A4;
+      else if (key == "a5") setup->size = QPageSize::A5;
+      else if (key == "a3") setup->size = QPageSize::A3;
+      else if (key == "b5") setup->size = QPageSize::B5;
+      else if (key == "letter") setup->size = QPageSize::Letter;
+      else if (key == "portrait") setup->orientation = QPageLayout::Portrait;
+      else if (key == "landscape") setup->orientation = QPageLayout::Landscape;
+      else if (key == "flow") flowAsked = true;
+      else if (key == "cut-lines") setup->cutLines = true;
+      else if (key == "per-page") { setup->perPage = value.toInt(&ok); blockLayout = true; ok = ok && setup->perPage >= 1; }
+      else if (key == "copies") { setup->copies = value.toInt(&ok); blockLayout = true; ok = ok && setup->copies >= 1; }
+      else if (key == "margin-mm") { setup->marginMm = value.toDouble(&ok); ok = ok && setup->marginMm >= 0; }
+      else ok = false;
+      if (!ok) {
+        *error = QStringLiteral("报表模板格式错误：页面设置“%1”无法识别").arg(raw);
+        return false;
+      }
+    }
+    setup->flow = flowAsked || !blockLayout;
+    return true;
+  }
+
+  // ---- expansion ----
+  QString defaultDataset() const {
+    return publishOrder.isEmpty() ? QString() : publishOrder.first();
+  }
+
+  const QString* lookup(const Segment& seg, const Context& ctx) const {
+    QString ds = seg.ds;
+    if (ds.isEmpty()) ds = ctx.empty() ? defaultDataset() : ctx.back().first;
+    int row = 0;
+    for (auto it = ctx.rbegin(); it != ctx.rend(); ++it)
+      if (it->first == ds) {
+        row = it->second;
+        break;
+      }
+    auto t = data.constFind(ds);
+    if (t == data.constEnd() || row >= t->rows.size()) return nullptr;
+    auto col = t->index.constFind(seg.field);
+    if (col == t->index.constEnd()) return nullptr;
+    return &t->rows[row][*col];
+  }
+
+  void expand(const std::vector<Segment>& segs, size_t from, size_t to, Context& ctx, QString& out) const {
+    for (size_t i = from; i < to; ++i) {
+      const Segment& seg = segs[i];
+      switch (seg.kind) {
+        case Segment::Kind::Text: out += seg.text; break;
+        case Segment::Kind::Field:
+          if (const QString* v = lookup(seg, ctx)) out += *v;
+          break;
+        case Segment::Kind::Rows: {
+          auto t = data.constFind(seg.ds);
+          const int n = t == data.constEnd() ? 0 : t->rows.size();
+          for (int r = 0; r < n; ++r) {
+            ctx.emplace_back(seg.ds, r);
+            expand(seg.children, 0, seg.children.size(), ctx, out);
+            ctx.pop_back();
+          }
+          break;
+        }
+      }
+    }
+  }
+
+  // ---- geometry (layout units: 1/96 inch) ----
+  QSizeF paperSize() const {
+    QSizeF s = QPageSize(setup.size).size(QPageSize::Inch) * kLayoutDpi;
+    if (setup.orientation == QPageLayout::Landscape) s.transpose();
+    return s;
+  }
+  double margin() const { return setup.marginMm / 25.4 * kLayoutDpi; }
+
+  std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width) const {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(layoutDevice());
+    doc->setUseDesignMetrics(true);
+    doc->setDefaultFont(QFont(kFontFamily, 9));
+    doc->setDocumentMargin(0);
+    doc->setHtml(html);
+    doc->setTextWidth(width);
+    return doc;
+  }
+
+  int pageCount() const {
+    if (!prepared) return 0;
+    if (setup.flow) return flowPages;
+    const qint64 slotCount = qint64(blocks.size()) * setup.copies;
+    return int((slotCount + setup.perPage - 1) / setup.perPage);
+  }
+
+  void paintPage(QPainter& p, int page) const {
+    const QSizeF paper = paperSize();
+    const double m = margin();
+    const double contentW = paper.width() - 2 * m;
+    const double contentH = paper.height() - 2 * m;
+    if (setup.flow) {
+      if (!flowDoc) return;
+      p.save();
+      p.translate(m, m - page * contentH);
+      flowDoc->drawContents(&p, QRectF(0, page * contentH, contentW, contentH));
+      p.restore();
+      return;
+    }
+    const double slotH = contentH / setup.perPage;
+    int builtFor = -1;
+    std::unique_ptr<QTextDocument> doc;
+    for (int s = 0; s < setup.perPage; ++s) {
+      const qint64 slot = qint64(page) * setup.perPage + s;
+      const qint64 block = slot / setup.copies;
+      if (block >= blocks.size()) break;
+      if (builtFor != block) {
+        doc = makeDocument(blocks[int(block)], contentW);
+        builtFor = int(block);
+      }
+      p.save();
+      p.translate(m, m + s * slotH);
+      doc->drawContents(&p, QRectF(0, 0, contentW, slotH));
+      p.restore();
+      if (setup.cutLines && s > 0) {
+        p.save();
+        QPen pen(Qt::gray, 0.75, Qt::DashLine);
+        p.setPen(pen);
+        p.drawLine(QPointF(m, m + s * slotH), QPointF(paper.width() - m, m + s * slotH));
+        p.restore();
+      }
+    }
+  }
+};
+
+Report::Report() : d_(std::make_unique<Impl>()) {}
+Report::~Report() = default;
+
+bool Report::LoadFromFile(const QString& path) {
+  d_->loaded = false;
+  d_->segments.clear();
+  d_->prepared = false;
+  text_.clear();
+  fileName_.clear();
+  QFile f(path);
+  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    missingPath_ = path;
+    lastError_ = QStringLiteral("报表模板文件不存在：%1").arg(path);
+    return false;
+  }
+  return LoadFromText(QString::fromUtf8(f.readAll()), path);
+}
+
+bool Report::LoadFromText(const QString& text, const QString& path) {
+  d_->loaded = false;
+  d_->segments.clear();
+  d_->prepared = false;
+  text_.clear();
+  fileName_.clear();
+  std::vector<Segment> segs;
+  ReportPageSetup setup;
+  QString error;
+  if (!Impl::parseSetup(text, &setup, &error) || !Impl::parse(text, &segs, &error)) {
+    missingPath_.clear();
+    lastError_ = path.isEmpty() ? error : error + QStringLiteral("（%1）").arg(path);
+    return false;
+  }
+  d_->segments = std::move(segs);
+  d_->setup = setup;
+  d_->loaded = true;
+  text_ = text;
+  fileName_ = path;
+  missingPath_.clear();
+  lastError_.clear();
+  return true;
+}
+
+bool Report::HasTemplate() const { return d_->loaded; }
+ReportPageSetup Report::PageSetup() const { return d_->setup; }
+
+void Report::Publish(const QString& name, Dataset* ds) {
+  const QString key = name.toLower();
+  d_->prepared = false;
+  if (!ds) {
+    d_->published.remove(key);
+    d_->publishOrder.removeAll(key);
+    return;
+  }
+  if (!d_->published.contains(key)) d_->publishOrder << key;
+  d_->published.insert(key, ds);
+}
+
+bool Report::ensureTemplate(bool report) {
+  if (d_->loaded) return true;
+  if (lastError_.isEmpty())
+    lastError_ = missingPath_.isEmpty() ? QStringLiteral("没有载入报表模板")
+                                        : QStringLiteral("报表模板文件不存在：%1").arg(missingPath_);
+  if (report) Messages::Show(lastError_);
+  return false;
+}
+
+void Report::Prepare() {
+  Impl& d = *d_;
+  d.prepared = false;
+  d.data.clear();
+  d.blocks.clear();
+  d.flowDoc.reset();
+  d.flowHtml.clear();
+  d.flowPages = 0;
+  if (!d.loaded) return;
+
+  for (const QString& name : d.publishOrder) {
+    Dataset* ds = d.published.value(name);
+    if (!ds->Active()) ds->Open();
+    Table t;
+    const QStringList fields = ds->FieldNames();
+    for (int i = 0; i < fields.size(); ++i) t.index.insert(fields[i].toLower(), i);
+    ds->First();
+    while (!ds->Eof()) {
+      QVector<QString> row;
+      row.reserve(fields.size());
+      for (const QString& f : fields) row << escapeValue(ds->FieldByName(f).AsString());
+      t.rows << std::move(row);
+      ds->Next();
+    }
+    d.data.insert(name, std::move(t));
+  }
+
+  const auto& segs = d.segments;
+  if (d.setup.flow) {
+    Context ctx;
+    QString html;
+    d.expand(segs, 0, segs.size(), ctx, html);
+    const QSizeF paper = d.paperSize();
+    const double m = d.margin();
+    d.flowDoc = d.makeDocument(html, paper.width() - 2 * m);
+    d.flowHtml = html;
+    d.flowDoc->setPageSize(QSizeF(paper.width() - 2 * m, paper.height() - 2 * m));
+    d.flowPages = d.flowDoc->pageCount();
+  } else {
+    // The first repeated block at the top level is one document per record; the text around
+    // it (style, wrapper) belongs to every document and sees the same record.
+    size_t k = 0;
+    while (k < segs.size() && segs[k].kind != Segment::Kind::Rows) ++k;
+    if (k == segs.size()) {
+      Context ctx;
+      QString html;
+      d.expand(segs, 0, segs.size(), ctx, html);
+      d.blocks << html;
+    } else {
+      const Segment& rows = segs[k];
+      auto t = d.data.constFind(rows.ds);
+      const int n = t == d.data.constEnd() ? 0 : t->rows.size();
+      for (int r = 0; r < n; ++r) {
+        Context ctx{{rows.ds, r}};
+        QString html;
+        d.expand(segs, 0, k, ctx, html);
+        d.expand(rows.children, 0, rows.children.size(), ctx, html);
+        d.expand(segs, k + 1, segs.size(), ctx, html);
+        d.blocks << html;
+      }
+    }
+  }
+  d.prepared = true;
+}
+
+bool Report::prepareGuarded() {
+  try {
+    Prepare();
+    return true;
+  } catch (const DbError& e) {
+    lastError_ = e.message();
+  } catch (const std::exception& e) {
+    lastError_ = QString::fromUtf8(e.what());
+  }
+  return false;
+}
+
+int Report::PreparedPageCount() const { return d_->pageCount(); }
+
+QStringList Report::PreparedDocuments() const {
+  if (!d_->prepared) return {};
+  if (d_->setup.flow) return {d_->flowDoc ? d_->flowHtml : QString()};
+  return d_->blocks;
+}
+
+void Report::PaintPage(QPainter& painter, int page, double dotsPerInch) const {
+  painter.save();
+  painter.scale(dotsPerInch / kLayoutDpi, dotsPerInch / kLayoutDpi);
+  d_->paintPage(painter, page);
+  painter.restore();
+}
+
+QSizeF Report::PaperSizeMm() const {
+  QSizeF s = QPageSize(d_->setup.size).size(QPageSize::Millimeter);
+  if (d_->setup.orientation == QPageLayout::Landscape) s.transpose();
+  return s;
+}
+
+int Report::PageCount() {
+  if (!ensureTemplate(false) || !prepareGuarded()) return 0;
+  return d_->pageCount();
+}
+
+int Report::ShowReport(QWidget* owner) {
+  if (!ensureTemplate(true)) return -1;
+  if (!prepareGuarded()) {
+    Messages::Error(lastError_);
+    return -1;
+  }
+  ReportPreview preview(this, owner);
+  return Modal::Exec(&preview);
+}
+
+bool Report::PrintWithoutPreview(QPrinter* printer) {
+  if (!ensureTemplate(false) || !prepareGuarded()) return false;
+  return PrintPrepared(printer);
+}
+
+bool Report::PrintPrepared(QPrinter* printer) {
+  printer->setFullPage(true);
+  printer->setPageSize(QPageSize(d_->setup.size));
+  printer->setPageOrientation(d_->setup.orientation);
+  QPainter painter;
+  if (!painter.begin(printer)) {
+    lastError_ = QStringLiteral("无法开始打印");
+    return false;
+  }
+  // The page range chosen in the print dialog, if any.
+  const int pages = d_->pageCount();
+  int from = 0, to = pages - 1;
+  if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    from = printer->fromPage() - 1;
+    to = qMin(to, printer->toPage() > 0 ? printer->toPage() - 1 : to);
+  }
+  for (int i = from; i <= to; ++i) {
+    if (i > from) printer->newPage();
+    PaintPage(painter, i, printer->resolution());
+  }
+  painter.end();
+  return true;
+}
+
+bool Report::ExportPdf(const QString& path) {
+  if (!ensureTemplate(false) || !prepareGuarded()) return false;
+  return ExportPreparedPdf(path);
+}
+
+bool Report::ExportPreparedPdf(const QString& path) {
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(d_->setup.size));
+  writer.setPageOrientation(d_->setup.orientation);
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(300);
+  writer.setCreator(QStringLiteral("estatefee"));
+  writer.setTitle(QFileInfo(fileName_).completeBaseName());
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    lastError_ = QStringLiteral("无法写入 PDF 文件：%1").arg(path);
+    return false;
+  }
+  const int pages = d_->pageCount();
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) writer.newPage();
+    PaintPage(painter, i, writer.resolution());
+  }
+  painter.end();
+  return true;
+}
+
+void Report::Design(QWidget* owner) {
+  if (!ensureTemplate(true)) return;
+  ReportDesigner designer(this, owner);
+  Modal::Exec(&designer);
+}
+
+void Report::PublishLike(const Report& other) {
+  for (const QString& name : other.d_->publishOrder) Publish(name, other.d_->published.value(name));
+}
+
+}  // namespace platform

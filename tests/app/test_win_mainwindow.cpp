@@ -1,0 +1,225 @@
+// The main window: the menu against the rights catalogue, the start-up with and without the
+// local file, the window openers and the panel guards, help and exit.
+
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "ShellFixture.h"
+#include "platform/Desktop.h"
+
+using shelltest::Shell;
+
+namespace {
+// Feature windows still open (closed ones may wait for their deletion).
+QStringList openTitles(app::TFormmain* main) {
+  QStringList out;
+  for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+    if (!sub->isHidden()) out << (sub->widget() ? sub->widget()->windowTitle() : QString("(empty frame)"));
+  return out;
+}
+void flushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+}  // namespace
+
+class TestWinMainwindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { ESTATE_REQUIRE_ENGINE(); }
+
+  void menuMatchesTheRightsCatalogue();
+  void missingLocalFileEndsWithoutLogin();
+  void sameFeatureTwiceGivesOneFreshWindow();
+  void anotherFeatureClosesTheFirst();
+  void customerDeskStaysExceptForOnlineHelp();
+  void modalImportClosesChildrenOnlyFromTheMenu();
+  void documentManagementOpensFromTheMenu();
+  void panelGuards_data();
+  void panelGuards();
+  void helpAndExit();
+};
+
+// Grants name menu items by component name: every catalogue row must name an item of the menu
+// with the same caption, and the design state is every feature item disabled.
+void TestWinMainwindow::menuMatchesTheRightsCatalogue() {
+  Shell shell;
+  QCOMPARE(shell.main->windowTitle(), QString("晟禾物业费水电费收费管理系统软件网络版"));
+  shell.connectShared();
+  platform::Dataset q(core::dbhouse->adoacccon, "catalogue");
+  q.SetSQL("select ownerename, ownercname from fcd");
+  q.Open();
+  int tops = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++tops) {
+    QMenu* menu = shell.main->findChild<QMenu*>(q.FieldByName("ownerename").AsString());
+    QVERIFY2(menu, qPrintable(q.FieldByName("ownerename").AsString()));
+    QCOMPARE(menu->title(), q.FieldByName("ownercname").AsString());
+    QCOMPARE(core::MenuItemName(menu->menuAction()), menu->objectName());
+  }
+  QCOMPARE(tops, 5);
+  q.SetSQL("select ownerename, funcename, funccname from scd");
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) {
+    QAction* a = shell.item(q.FieldByName("funcename").AsString().toLatin1().constData());
+    QVERIFY2(a, qPrintable(q.FieldByName("funcename").AsString()));
+    QCOMPARE(a->text(), q.FieldByName("funccname").AsString());
+    QCOMPARE(qobject_cast<QMenu*>(a->parent()) ? a->associatedObjects().contains(
+                 shell.main->findChild<QMenu*>(q.FieldByName("ownerename").AsString()))
+                                                : true,
+             true);
+  }
+  QVERIFY(shell.allTopLevelEnabled());
+  QCOMPARE(shell.enabledSubItems(), shell.designEnabledSubItems());
+  QVERIFY(shell.item("N12")->isSeparator() && !shell.item("N12")->isVisible());
+  QVERIFY(shell.item("N30")->isSeparator() && shell.item("N30")->isVisible());
+  QCOMPARE(shell.item("N9")->shortcut(), QKeySequence(Qt::Key_F1));
+  auto* panel = shell.main->findChild<QDockWidget*>("ExPanel1");
+  QCOMPARE(panel->windowTitle(), QString("导航向导"));
+}
+
+void TestWinMainwindow::missingLocalFileEndsWithoutLogin() {
+  Shell shell(/*withLocalFile=*/false);
+  testsupport::MessageRecorder recorder;
+  shell.main->show();
+  QCOMPARE(recorder.texts(), QStringList{"bddata error"});
+  QVERIFY(!shell.timer()->isActive());
+  QTRY_VERIFY(!shell.main->isVisible());
+  QVERIFY(!QFile::exists(shell.localFile()));
+}
+
+void TestWinMainwindow::sameFeatureTwiceGivesOneFreshWindow() {
+  Shell shell;
+  shell.show();
+  shell.item("s_sjtj")->setEnabled(true);
+  shell.item("s_sjtj")->trigger();
+  QPointer<QWidget> first = shell.main->featureWindow("TFormsdcx");
+  QVERIFY(first);
+  QCOMPARE(first->windowTitle(), QString("收费明细查询"));
+  QVERIFY(first->findChild<QLabel*>()->text().contains("此功能尚未完成"));
+  shell.item("s_sjtj")->trigger();
+  flushDeletes();
+  QCOMPARE(openTitles(shell.main), QStringList{"收费明细查询"});
+  QVERIFY(!first);  // the first one closed, a fresh one stands in its place
+  QVERIFY(shell.main->featureWindow("TFormsdcx"));
+}
+
+void TestWinMainwindow::anotherFeatureClosesTheFirst() {
+  Shell shell;
+  shell.show();
+  for (const char* name : {"s_sjtj", "s_xhmxcx"}) shell.item(name)->setEnabled(true);
+  shell.item("s_sjtj")->trigger();
+  shell.item("s_xhmxcx")->trigger();
+  flushDeletes();
+  QCOMPARE(openTitles(shell.main), QStringList{"收费汇总查询"});
+  QVERIFY(!shell.main->featureWindow("TFormsdcx"));
+  // A window that closes itself (its own exit button) takes its frame along and can be
+  // opened again.
+  shell.main->featureWindow("TFormsfhzcx")->close();
+  flushDeletes();
+  QVERIFY(!shell.main->featureWindow("TFormsfhzcx"));
+  QVERIFY(shell.main->mdiArea()->subWindowList().isEmpty());
+  shell.item("s_xhmxcx")->trigger();
+  QVERIFY(shell.main->featureWindow("TFormsfhzcx"));
+}
+
+void TestWinMainwindow::customerDeskStaysExceptForOnlineHelp() {
+  Shell shell;
+  shell.show();
+  for (const char* name : {"s_rccl", "N18"}) shell.item(name)->setEnabled(true);
+  shell.item("s_rccl")->trigger();
+  QPointer<QWidget> desk = shell.main->featureWindow("TFormftgl");
+  shell.item("N18")->trigger();
+  flushDeletes();
+  QCOMPARE(openTitles(shell.main), (QStringList{"日常处理", "收费项目设置"}));
+  shell.item("s_rccl")->trigger();  // already open: unchanged, the other feature closes
+  flushDeletes();
+  QVERIFY(desk);
+  QCOMPARE(shell.main->featureWindow("TFormftgl"), desk.data());
+  QCOMPARE(openTitles(shell.main), QStringList{"日常处理"});
+  shell.item("N4")->trigger();
+  flushDeletes();
+  QVERIFY(!desk);
+  QCOMPARE(openTitles(shell.main), QStringList{"在线帮助"});
+}
+
+void TestWinMainwindow::modalImportClosesChildrenOnlyFromTheMenu() {
+  Shell shell;
+  shell.show();
+  for (const char* name : {"N2", "N18"}) shell.item(name)->setEnabled(true);
+  QStringList seen;
+  auto record = [&](QDialog* d) {
+    seen << QString("%1|%2").arg(d->windowTitle()).arg(openTitles(shell.main).join(","));
+    return 7;
+  };
+  shell.item("N18")->trigger();
+  platform::Modal::Push(record);
+  shell.main->findChild<QPushButton*>("spSkinButton4")->click();
+  platform::Modal::Push(record);
+  shell.item("N2")->trigger();
+  QCOMPARE(seen, (QStringList{"导入客户资料|收费项目设置", "导入客户资料|"}));
+}
+
+void TestWinMainwindow::documentManagementOpensFromTheMenu() {
+  Shell shell;
+  shell.show();
+  shell.item("N13")->setEnabled(true);
+  shell.item("N13")->trigger();
+  flushDeletes();
+  QWidget* w = shell.main->featureWindow("TFormdjgl");
+  QVERIFY(w);
+  QCOMPARE(w->windowTitle(), QString("收费单据管理"));
+  QCOMPARE(openTitles(shell.main), QStringList{"收费单据管理"});
+}
+
+void TestWinMainwindow::panelGuards_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("guard");
+  QTest::addColumn<QString>("opens");
+  QTest::newRow("收费项目设置") << "spSkinButton8" << "N18" << "TFormsfxmgl";
+  QTest::newRow("住户信息登记") << "spSkinButton13" << "s_khzlgl" << "TFormsbyhgl";
+  QTest::newRow("收费单管理") << "spSkinButton1" << "N13" << "TFormdjgl";
+  QTest::newRow("收费明细查询") << "spSkinButton6" << "s_sjtj" << "TFormsdcx";
+  QTest::newRow("已收费对帐查询") << "spSkinButton7" << "N31" << "TFormdzcx";
+  QTest::newRow("数据统计 (hidden)") << "spSkinButton5" << "s_sjtj" << "TFormxhtj";
+  QTest::newRow("客户生日查询 (hidden)") << "spSkinButton3" << "N31" << "TFormdzcx";
+}
+
+void TestWinMainwindow::panelGuards() {
+  QFETCH(QString, button);
+  QFETCH(QString, guard);
+  QFETCH(QString, opens);
+  Shell shell;
+  shell.show();
+  testsupport::MessageRecorder recorder;
+  auto* b = shell.main->findChild<QPushButton*>(button);
+  b->click();
+  QCOMPARE(recorder.texts(), QStringList{"您没有此操作权限"});
+  QVERIFY(openTitles(shell.main).isEmpty());
+  shell.item(guard.toLatin1().constData())->setEnabled(true);
+  b->click();
+  QCOMPARE(recorder.texts().size(), 1);
+  QVERIFY(shell.main->featureWindow(opens));
+}
+
+void TestWinMainwindow::helpAndExit() {
+  Shell shell;
+  QStringList opened;
+  platform::Desktop::SetOpener([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  shell.show();
+  QTest::keyClick(shell.main, Qt::Key_F1);
+  shell.item("N9")->trigger();
+  platform::Desktop::SetOpener(nullptr);
+  const QString help = shell.folder.dir() + "/帮助说明";
+  QCOMPARE(opened, (QStringList{help, help}));
+  shell.item("n22")->trigger();
+  QVERIFY(!shell.main->isVisible());
+}
+
+QTEST_MAIN(TestWinMainwindow)
+#include "test_win_mainwindow.moc"

@@ -1,0 +1,721 @@
+// Charge document management on both engines: the real window offscreen, filled with a small
+// set of documents, driven by typing, clicks and its menu actions.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "charging/TFormdjgl.h"
+#include "charging/TFormdyzt.h"
+#include "core/DataModule.h"
+#include "core/Schema.h"
+#include "core/Settings.h"
+#include "platform/Dataset.h"
+#include "platform/Grid.h"
+#include "platform/Modal.h"
+#include "platform/Text.h"
+#include "support/TestSupport.h"
+
+using charging::TFormdjgl;
+
+namespace {
+
+struct Doc {
+  const char* djh;
+  const char* hh;
+  const char* hm;
+  const char* xqmc;
+  const char* dmc;
+  const char* dymc;
+  int nf, yf;
+  const char* drq;
+  const char* czy;
+  const char* bclx;
+  const char* dyf;
+  const char* sfrq;  // nullptr: not charged
+  const char* shf;   // nullptr: Null
+  double zje;
+  int xh;
+};
+
+// Fill dates around the range 2024-01-01..2024-03-31 used by most cases: D06 lies before it,
+// D08 after it, D11 and D07 on its first and last day.
+const Doc kDocs[] = {
+    {"D01", "101", "张三", "东区", "1栋", "1单元", 2024, 1, "2024-01-05", "王五", "水电费", "否", nullptr, "否", 100, 1},
+    {"D02", "102", "李四", "东区", "1栋", "2单元", 2024, 1, "2024-01-10", "王五", "水费", "是", "2024-01-20", "否", 50.5, 2},
+    {"D03", "1010", "赵六", "东区", "2栋", "1单元", 2024, 2, "2024-02-01", "赵敏", "电费", "否", nullptr, "是", 30, 3},
+    {"D04", "2101", "钱七", "西区", "3栋", "1单元", 2024, 2, "2024-02-15", "赵敏", "物业费", "是", "2024-03-01", "是", 200, 4},
+    {"D05", "201", "10号商铺", "西区", "3栋", "2单元", 2024, 3, "2024-03-03", "王五", "水电物业费", "否", nullptr, "否", 75.25, 5},
+    {"D06", "202", "孙八", "西区", "4栋", "1单元", 2023, 12, "2023-12-28", "王五", "水电费", "是", "2024-01-02", "否", 60, 6},
+    {"D07", "301", "周九", "南区", "5栋", "1单元", 2024, 3, "2024-03-31", "赵敏", "水费", "否", nullptr, "否", 10, 7},
+    {"D08", "302", "吴十", "南区", "5栋", "2单元", 2024, 4, "2024-04-01", "赵敏", "电费", "否", nullptr, "否", 20, 8},
+    {"D09", "101", "张三", "东区", "1栋", "1单元", 2024, 2, "2024-02-05", "王五", "水电费", "否", nullptr, nullptr, 40, 1},
+    {"D10", "102", "李四", "东区", "1栋", "2单元", 2024, 3, "2024-03-10", "王五", "水电费", "是", "2024-03-31", "否", 55, 2},
+    {"D11", "303", "郑一", "南区", "6栋", "1单元", 2024, 1, "2024-01-01", "赵敏", "物业费", "否", nullptr, "否", 15, 9},
+    {"D12", "304", "冯二", "南区", "6栋", "2单元", 2024, 1, "2024-01-15", "钱多", "水费", "否", nullptr, "否", 5, 10},
+};
+
+QVariant textOrNull(const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); }
+
+}  // namespace
+
+class DjglWindowTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<testsupport::TempDatabase> db_;
+  std::unique_ptr<testsupport::TempFolder> folder_;
+  QPointer<TFormdjgl> w_;
+
+  template <typename T>
+  T* child(const QString& name) {
+    T* c = w_->findChild<T*>(name);
+    if (!c) qFatal("no control %s", qPrintable(name));
+    return c;
+  }
+  platform::Grid* grid() { return child<platform::Grid>("dbgrid3"); }
+  platform::Dataset& list() { return core::dbhouse->qdjcx; }
+
+  void exec(const QString& sql) { core::dbhouse->adoacccon.exec(sql); }
+
+  // One value read back from the shared database, as the windows read it.
+  QString value(const QString& sql, const QString& field) {
+    platform::Dataset q(core::dbhouse->adoacccon, "check");
+    q.SetSQL(sql);
+    q.Open();
+    return q.Eof() ? QString("<none>") : q.FieldByName(field).AsString();
+  }
+  QString header(const QString& djh, const QString& field) {
+    return value(QString("select %1 from d_djb where djh='%2'").arg(field, djh), field);
+  }
+  // The distinct values of a column over a document's detail lines, joined by "|".
+  QString lines(const QString& djh, const QString& field) {
+    platform::Dataset q(core::dbhouse->adoacccon, "check");
+    q.SetSQL(QString("select distinct %1 from d_mxb where djh='%2'").arg(field, djh));
+    q.Open();
+    QStringList out;
+    while (!q.Eof()) {
+      out << (q.FieldByName(field).IsNull() ? QString("<null>") : q.FieldByName(field).AsString());
+      q.Next();
+    }
+    return out.join('|');
+  }
+  QStringList ticked() {
+    platform::Dataset q(core::dbhouse->adoacccon, "check");
+    q.SetSQL("select djh, sfxz from d_djb order by djh");
+    q.Open();
+    QStringList out;
+    while (!q.Eof()) {
+      if (q.FieldByName("sfxz").AsBoolean()) out << q.FieldByName("djh").AsString();
+      q.Next();
+    }
+    return out;
+  }
+
+  void type(const QString& name, const QString& text) {
+    auto* e = child<QLineEdit>(name);
+    e->clear();
+    QTest::keyClicks(e, text);
+  }
+  void click(const QString& name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+  void trigger(const QString& action) {
+    auto* a = w_->findChild<QAction*>(action);
+    if (!a) qFatal("no action %s", qPrintable(action));
+    a->trigger();
+  }
+
+  void query(const QString& from = "2024-01-01", const QString& to = "2024-03-31") {
+    type("Edit2", from);
+    type("Edit3", to);
+    click("spSkinButton4");
+  }
+
+  // Document numbers of the listed rows, in list order.
+  QStringList listed() {
+    QAbstractItemModel* m = grid()->model();
+    while (m->canFetchMore({})) m->fetchMore({});
+    const int col = grid()->columnOfField("djh");
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, col).data().toString();
+    return out;
+  }
+  int rowOf(const QString& djh) { return listed().indexOf(djh); }
+  QString currentDjh() { return list().FieldByName("djh").AsString(); }
+
+  void clickCell(const QString& djh, const QString& field) {
+    const int row = rowOf(djh);
+    QVERIFY2(row >= 0, qPrintable(djh));
+    const QModelIndex idx = grid()->model()->index(row, grid()->columnOfField(field));
+    grid()->scrollTo(idx);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(idx).center());
+  }
+  void tick(const QString& djh) { clickCell(djh, "sfxz"); }
+  void select(const QString& djh) { clickCell(djh, "djh"); }
+
+  // Answers the charged-state dialog.
+  static void pushStateDialog(const QString& state, const QString& date, int button, QString* seenState = nullptr,
+                              QString* seenDate = nullptr) {
+    platform::Modal::Push([=](QDialog* d) {
+      auto* combo = d->findChild<QComboBox*>("ComboBox1");
+      auto* edit = d->findChild<QLineEdit*>("Edit1");
+      if (seenState) *seenState = combo->currentIndex() >= 0 ? combo->currentText() : QString();
+      if (seenDate) *seenDate = edit->text();
+      combo->setCurrentIndex(combo->findText(state));
+      if (!date.isNull()) {
+        edit->clear();
+        QTest::keyClicks(edit, date);
+      }
+      QTest::mouseClick(d->findChild<QPushButton*>(button == 6 ? "BitBtn1" : "BitBtn2"), Qt::LeftButton);
+      return d->result();
+    });
+  }
+
+ private slots:
+  void initTestCase() {
+    ESTATE_REQUIRE_ENGINE();
+    db_ = std::make_unique<testsupport::TempDatabase>();
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    core::GlobalSettings = new core::TGlobal(folder_->path("estatefee.ini"));
+    core::dbhouse = new core::Tdbhouse;
+    db_->open(core::dbhouse->adoacccon);
+    core::CreateSharedDatabase(core::dbhouse->adoacccon);
+    platform::ConnectionParams local;
+    local.engine = platform::Engine::SQLite;
+    local.sqlitePath = folder_->path("local.db");
+    local.createIfMissing = true;
+    core::dbhouse->bdado.open(local);
+    core::CreateLocalDatabase(core::dbhouse->bdado);
+    exec("delete from userk where dm<>'admin'");
+    exec("insert into userk(dm, loginuser, userid) values('u1', '王五', '002')");
+    exec("insert into userk(dm, loginuser, userid) values('u2', '赵敏', '003')");
+    exec("insert into userk(dm, loginuser, userid) values('u3', '钱多', '004')");
+    exec("insert into d_khmcb(xh, hh, hm, xqmc, dmc, dymc) values(1, '101', '张三', '东区', '1栋', '1单元')");
+    exec("insert into d_khmcb(xh, hh, hm, xqmc, dmc, dymc) values(4, '2101', '钱七', '西区', '3栋', '2单元')");
+    exec("insert into d_khmcb(xh, hh, hm, xqmc, dmc, dymc) values(7, '301', '周九', '南区', '5栋', '1单元')");
+  }
+
+  void cleanupTestCase() {
+    delete core::dbhouse;
+    core::dbhouse = nullptr;
+    delete core::GlobalSettings;
+    core::GlobalSettings = nullptr;
+    folder_.reset();
+    db_.reset();
+  }
+
+  void init() {
+    exec("delete from d_djb");
+    exec("delete from d_mxb");
+    platform::Dataset& q = core::dbhouse->qins;
+    for (const Doc& d : kDocs) {
+      q.Close();
+      q.ClearSQL();
+      q.AddSQL("insert into d_djb(djh,hh,hm,xqmc,dmc,dymc,nf,yf,drq,czy,bclx,dyf,sfrq,shf,zje,xh,sfxz) ");
+      q.AddSQL("values(:djh,:hh,:hm,:xqmc,:dmc,:dymc,:nf,:yf,:drq,:czy,:bclx,:dyf,:sfrq,:shf,:zje,:xh,:sfxz)");
+      q.SetParam("djh", QString(d.djh));
+      q.SetParam("hh", QString::fromUtf8(d.hh));
+      q.SetParam("hm", QString::fromUtf8(d.hm));
+      q.SetParam("xqmc", QString::fromUtf8(d.xqmc));
+      q.SetParam("dmc", QString::fromUtf8(d.dmc));
+      q.SetParam("dymc", QString::fromUtf8(d.dymc));
+      q.SetParam("nf", d.nf);
+      q.SetParam("yf", d.yf);
+      q.SetParam("drq", QDate::fromString(d.drq, "yyyy-MM-dd"));
+      q.SetParam("czy", QString::fromUtf8(d.czy));
+      q.SetParam("bclx", QString::fromUtf8(d.bclx));
+      q.SetParam("dyf", QString::fromUtf8(d.dyf));
+      q.SetParam("sfrq", d.sfrq ? QVariant(QDate::fromString(d.sfrq, "yyyy-MM-dd")) : QVariant());
+      q.SetParam("shf", textOrNull(d.shf));
+      q.SetParam("zje", d.zje);
+      q.SetParam("xh", d.xh);
+      q.SetParam("sfxz", false);
+      q.ExecSQL();
+      for (const char* item : {"水费", "电费"}) {
+        q.Close();
+        q.ClearSQL();
+        q.AddSQL("insert into d_mxb(djh,hh,xmmc,xmlb,je,dyf,sfrq,shf) values(:djh,:hh,:xm,:xm,:je,:dyf,:sfrq,:shf)");
+        q.SetParam("djh", QString(d.djh));
+        q.SetParam("hh", QString::fromUtf8(d.hh));
+        q.SetParam("xm", QString::fromUtf8(item));
+        q.SetParam("je", d.zje / 2);
+        q.SetParam("dyf", QString::fromUtf8(d.dyf));
+        q.SetParam("sfrq", d.sfrq ? QVariant(QDate::fromString(d.sfrq, "yyyy-MM-dd")) : QVariant());
+        q.SetParam("shf", textOrNull(d.shf));
+        q.ExecSQL();
+      }
+    }
+    core::GlobalSettings->strall = "1";
+    core::CurrentOperatorName = "王五";
+    core::IsSuperUser = true;
+    core::SelectedRowKey.clear();
+    platform::Modal::Reset();
+    w_ = new TFormdjgl;
+    w_->resize(1400, 800);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_));
+  }
+
+  void cleanup() {
+    if (w_) w_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w_.isNull());
+    QVERIFY(!core::dbhouse->qdjcx.Active());
+    QCOMPARE(platform::Modal::Pending(), 0);
+    platform::Modal::Reset();
+  }
+
+  void showsDefaultsAndFilterLists() {
+    const QDate today = QDate::currentDate();
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), platform::DateToText(today.addDays(-365)));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), platform::DateToText(today.addDays(365)));
+    QVERIFY(child<QCheckBox>("ccbb1")->isChecked());
+    QVERIFY(!child<QCheckBox>("ccbb2")->isChecked());
+    auto* area = child<QComboBox>("ComboBox1");
+    QCOMPARE(area->itemText(0), QString("所有"));
+    QCOMPARE(area->currentText(), QString("所有"));
+    QCOMPARE(area->count(), 4);
+    for (const char* a : {"东区", "西区", "南区"}) QVERIFY(area->findText(QString::fromUtf8(a)) > 0);
+    QCOMPARE(child<QComboBox>("ComboBox3")->count(), 4);
+    QCOMPARE(child<QComboBox>("ComboBox4")->count(), 3);
+    auto* ops = child<QComboBox>("cbczy");
+    QVERIFY(ops->isEnabled());
+    QCOMPARE(ops->currentText(), QString("所有"));
+    QVERIFY(ops->findText("赵敏") > 0);
+    QCOMPARE(child<QComboBox>("ComboBox13")->currentText(), QString("所有"));
+    QVERIFY(!child<QComboBox>("ComboBox13")->isEditable());
+    QCOMPARE(child<QComboBox>("ComboBox2")->currentText(), QString("所有"));
+    QVERIFY(!child<QPushButton>("BitBtn1")->isVisible());
+    for (const char* b : {"BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8"})
+      QVERIFY(!child<QPushButton>(b)->isVisible());
+    QCOMPARE(w_->windowTitle(), QString("收费单据管理"));
+    QCOMPARE(w_->StatusPanelText(0), QString("总金额"));
+  }
+
+  // Every filter alone and a few together, with the list and the status-bar sum.
+  void queryFilters_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("settings");  // control=value pairs, applied in order
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("sum");
+    const QStringList all{"D01", "D02", "D03", "D04", "D05", "D07", "D09", "D10", "D11", "D12"};
+    QTest::newRow("fill date range, both ends included") << "2024-01-01" << "2024-03-31" << QStringList{} << all << "580.75";
+    QTest::newRow("prefix of hh or hm, not infix") << "2024-01-01" << "2024-03-31" << QStringList{"Edit1=10"}
+                                                   << QStringList{"D01", "D02", "D03", "D05", "D09", "D10"} << "350.75";
+    QTest::newRow("area") << "2024-01-01" << "2024-03-31" << QStringList{"ComboBox1=西区"} << QStringList{"D04", "D05"} << "275.25";
+    QTest::newRow("building") << "2024-01-01" << "2024-03-31" << QStringList{"ComboBox3=1栋"}
+                              << QStringList{"D01", "D02", "D09", "D10"} << "245.5";
+    QTest::newRow("unit") << "2024-01-01" << "2024-03-31" << QStringList{"ComboBox4=2单元"}
+                          << QStringList{"D02", "D05", "D10", "D12"} << "185.75";
+    QTest::newRow("year") << "2023-12-01" << "2024-04-30" << QStringList{"Edit4=2023"} << QStringList{"D06"} << "60";
+    QTest::newRow("month") << "2024-01-01" << "2024-03-31" << QStringList{"ComboBox2=3"} << QStringList{"D05", "D07", "D10"} << "140.25";
+    QTest::newRow("operator") << "2024-01-01" << "2024-03-31" << QStringList{"cbczy=赵敏"}
+                              << QStringList{"D03", "D04", "D07", "D11"} << "255";
+    QTest::newRow("charge type") << "2024-01-01" << "2024-03-31" << QStringList{"ComboBox13=水费"}
+                                 << QStringList{"D02", "D07", "D12"} << "65.5";
+    QTest::newRow("charged") << "2024-01-01" << "2024-03-31" << QStringList{"rb2=1"} << QStringList{"D02", "D04", "D10"} << "305.5";
+    QTest::newRow("not charged") << "2024-01-01" << "2024-03-31" << QStringList{"rb3=1"}
+                                 << QStringList{"D01", "D03", "D05", "D07", "D09", "D11", "D12"} << "275.25";
+    QTest::newRow("audited") << "2024-01-01" << "2024-03-31" << QStringList{"rbb5=1"} << QStringList{"D03", "D04"} << "230";
+    QTest::newRow("not audited, Null is neither") << "2024-01-01" << "2024-03-31" << QStringList{"rbb6=1"}
+                                                  << QStringList{"D01", "D02", "D05", "D07", "D10", "D11", "D12"} << "310.75";
+    QTest::newRow("area and month") << "2024-01-01" << "2024-03-31" << QStringList{"ComboBox1=东区", "ComboBox2=2"}
+                                    << QStringList{"D03", "D09"} << "70";
+    QTest::newRow("charge date mode, January") << "2024-01-01" << "2024-01-31" << QStringList{"ccbb2=1"}
+                                               << QStringList{"D02", "D06"} << "110.5";
+    QTest::newRow("charge date mode, both ends") << "2024-01-02" << "2024-03-01" << QStringList{"ccbb2=1"}
+                                                 << QStringList{"D02", "D04", "D06"} << "310.5";
+    QTest::newRow("no match") << "2024-01-01" << "2024-03-31" << QStringList{"Edit1=zzz"} << QStringList{} << "0";
+  }
+  void queryFilters() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, settings);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, sum);
+    testsupport::MessageRecorder messages;
+    for (const QString& s : settings) {
+      const QString name = s.section('=', 0, 0), v = s.section('=', 1);
+      QObject* c = w_->findChild<QObject*>(name);
+      QVERIFY2(c, qPrintable(name));
+      if (qobject_cast<QLineEdit*>(c)) type(name, v);
+      else if (auto* box = qobject_cast<QComboBox*>(c)) {
+        QVERIFY2(box->findText(v) >= 0 || box->isEditable(), qPrintable(s));
+        box->setCurrentIndex(box->findText(v));
+        if (box->isEditable()) box->setCurrentText(v);
+      } else click(name);
+    }
+    query(from, to);
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+    QStringList got = listed();
+    got.sort();
+    QCOMPARE(got, expected);
+    QCOMPARE(w_->StatusPanelText(1), sum);
+  }
+
+  void listOrderAndRowColour() {
+    query();
+    // Ordered by household serial, then year.
+    QCOMPARE(listed().mid(0, 4), (QStringList{"D01", "D09", "D02", "D10"}));
+    auto* m = grid()->model();
+    const int col = grid()->columnOfField("hm");
+    QCOMPARE(m->index(rowOf("D02"), col).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QCOMPARE(m->index(rowOf("D01"), col).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  }
+
+  void operatorScopeFixesTheFilter() {
+    w_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    core::GlobalSettings->strall = "0";
+    core::CurrentOperatorName = "赵敏";
+    w_ = new TFormdjgl;
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_));
+    QVERIFY(!child<QComboBox>("cbczy")->isEnabled());
+    QCOMPARE(child<QComboBox>("cbczy")->currentText(), QString("赵敏"));
+    query();
+    QStringList got = listed();
+    got.sort();
+    QCOMPARE(got, (QStringList{"D03", "D04", "D07", "D11"}));
+  }
+
+  void dateModeBoxesAndMissingInput() {
+    testsupport::MessageRecorder messages;
+    click("ccbb2");
+    QVERIFY(child<QCheckBox>("ccbb2")->isChecked());
+    QVERIFY(!child<QCheckBox>("ccbb1")->isChecked());
+    QCOMPARE(child<QLabel>("Label1")->text(), QString("收费日期从"));
+    click("ccbb1");
+    QVERIFY(child<QCheckBox>("ccbb1")->isChecked());
+    QVERIFY(!child<QCheckBox>("ccbb2")->isChecked());
+    QCOMPARE(child<QLabel>("Label1")->text(), QString("填单日期从"));
+    click("ccbb1");  // the ticked box clicked again: both clear
+    QVERIFY(!child<QCheckBox>("ccbb1")->isChecked());
+    QVERIFY(!child<QCheckBox>("ccbb2")->isChecked());
+    query();
+    QCOMPARE(messages.texts(), QStringList{"请钩选好是按填单日期还是收费日期查询"});
+    click("ccbb1");
+    messages.clear();
+    query("", "2024-03-31");
+    QCOMPARE(messages.texts(), QStringList{"日期不能为空！"});
+    messages.clear();
+    query("2024-01-01", "");
+    QCOMPARE(messages.texts(), QStringList{"日期不能为空！"});
+  }
+
+  // The query clears the ticks of its date range (shared table); input that does not convert
+  // is reported before anything is written.
+  void queryResetsTicksUnlessInputIsBad() {
+    query();
+    exec("update d_djb set sfxz=" + QString(db_->params().engine == platform::Engine::SQLite ? "1" : "true") +
+         " where djh in ('D01','D06','D08')");
+    testsupport::MessageRecorder messages;
+    const QStringList bad[] = {{"Edit2", "2024-13-01"}, {"Edit3", "abc"}, {"Edit4", "20x4"}};
+    for (const QStringList& b : bad) {
+      messages.clear();
+      type("Edit2", "2024-01-01");
+      type("Edit3", "2024-03-31");
+      type(b[0], b[1]);
+      click("spSkinButton4");
+      QCOMPARE(messages.texts().size(), 1);
+      QVERIFY2(messages.last().contains(b[1]) && messages.last().contains("不是有效"), qPrintable(messages.last()));
+      QCOMPARE(ticked(), (QStringList{"D01", "D06", "D08"}));
+      type("Edit4", "");
+    }
+    messages.clear();
+    query();
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(ticked(), (QStringList{"D06", "D08"}));
+  }
+
+  void chargedStateSingle() {
+    testsupport::MessageRecorder messages;
+    query();
+    select("D10");
+    QCOMPARE(core::SelectedRowKey, QString("D10"));
+    select("D01");
+    QCOMPARE(core::SelectedRowKey, QString("D01"));
+    QString seenState, seenDate;
+    pushStateDialog("是", QString(), 6, &seenState, &seenDate);
+    trigger("MenuItem7");
+    QCOMPARE(seenState, QString("否"));
+    const QString today = platform::DateToText(QDate::currentDate());
+    QCOMPARE(seenDate, today);
+    QCOMPARE(header("D01", "dyf"), QString("是"));
+    QCOMPARE(header("D01", "sfrq"), today);
+    QCOMPARE(lines("D01", "dyf"), QString("是"));
+    QCOMPARE(lines("D01", "sfrq"), today);
+    QCOMPARE(currentDjh(), QString("D01"));
+    QCOMPARE(grid()->currentIndex().row(), rowOf("D01"));
+    QVERIFY(messages.texts().isEmpty());
+
+    // Back to "否": the charge date is cleared in the header and the lines.
+    pushStateDialog("否", QString(), 6, &seenState);
+    trigger("MenuItem7");
+    QCOMPARE(seenState, QString("是"));
+    QCOMPARE(header("D01", "dyf"), QString("否"));
+    QCOMPARE(header("D01", "sfrq"), QString());
+    QCOMPARE(lines("D01", "sfrq"), QString("<null>"));
+    QCOMPARE(currentDjh(), QString("D01"));
+
+    // "返回" writes nothing; a typed date is used as typed.
+    pushStateDialog("是", "2024-06-01", 7);
+    trigger("MenuItem7");
+    QCOMPARE(header("D01", "dyf"), QString("否"));
+    pushStateDialog("是", "2024-06-01", 6);
+    trigger("MenuItem7");
+    QCOMPARE(header("D01", "sfrq"), QString("2024-06-01"));
+    QCOMPARE(lines("D01", "sfrq"), QString("2024-06-01"));
+
+    // An audited document is refused before the dialog.
+    select("D03");
+    trigger("MenuItem7");
+    QCOMPARE(messages.texts(), QStringList{"此记录已经审核了，不能再修改！"});
+  }
+
+  void chargedStateDialogIsPickOnlyAndChecksTheDate() {
+    charging::TFormdyzt dialog(nullptr);
+    auto* combo = dialog.findChild<QComboBox*>("ComboBox1");
+    QVERIFY(!combo->isEditable());
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QString("是"));
+    QCOMPARE(combo->itemText(1), QString("否"));
+    QCOMPARE(dialog.windowTitle(), QString("打印状态更改"));
+    dialog.SetState("");  // a row with no state: nothing chosen, "确定" waits for a choice
+    QVERIFY(!dialog.findChild<QPushButton*>("BitBtn1")->isEnabled());
+
+    testsupport::MessageRecorder messages;
+    query();
+    pushStateDialog("是", "2024-02-30", 6);
+    trigger("MenuItem9");
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY(messages.last().contains("2024-02-30"));
+    QCOMPARE(header("D01", "dyf"), QString("否"));
+    QCOMPARE(header("D05", "dyf"), QString("否"));
+  }
+
+  void chargedStateListedAndTicked() {
+    testsupport::MessageRecorder messages;
+    query();
+    select("D05");
+    // Every listed, unaudited document; audited and Null ones are left alone.
+    pushStateDialog("是", "2024-05-05", 6);
+    trigger("MenuItem9");
+    QCOMPARE(messages.texts(), QStringList{"操作成功！"});
+    for (const char* d : {"D01", "D05", "D07", "D11", "D12"}) {
+      QCOMPARE(header(d, "dyf"), QString("是"));
+      QCOMPARE(header(d, "sfrq"), QString("2024-05-05"));
+      QCOMPARE(lines(d, "sfrq"), QString("2024-05-05"));
+    }
+    QCOMPARE(header("D03", "dyf"), QString("否"));   // audited
+    QCOMPARE(header("D09", "dyf"), QString("否"));   // audit state Null
+    QCOMPARE(header("D06", "sfrq"), QString("2024-01-02"));  // not listed
+    QCOMPARE(currentDjh(), QString("D05"));
+
+    // Ticked: the last tick is still a pending edit when the entry runs.
+    messages.clear();
+    tick("D01");
+    tick("D03");
+    tick("D07");
+    pushStateDialog("否", QString(), 6);
+    trigger("N6");
+    QCOMPARE(messages.texts(), QStringList{"操作成功！"});
+    QCOMPARE(header("D01", "dyf"), QString("否"));
+    QCOMPARE(header("D01", "sfrq"), QString());
+    QCOMPARE(lines("D07", "sfrq"), QString("<null>"));
+    QCOMPARE(header("D07", "dyf"), QString("否"));
+    QCOMPARE(header("D05", "dyf"), QString("是"));  // not ticked
+    QCOMPARE(header("D03", "dyf"), QString("否"));  // ticked but audited: untouched
+    QCOMPARE(ticked(), QStringList{});
+
+    // "返回" still clears the ticks of the range.
+    messages.clear();
+    tick("D05");
+    select("D12");
+    QCOMPARE(ticked(), QStringList{"D05"});
+    pushStateDialog("否", QString(), 7);
+    trigger("N6");
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(header("D05", "dyf"), QString("是"));
+    QCOMPARE(ticked(), QStringList{});
+  }
+
+  void auditRefusedForOtherOperators() {
+    core::IsSuperUser = false;
+    testsupport::MessageRecorder messages;
+    query();
+    const std::pair<const char*, const char*> entries[] = {
+        {"N1", "您不是admin操作员，没有些权限"},         {"N3", "您不是admin操作员，没有此权限"},
+        {"N7", "您不是admin操作员，没有此权限"},         {"MenuItem1", "您不是admin操作员，没有此权限"},
+        {"MenuItem3", "您不是admin操作员，没有此权限"}, {"N9", "您不是admin操作员，没有此权限"}};
+    for (const auto& [action, text] : entries) {
+      messages.clear();
+      trigger(action);
+      QCOMPARE(messages.texts(), QStringList{QString::fromUtf8(text)});
+    }
+    // The super-user test comes first, even over an empty list.
+    type("Edit1", "zzz");
+    click("spSkinButton4");
+    messages.clear();
+    trigger("N3");
+    QCOMPARE(messages.texts(), QStringList{"您不是admin操作员，没有此权限"});
+    QCOMPARE(header("D01", "shf"), QString("否"));
+  }
+
+  void auditSingle() {
+    testsupport::MessageRecorder messages;
+    query();
+    select("D01");
+    messages.answer(false);
+    trigger("N1");
+    QCOMPARE(messages.texts(), QStringList{"您确定要审核这条记录吗？"});
+    QCOMPARE(messages.messages().first().caption, QString("询问"));
+    QCOMPARE(header("D01", "shf"), QString("否"));
+    messages.clear();
+    trigger("N1");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核这条记录吗？", "审核成功！"}));
+    QCOMPARE(header("D01", "shf"), QString("是"));
+    QCOMPARE(lines("D01", "shf"), QString("是"));
+    QCOMPARE(currentDjh(), QString("D01"));
+    messages.clear();
+    trigger("N1");
+    QCOMPARE(messages.texts(), QStringList{"此条记录已经审核过，不用再审核"});
+    // Modify refused for an audited document.
+    messages.clear();
+    click("spSkinButton2");
+    QCOMPARE(messages.texts(), QStringList{"此记录已经审核了，不能再修改！"});
+    messages.clear();
+    trigger("MenuItem1");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核这条记录吗？", "取消成功！"}));
+    QCOMPARE(header("D01", "shf"), QString("否"));
+    QCOMPARE(lines("D01", "shf"), QString("否"));
+    messages.clear();
+    trigger("MenuItem1");
+    QCOMPARE(messages.texts(), QStringList{"此条记录没有审核过，不用取消"});
+  }
+
+  void auditListedAndTickedAndCancel() {
+    testsupport::MessageRecorder messages;
+    query();
+    select("D07");
+    trigger("N3");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核查询出来的全部记录吗？", "审核成功！"}));
+    for (const char* d : {"D01", "D02", "D05", "D07", "D10", "D11", "D12"}) {
+      QCOMPARE(header(d, "shf"), QString("是"));
+      QCOMPARE(lines(d, "shf"), QString("是"));
+    }
+    QCOMPARE(header("D09", "shf"), QString());       // Null stays Null
+    QCOMPARE(header("D06", "shf"), QString("否"));   // not listed
+    QCOMPARE(header("D08", "shf"), QString("否"));
+    QCOMPARE(currentDjh(), QString("D07"));
+
+    // Ticked cancel: only ticked audited rows.
+    messages.clear();
+    tick("D02");
+    tick("D09");
+    tick("D04");
+    trigger("N9");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核钩选好的的记录吗？", "取消成功！"}));
+    QCOMPARE(header("D02", "shf"), QString("否"));
+    QCOMPARE(lines("D04", "shf"), QString("否"));
+    QCOMPARE(header("D04", "shf"), QString("否"));
+    QCOMPARE(header("D09", "shf"), QString());
+    QCOMPARE(header("D01", "shf"), QString("是"));
+    QCOMPARE(ticked(), QStringList{});
+
+    // Ticked audit.
+    messages.clear();
+    tick("D04");
+    tick("D09");
+    trigger("N7");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核钩选好的记录吗？", "审核成功！"}));
+    QCOMPARE(header("D04", "shf"), QString("是"));
+    QCOMPARE(header("D02", "shf"), QString("否"));
+    QCOMPARE(header("D09", "shf"), QString());
+    QCOMPARE(ticked(), QStringList{});
+
+    // Cancel every listed audit.
+    messages.clear();
+    trigger("MenuItem3");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？", "取消成功！"}));
+    for (const char* d : {"D01", "D02", "D03", "D04", "D05", "D07", "D10", "D11", "D12"}) {
+      QCOMPARE(header(d, "shf"), QString("否"));
+      QCOMPARE(lines(d, "shf"), QString("否"));
+    }
+  }
+
+  // Header and detail lines of a bulk action change together or not at all.
+  void bulkActionIsAllOrNothing() {
+    testsupport::MessageRecorder messages;
+    query();
+    // A detail line that refuses the audit value makes the whole action fail.
+    if (db_->params().engine == platform::Engine::SQLite)
+      exec("create trigger refuse_d12 before update of shf on d_mxb when new.djh='D12' "
+           "begin select raise(abort, 'refused'); end");
+    else {
+      exec("create function refuse_d12() returns trigger language plpgsql as $$ begin "
+           "if new.djh = 'D12' then raise exception 'refused'; end if; return new; end $$");
+      exec("create trigger refuse_d12 before update of shf on d_mxb for each row execute function refuse_d12()");
+    }
+    trigger("N3");
+    exec("drop trigger refuse_d12" + QString(db_->params().engine == platform::Engine::SQLite ? "" : " on d_mxb"));
+    QCOMPARE(messages.texts().size(), 2);
+    QVERIFY(messages.texts().at(1).contains("refused"));
+    for (const char* d : {"D01", "D02", "D12"}) {
+      QCOMPARE(header(d, "shf"), QString("否"));
+      QCOMPARE(lines(d, "shf"), QString("否"));
+    }
+  }
+
+  void returnsToTheClickedRowOrStaysOnTheFirst() {
+    testsupport::MessageRecorder messages;
+    query();
+    select("D11");
+    trigger("N1");
+    QCOMPARE(currentDjh(), QString("D11"));
+    QCOMPARE(grid()->currentIndex().row(), rowOf("D11"));
+    // A key left by the household window (a household number) matches no document.
+    core::SelectedRowKey = "101";
+    trigger("MenuItem1");
+    QCOMPARE(list().RecNo(), 0);
+    // Lower case still finds it.
+    core::SelectedRowKey = "d05";
+    pushStateDialog("否", QString(), 7);
+    trigger("MenuItem7");
+    QCOMPARE(currentDjh(), QString("D05"));
+  }
+
+  void modifyOpensTheEditorAndReturns() {
+    testsupport::MessageRecorder messages;
+    query();
+    select("D12");
+    QString seenClass;
+    platform::Modal::Push([&](QDialog* d) {
+      seenClass = d->metaObject()->className();
+      return 7;
+    });
+    click("spSkinButton2");
+    QCOMPARE(seenClass, QString("charging::TFormxzsf"));
+    QCOMPARE(currentDjh(), QString("D12"));
+  }
+
+  void actionsOnAnEmptyListDoNothing() {
+    testsupport::MessageRecorder messages;
+    query();
+    type("Edit1", "zzz");
+    click("spSkinButton4");
+    QCOMPARE(listed(), QStringList{});
+    for (const char* a : {"MenuItem7", "MenuItem9", "N6", "N1", "N3", "N7", "MenuItem1", "MenuItem3", "N9",
+                          "MenuItem12", "MenuItem14", "MenuItem10", "MenuItem15"})
+      trigger(a);
+    click("spSkinButton2");
+    click("spSkinButton7");
+    QVERIFY(messages.texts().isEmpty());
+  }
+};
+
+QTEST_MAIN(DjglWindowTest)
+#include "test_win_djgl.moc"

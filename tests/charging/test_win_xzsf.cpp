@@ -1,0 +1,514 @@
+// The charge document editor opened for real (offscreen): typing, the household lookup and
+// picker, the arithmetic, and the save into d_djb / d_mxb on the engine under test.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+#include "charging/TFormdcyh.h"
+#include "charging/TFormxzsf.h"
+#include "core/DataModule.h"
+#include "core/Schema.h"
+#include "core/Settings.h"
+#include "platform/Modal.h"
+#include "platform/Text.h"
+#include "support/TestSupport.h"
+#include "ui_TFormdcyh.h"
+#include "ui_TFormxzsf.h"
+
+using charging::TFormxzsf;
+
+class TestWinXzsf : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<testsupport::TempFolder> folder_;
+  std::unique_ptr<testsupport::TempDatabase> db_;
+  std::unique_ptr<TFormxzsf> w_;
+
+  Ui::TFormxzsf* ui() { return w_->ui(); }
+
+  // Runs a statement on the shared database directly (another workstation, test set-up).
+  void sql(const QString& text) { core::dbhouse->adoacccon.exec(text); }
+  QVariant scalar(const QString& text) {
+    QSqlQuery q(core::dbhouse->adoacccon.database());
+    if (!q.exec(text) || !q.next()) qFatal("%s", qPrintable(text));
+    return q.value(0);
+  }
+  int count(const QString& where) { return scalar("select count(*) from " + where).toInt(); }
+
+  void openNew() {
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareNew();
+    w_->show();
+    QCoreApplication::processEvents();
+  }
+  // Types the text key by key (Chinese characters as keys carrying their text).
+  static void type(QWidget* field, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
+    for (QChar c : text) {
+      if (c.unicode() < 128) QTest::keyClick(field, c.toLatin1());
+      else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+  // The operator picks a charge type (which the editor remembers in s_xzlx).
+  void chooseType(const QString& type) {
+    const int index = ui()->ComboBox13->findText(type);
+    ui()->ComboBox13->setCurrentIndex(index);
+    emit ui()->ComboBox13->activated(index);
+  }
+  // The operator types a search text into the household field and presses Enter.
+  void lookup(const QString& text) {
+    type(ui()->Edit4, text);
+    QTest::keyClick(ui()->Edit4, Qt::Key_Return);
+  }
+  // A picker handler: optionally searches, then takes the given row (or cancels with -1).
+  static platform::Modal::Handler pick(int row, const QString& search = QString()) {
+    return [row, search](QDialog* d) {
+      auto* picker = qobject_cast<charging::TFormdcyh*>(d);
+      if (!picker) qFatal("the household picker was expected");
+      if (row < 0) {
+        picker->ui()->BitBtn2->click();
+        return d->result();
+      }
+      if (!search.isEmpty()) type(picker->ui()->Edit1, search);
+      QTableView* grid = picker->ui()->DBGrid1;
+      grid->setCurrentIndex(grid->model()->index(row, 0));
+      grid->setFocus();
+      QTest::keyClick(grid, Qt::Key_Return);
+      return d->result();
+    };
+  }
+
+ private slots:
+  void initTestCase() {
+    ESTATE_REQUIRE_ENGINE();
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    core::GlobalSettings = new core::TGlobal(folder_->path("estatefee.ini"));
+    core::dbhouse = new core::Tdbhouse;
+    db_ = std::make_unique<testsupport::TempDatabase>();
+    db_->open(core::dbhouse->adoacccon);
+    core::CreateSharedDatabase(core::dbhouse->adoacccon);
+    core::CurrentOperatorUserId = "001";
+    core::CurrentOperatorName = "管理员";
+    sql("insert into d_khmcb(xh,hh,hm,xqmc,dmc,dymc,mj,dj,sfmj,sdj,ddj,pyzjh) values"
+        " (1,'A101','张三','东区','1栋','1单元',90,1.2,'否',2,0.6,'zs'),"
+        " (2,'A102','张四','东区','2栋','1单元',70,1.2,'否',2.5,0.8,'zs'),"
+        " (3,'B201','李五','西区','5栋','2单元',80,1.5,'是',3,0.7,'lw')");
+    sql("insert into d_sfxmb(xmlb,xmmc,dj) values ('卫生费','wsf',5)");
+  }
+
+  void init() {
+    core::GlobalSettings->s_dyts = "否";
+    core::GlobalSettings->s_xsd = "2";
+    core::GlobalSettings->s_xzlx = "";
+    core::GlobalSettings->ss_bl = "否";
+    core::GlobalSettings->s_next = "否";
+    platform::Modal::Reset();
+    sql("delete from d_mxb");
+    sql("delete from d_djb");
+  }
+  void cleanup() {
+    w_.reset();
+    platform::Modal::Reset();
+  }
+  void cleanupTestCase() {
+    w_.reset();
+    delete core::dbhouse;
+    core::dbhouse = nullptr;
+    db_.reset();
+    delete core::GlobalSettings;
+    core::GlobalSettings = nullptr;
+  }
+
+  void newWindowStartsEmpty() {
+    openNew();
+    QCOMPARE(ui()->Edit5->text(), QString("1"));
+    QVERIFY(ui()->Edit3->text().startsWith("SD" + QDate::currentDate().toString("yyMMdd") + "001"));
+    QCOMPARE(ui()->Edit3->text().size(), 15);
+    QCOMPARE(ui()->Edit27->text(), QString("0"));
+    QCOMPARE(ui()->Edit19->text(), QString("0"));
+    QCOMPARE(ui()->cbdy->currentText(), QString("否"));
+    QCOMPARE(ui()->ComboBox1->currentText(), QDate::currentDate().toString("MM"));
+    QVERIFY(ui()->gb1->isHidden());
+  }
+
+  void lookupFindsHousehold_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("pickRow");  // -2: no picker expected
+    QTest::addColumn<QString>("pickerSearch");
+    QTest::addColumn<QString>("hh");
+    QTest::addColumn<QString>("hm");
+    QTest::newRow("by number") << "A101" << -2 << "" << "A101" << "张三";
+    QTest::newRow("by name") << "李" << -2 << "" << "B201" << "李五";
+    QTest::newRow("pinyin, picker row 2") << "zs" << 1 << "" << "A102" << "张四";
+    QTest::newRow("empty text, picker search") << "" << 0 << "b2" << "B201" << "李五";
+  }
+  void lookupFindsHousehold() {
+    QFETCH(QString, search);
+    QFETCH(int, pickRow);
+    QFETCH(QString, pickerSearch);
+    QFETCH(QString, hh);
+    QFETCH(QString, hm);
+    testsupport::MessageRecorder messages;
+    openNew();
+    chooseType("水电费");
+    if (pickRow > -2) platform::Modal::Push(pick(pickRow, pickerSearch));
+    lookup(search);
+    QCOMPARE(platform::Modal::Pending(), 0);
+    QCOMPARE(ui()->Edit4->text(), hh);
+    QCOMPARE(ui()->Edit6->text(), hm);
+    const QString xh = scalar("select xh from d_khmcb where hh='" + hh + "'").toString();
+    QCOMPARE(ui()->Edit5->text(), xh);
+    QCOMPARE(ui()->Edit14->text(), platform::FloatToText(scalar("select sdj from d_khmcb where hh='" + hh + "'").toDouble()));
+    QVERIFY(messages.texts().isEmpty());
+  }
+
+  void lookupWithoutChargeTypeRefuses() {
+    testsupport::MessageRecorder messages;
+    openNew();
+    lookup("A101");
+    QCOMPARE(messages.last(), QString("本次收费类型不能为空！"));
+    QCOMPARE(ui()->Edit6->text(), QString());
+  }
+
+  void cancelledPickerChangesNothing() {
+    openNew();
+    chooseType("水电费");
+    lookup("B201");  // a household charged by area: property fee 120
+    QCOMPARE(ui()->Edit31->text(), QString("120"));
+    const QStringList before = {ui()->Edit5->text(), ui()->Edit6->text(), ui()->Edit7->text(),
+                                ui()->Edit14->text(), ui()->Edit21->text(), ui()->Edit28->text(),
+                                ui()->Edit31->text(), ui()->Edit27->text(), ui()->Edit9->text()};
+    platform::Modal::Push(pick(-1));
+    lookup("zs");
+    QCOMPARE(platform::Modal::Pending(), 0);
+    const QStringList after = {ui()->Edit5->text(), ui()->Edit6->text(), ui()->Edit7->text(),
+                               ui()->Edit14->text(), ui()->Edit21->text(), ui()->Edit28->text(),
+                               ui()->Edit31->text(), ui()->Edit27->text(), ui()->Edit9->text()};
+    QCOMPARE(after, before);
+    QVERIFY(!ui()->gb1->isHidden());
+  }
+
+  void meterArithmetic_data() {
+    QTest::addColumn<QString>("xsd");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("loss");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("typedAmount");
+    QTest::addColumn<QString>("consumption");
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("100 to 120 at 2") << "2" << "100" << "120" << "" << "2" << "" << "20" << "20" << "40" << "40";
+    QTest::newRow("loss 1.5") << "2" << "100" << "120" << "1.5" << "2" << "" << "20" << "21.5" << "43" << "43";
+    QTest::newRow("extended precision") << "2" << "12345.6" << "12350.2" << "" << "1" << "" << "4.6" << "4.6" << "4.6" << "4.6";
+    QTest::newRow("no previous reading") << "2" << "" << "35" << "" << "" << "" << "35" << "35" << "" << "0";
+    QTest::newRow("0.333 d=2") << "2" << "" << "3" << "" << "0.333" << "" << "3" << "3" << "1" << "1";
+    QTest::newRow("0.333 d=3") << "3" << "" << "3" << "" << "0.333" << "" << "3" << "3" << "0.999" << "0.999";
+    QTest::newRow("0.333 d=5 is whole") << "5" << "" << "3" << "" << "0.333" << "" << "3" << "3" << "1" << "1";
+    QTest::newRow("typed amount without price") << "2" << "100" << "120" << "" << "" << "50" << "20" << "20" << "50" << "50";
+    QTest::newRow("0.0 holds a value") << "2" << "0.0" << "7" << "" << "2" << "" << "7" << "7" << "14" << "14";
+    QTest::newRow("negative consumption") << "2" << "120" << "100" << "" << "2" << "" << "-20" << "-20" << "-40" << "-40";
+  }
+  void meterArithmetic() {
+    QFETCH(QString, xsd);
+    QFETCH(QString, previous);
+    QFETCH(QString, current);
+    QFETCH(QString, loss);
+    QFETCH(QString, price);
+    QFETCH(QString, typedAmount);
+    core::GlobalSettings->s_xsd = xsd;
+    openNew();
+    type(ui()->Edit9, previous);
+    type(ui()->Edit10, current);
+    type(ui()->Edit12, loss);
+    type(ui()->Edit14, price);
+    if (!typedAmount.isEmpty()) type(ui()->Edit15, typedAmount);
+    QTEST(ui()->Edit11->text(), "consumption");
+    QTEST(ui()->Edit13->text(), "usage");
+    QTEST(ui()->Edit15->text(), "amount");
+    QTEST(ui()->Edit27->text(), "total");
+  }
+
+  void badTextStopsRecalculationQuietly() {
+    testsupport::MessageRecorder messages;
+    openNew();
+    type(ui()->Edit14, "2");
+    type(ui()->Edit10, "10");
+    QCOMPARE(ui()->Edit27->text(), QString("20"));
+    type(ui()->Edit10, "-");
+    QCOMPARE(ui()->Edit27->text(), QString("20"));
+    QVERIFY(messages.texts().isEmpty());
+  }
+
+  void propertyFeeAndHiddenBlock() {
+    openNew();
+    chooseType("水电费");
+    lookup("B201");
+    QVERIFY(!ui()->gb1->isHidden());
+    QCOMPARE(ui()->Edit28->text(), QString("80"));
+    QCOMPARE(ui()->Edit29->text(), QString("1.5"));
+    QCOMPARE(ui()->Edit30->text(), QString("1"));
+    QCOMPARE(ui()->Edit31->text(), QString("120"));
+    QCOMPARE(ui()->Edit27->text(), QString("120"));
+    ui()->Edit30->clear();  // clearing the months puts "1" back at once
+    QCOMPARE(ui()->Edit30->text(), QString("1"));
+    type(ui()->combobox12, "一月");
+
+    // The next household is not charged by area: its document carries no property fee.
+    lookup("A101");
+    QVERIFY(ui()->gb1->isHidden());
+    QVERIFY(ui()->Edit31->text().isEmpty() || ui()->Edit31->text() == "0");
+    QCOMPARE(ui()->combobox12->text(), QString());
+    QCOMPARE(ui()->Edit27->text(), QString("0"));
+    type(ui()->Edit10, "10");  // water 0 -> 10 at 2
+    ui()->BitBtn5->click();
+    QCOMPARE(count("d_djb"), 1);
+    QCOMPARE(scalar("select wyje from d_djb").toDouble(), 0.0);
+    QCOMPARE(scalar("select zje from d_djb").toDouble(), 20.0);
+    QCOMPARE(count("d_mxb where xmmc='物业费'"), 0);
+  }
+
+  void saveWritesHeaderAndLines_data() {
+    QTest::addColumn<QString>("charged");
+    QTest::newRow("charged") << "是";
+    QTest::newRow("not charged") << "否";
+  }
+  void saveWritesHeaderAndLines() {
+    QFETCH(QString, charged);
+    testsupport::MessageRecorder messages;
+    core::dbhouse->qdjcx.Close();
+    core::dbhouse->qdjcx.SetSQL("select * from d_djb order by iid");
+    core::dbhouse->qdjcx.Open();
+    openNew();
+    chooseType("水电费");
+    lookup("B201");
+    const QString djh = ui()->Edit3->text();
+    type(ui()->Edit9, "100");
+    type(ui()->Edit10, "120");
+    type(ui()->Edit12, "1.5");
+    type(ui()->Edit14, "2");
+    type(ui()->Edit16, "10");
+    type(ui()->Edit17, "30");  // 20 at 0.7 = 14
+    ui()->ComboBox6->setEditText("卫生费");
+    ui()->ComboBox2->setEditText("wsf");
+    type(ui()->Edit23, "5");
+    ui()->ComboBox7->setEditText("");  // an amount without a name gives no line
+    type(ui()->Edit24, "7");
+    ui()->cbdy->setEditText(charged);
+    QCOMPARE(ui()->Edit27->text(), QString("189"));  // 43 + 14 + 5 + 7 + 120
+    ui()->BitBtn5->click();
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+
+    QCOMPARE(count("d_djb"), 1);
+    QSqlQuery h(core::dbhouse->adoacccon.database());
+    QVERIFY(h.exec("select djh,hh,hm,xh,nf,yf,sje,dje,zje,wyje,xmje2,shf,dyf,sfrq,drq,lxdh,bclx from d_djb"));
+    QVERIFY(h.next());
+    QCOMPARE(h.value("djh").toString(), djh);
+    QCOMPARE(h.value("hh").toString(), QString("B201"));
+    QCOMPARE(h.value("xh").toInt(), 3);
+    QCOMPARE(h.value("yf").toInt(), QDate::currentDate().month());
+    QCOMPARE(h.value("sje").toDouble(), 43.0);
+    QCOMPARE(h.value("dje").toDouble(), 14.0);
+    QCOMPARE(h.value("zje").toDouble(), 189.0);
+    QCOMPARE(h.value("wyje").toDouble(), 120.0);
+    QCOMPARE(h.value("xmje2").toDouble(), 7.0);
+    QCOMPARE(h.value("shf").toString(), QString("否"));
+    QCOMPARE(h.value("dyf").toString(), charged);
+    QCOMPARE(h.value("lxdh").toString(), QString());
+    QCOMPARE(h.value("bclx").toString(), QString("水电费"));
+    if (charged == "是")
+      QCOMPARE(h.value("sfrq").toString().left(10), QDate::currentDate().toString("yyyy-MM-dd"));
+    else
+      QVERIFY(h.value("sfrq").isNull());
+
+    QSqlQuery l(core::dbhouse->adoacccon.database());
+    QVERIFY(l.exec("select xmmc,xmlb,je,shf,sfrq,wymj,yf from d_mxb where djh='" + djh + "' order by iid"));
+    QStringList lines;
+    while (l.next()) {
+      lines << l.value(0).toString() + "/" + l.value(1).toString() + "/" + platform::FloatToText(l.value(2).toDouble());
+      QCOMPARE(l.value("shf").toString(), QString("否"));
+      QCOMPARE(l.value("sfrq").isNull(), charged == "否");
+      QCOMPARE(l.value("yf").toInt(), QDate::currentDate().month());
+    }
+    QCOMPARE(lines, QStringList({"物业费/物业费/120", "水费/水费/43", "电费/电费/14", "wsf/卫生费/5"}));
+    QCOMPARE(scalar("select wymj from d_mxb where xmmc='物业费'").toDouble(), 80.0);
+
+    // The editor is ready for the next document; the management list shows the saved one.
+    QVERIFY(ui()->Edit3->text() != djh);
+    QCOMPARE(ui()->Edit5->text(), QString("4"));
+    QCOMPARE(ui()->Edit4->text(), QString());
+    QCOMPARE(core::dbhouse->qdjcx.RecordCount(), 1);
+    QCOMPARE(core::GlobalSettings->strjysdj, QString("2"));
+    core::dbhouse->qdjcx.Close();
+  }
+
+  void previousReadingsAndNextHousehold() {
+    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001'," + QString::number(QDate::currentDate().year()) +
+        ",1,'A101',321,654)");
+    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000002'," + QString::number(QDate::currentDate().year() + 1) +
+        ",1,'A101',999,999)");
+    core::GlobalSettings->s_next = "是";
+    openNew();
+    QVERIFY(ui()->cbnext->isChecked());
+    chooseType("水费");
+    lookup("A101");
+    QCOMPARE(ui()->Edit9->text(), QString("321"));  // water only; a later year is never used
+    QCOMPARE(ui()->Edit16->text(), QString());
+    type(ui()->Edit10, "330");
+    ui()->BitBtn5->click();
+    // Saved, then on to the household with the next serial.
+    QCOMPARE(ui()->Edit5->text(), QString("2"));
+    QCOMPARE(ui()->Edit4->text(), QString("A102"));
+    QCOMPARE(ui()->Edit14->text(), QString("2.5"));
+    QCOMPARE(ui()->ComboBox13->currentText(), QString("水费"));
+    QCOMPARE(core::GlobalSettings->s_xzlx, QString("水费"));
+  }
+
+  void changeRewritesItsRows() {
+    testsupport::MessageRecorder messages;
+    openNew();
+    chooseType("水电费");
+    lookup("A101");
+    const QString djh = ui()->Edit3->text();
+    type(ui()->Edit10, "10");
+    ui()->ComboBox6->setEditText("卫生费");
+    type(ui()->Edit23, "5");
+    ui()->BitBtn5->click();
+    QCOMPARE(count("d_mxb where djh='" + djh + "'"), 2);
+    const int iid = scalar("select iid from d_djb where djh='" + djh + "'").toInt();
+    sql("update d_djb set shf='否', sfxz=" + QString(testsupport::engineUnderTest() == platform::Engine::SQLite ? "1" : "true"));
+
+    platform::Dataset& row = core::dbhouse->qdjcx;
+    row.Close();
+    row.SetSQL("select * from d_djb where djh= :djh ");
+    row.SetParam("djh", djh);
+    row.Open();
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareModify(row);
+    w_->show();
+    QVERIFY(!w_->creating());
+    QVERIFY(ui()->BitBtn3->isHidden());
+    QCOMPARE(ui()->Edit3->text(), djh);
+    QCOMPARE(ui()->Edit15->text(), QString("20"));
+    QCOMPARE(ui()->Edit23->text(), QString("5"));
+    type(ui()->Edit23, "0");
+    type(ui()->Edit17, "15");  // 15 at 0.6
+    ui()->BitBtn5->click();
+    QCOMPARE(messages.last(), QString("修改成功！"));
+    QVERIFY(!w_->isVisible());
+    QCOMPARE(count("d_djb"), 1);
+    QCOMPARE(scalar("select iid from d_djb").toInt(), iid);
+    QCOMPARE(scalar("select zje from d_djb").toDouble(), 29.0);
+    QCOMPARE(scalar("select count(*) from d_djb where sfxz=" + QString(testsupport::engineUnderTest() == platform::Engine::SQLite ? "1" : "true")).toInt(), 1);
+    QSqlQuery l(core::dbhouse->adoacccon.database());
+    QVERIFY(l.exec("select xmmc, je from d_mxb order by iid"));
+    QStringList lines;
+    while (l.next()) lines << l.value(0).toString() + "/" + platform::FloatToText(l.value(1).toDouble());
+    QCOMPARE(lines, QStringList({"水费/20", "电费/9"}));
+    row.Close();
+  }
+
+  // A save that fails leaves the database as it was: a refused text writes nothing, and a
+  // database error part way through a change rolls back the deleted lines and the header.
+  void failingSaveLeavesDatabaseUnchanged() {
+    testsupport::MessageRecorder messages;
+    openNew();
+    chooseType("水电费");
+    lookup("A101");
+    type(ui()->Edit23, "abc");
+    ui()->ComboBox6->setEditText("卫生费");
+    ui()->BitBtn5->click();
+    QVERIFY2(messages.last().contains("'abc' 不是有效的数值"), qPrintable(messages.last()));
+    QCOMPARE(count("d_djb"), 0);
+    QCOMPARE(count("d_mxb"), 0);
+
+    // A stored document, then a change whose line insert fails in the database.
+    type(ui()->Edit23, "5");
+    type(ui()->Edit10, "10");
+    const QString djh = ui()->Edit3->text();
+    ui()->BitBtn5->click();
+    QCOMPARE(count("d_mxb"), 2);
+    if (testsupport::engineUnderTest() == platform::Engine::SQLite) {
+      sql("CREATE TRIGGER fail_999 BEFORE INSERT ON d_mxb WHEN NEW.je = 999 BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+    } else {
+      sql("CREATE FUNCTION fail_999() RETURNS trigger AS $$ BEGIN IF NEW.je = 999 THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+      sql("CREATE TRIGGER fail_999 BEFORE INSERT ON d_mxb FOR EACH ROW EXECUTE FUNCTION fail_999()");
+    }
+    auto dropTrigger = qScopeGuard([this] {
+      if (testsupport::engineUnderTest() == platform::Engine::SQLite) sql("DROP TRIGGER fail_999");
+      else {
+        sql("DROP TRIGGER fail_999 ON d_mxb");
+        sql("DROP FUNCTION fail_999()");
+      }
+    });
+    platform::Dataset& row = core::dbhouse->qdjcx;
+    row.Close();
+    row.SetSQL("select * from d_djb where djh= :djh ");
+    row.SetParam("djh", djh);
+    row.Open();
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareModify(row);
+    w_->show();
+    row.Close();
+    type(ui()->Edit2, "手工9");
+    type(ui()->Edit23, "999");
+    messages.clear();
+    ui()->BitBtn5->click();
+    QVERIFY(messages.last().contains("forced failure"));
+    QVERIFY(w_->isVisible());
+    QCOMPARE(count("d_djb"), 1);
+    QCOMPARE(scalar("select coalesce(sgdh,'') from d_djb").toString(), QString());
+    QCOMPARE(scalar("select zje from d_djb").toDouble(), 25.0);
+    QCOMPARE(count("d_mxb where djh='" + djh + "'"), 2);
+    QCOMPARE(scalar("select je from d_mxb where xmlb='卫生费'").toDouble(), 5.0);
+  }
+
+  void newNumberTakenMeanwhileKeepsBoth() {
+    openNew();
+    chooseType("水电费");
+    lookup("A102");
+    const QString djh = ui()->Edit3->text();
+    // Another workstation under the same operator id stores the same number first.
+    sql("insert into d_djb(djh,nf,yf,hh,hm,zje) values ('" + djh + "',2024,1,'X9','别人',77)");
+    type(ui()->Edit10, "4");
+    ui()->BitBtn5->click();
+    QCOMPARE(count("d_djb"), 2);
+    QCOMPARE(scalar("select hm from d_djb where djh='" + djh + "'").toString(), QString("别人"));
+    QCOMPARE(scalar("select zje from d_djb where djh='" + djh + "'").toDouble(), 77.0);
+    QCOMPARE(scalar("select count(*) from d_djb where hh='A102' and djh<>'" + djh + "'").toInt(), 1);
+    QCOMPARE(count("d_mxb where djh='" + djh + "'"), 0);
+    QCOMPARE(count("d_mxb where hh='A102'"), 1);
+  }
+
+  void printPromptCancelledPrintsNothing() {
+    core::GlobalSettings->s_dyts = "是";
+    core::GlobalSettings->strdywz = "3";
+    int prompts = 0;
+    QString title;
+    platform::Modal::SetHandler([&prompts, &title](QDialog* d) {
+      ++prompts;
+      title = d->windowTitle();
+      return 7;
+    });
+    openNew();
+    chooseType("水费");
+    lookup("A101");
+    type(ui()->Edit10, "3");
+    ui()->BitBtn5->click();
+    QCOMPARE(prompts, 1);
+    QCOMPARE(title, QString("打印提示信息"));
+    QCOMPARE(count("d_djb"), 1);
+    QCOMPARE(core::GlobalSettings->strdywz, QString("3"));
+  }
+};
+
+QTEST_MAIN(TestWinXzsf)
+#include "test_win_xzsf.moc"

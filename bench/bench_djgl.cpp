@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -114,14 +115,10 @@ struct Result {
   QString sum;
 };
 
+// The build lays the templates out in report/ beside the benchmark.
 void CopyTemplates() {
-  const QString reportDir = QCoreApplication::applicationDirPath() + "/report";
-  QDir().mkpath(reportDir);
-  for (const QFileInfo& f : QDir(ESTATE_SOURCE_DIR "/report").entryInfoList(QDir::Files)) {
-    const QString target = reportDir + "/" + f.fileName();
-    QFile::remove(target);
-    QFile::copy(f.filePath(), target);
-  }
+  if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/report/st.html"))
+    qFatal("report templates missing beside the benchmark");
 }
 
 Result Run(const char* engineEnv) {

@@ -1,6 +1,7 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QMessageBox>
@@ -19,6 +20,11 @@ bool Messages::HasResponder() { return static_cast<bool>(responder()); }
 
 int Messages::present(const Message& m) {
   if (responder()) return responder()(m);
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    // Nobody can answer a box on an invisible screen (automated runs): say it and answer No.
+    qWarning("message box without a responder: %s", qPrintable(m.text));
+    return m.kind == Message::Kind::Question ? ResultNo : ResultOk;
+  }
   QWidget* parent = QApplication::activeWindow();
   QMessageBox box(parent);
   box.setWindowTitle(m.caption.isEmpty() ? QApplication::applicationDisplayName() : m.caption);

@@ -1,6 +1,7 @@
 #include "platform/Modal.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <deque>
 
 namespace platform {
@@ -32,7 +33,14 @@ int Modal::Exec(QDialog* dialog) {
   } else if (state().fallback) {
     h = state().fallback;
   }
-  if (!h) return dialog->exec();
+  if (!h) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      // An automated run with no handler for this dialog: cancel it rather than wait forever.
+      qWarning("modal dialog %s without a handler: cancelled", dialog->metaObject()->className());
+      return 7;
+    }
+    return dialog->exec();
+  }
   dialog->setResult(0);
   dialog->show();
   QApplication::processEvents();

@@ -163,15 +163,18 @@ void TestWinMainwindow::modalImportClosesChildrenOnlyFromTheMenu() {
 }
 
 void TestWinMainwindow::documentManagementOpensFromTheMenu() {
+  testsupport::MessageRecorder messages;
   Shell shell;
-  shell.show();
-  shell.item("N13")->setEnabled(true);
+  shell.startAndLogin({{"admin", "123456"}});
+  QVERIFY(core::LoginSucceeded);
+  QVERIFY(shell.item("N13")->isEnabled());
   shell.item("N13")->trigger();
   flushDeletes();
   QWidget* w = shell.main->featureWindow("TFormdjgl");
   QVERIFY(w);
   QCOMPARE(w->windowTitle(), QString("收费单据管理"));
   QCOMPARE(openTitles(shell.main), QStringList{"收费单据管理"});
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
 }
 
 void TestWinMainwindow::panelGuards_data() {
@@ -193,6 +196,7 @@ void TestWinMainwindow::panelGuards() {
   QFETCH(QString, opens);
   Shell shell;
   shell.show();
+  shell.connectShared();  // as after a login: the windows behind the buttons read the database
   testsupport::MessageRecorder recorder;
   auto* b = shell.main->findChild<QPushButton*>(button);
   b->click();

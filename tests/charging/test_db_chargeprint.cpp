@@ -200,13 +200,8 @@ class TestChargePrint : public QObject {
     core::CreateLocalDatabase(core::dbhouse->bdado);
     buffer_ = std::make_unique<Dataset>(core::dbhouse->bdado, "buffer");
 
-    // The templates beside the program, as the build lays them out.
-    const QString reportDir = platform::Application::programFolder() + "report";
-    QDir().mkpath(reportDir);
-    for (const QFileInfo& fi : QDir(QString(ESTATE_SOURCE_DIR) + "/report").entryInfoList({"*.html"})) {
-      QFile::remove(reportDir + "/" + fi.fileName());
-      QVERIFY(QFile::copy(fi.filePath(), reportDir + "/" + fi.fileName()));
-    }
+    // The build lays the templates out beside the test programs, as beside the program.
+    QVERIFY(QFileInfo::exists(platform::Application::programFolder() + "report/st.html"));
   }
   void cleanupTestCase() {
     buffer_.reset();

@@ -115,17 +115,8 @@ class BatchPrintTest : public QObject {
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext not installed");
-    // The templates live in report/ beside the running program.
-    const QString reportDir = QCoreApplication::applicationDirPath() + "/report";
-    QDir().mkpath(reportDir);
-    for (const QFileInfo& f : QDir(ESTATE_SOURCE_DIR "/report").entryInfoList(QDir::Files)) {
-      const QString target = reportDir + "/" + f.fileName();
-      const QString tmp = target + ".tmp" + QString::number(QCoreApplication::applicationPid());
-      QFile::remove(tmp);
-      QFile::copy(f.filePath(), tmp);
-      QFile::remove(target);
-      QFile::rename(tmp, target);
-    }
+    // The build lays the templates out in report/ beside the test programs.
+    QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/report/st.html"));
     db_ = std::make_unique<testsupport::TempDatabase>();
     folder_ = std::make_unique<testsupport::TempFolder>();
     core::GlobalSettings = new core::TGlobal(folder_->path("estatefee.ini"));

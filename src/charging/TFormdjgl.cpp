@@ -551,22 +551,8 @@ void TFormdjgl::BatchPrintMenu(bool asNotice, bool tickedOnly) {
 }
 
 void TFormdjgl::PrintListed(ChargeVariant variant) {
-  platform::Dataset& list = dbhouse->qdjcx;
   if (!ListHasRows()) return;
-  const bool filled = platform::Guarded([&] {
-    // The buffer is filled in one transaction: a failure leaves the previous print's rows.
-    platform::Transaction transaction(dbhouse->bdado);
-    ClearChargeBuffer();
-    list.First();
-    while (!list.Eof()) {
-      const bool qualifies = list.FieldByName("shf").AsString() == "否" &&
-                             (!core::PrintTickedOnly || list.FieldByName("sfxz").AsBoolean());
-      if (qualifies) InsertChargeBufferRow(variant, ListBufferRow(variant, list, core::PrintAsNotice));
-      list.Next();
-    }
-    transaction.commit();
-  });
-  if (filled) platform::Guarded([&] { ShowChargeReport(variant, this); });
+  PrintListDocuments(variant, dbhouse->qdjcx, core::PrintAsNotice, core::PrintTickedOnly, this);
 }
 
 }  // namespace charging

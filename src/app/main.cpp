@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
 
   app::Formmain = new app::TFormmain();
   core::dbhouse = new core::Tdbhouse();
-  core::dbhouse->connectionFile = platform::Application::programFolder() + "estatefee.conn";
 
   // Without a window manager (a bare X server) "maximised" is not honoured: fill the screen first.
   if (QScreen* screen = QGuiApplication::primaryScreen()) app::Formmain->setGeometry(screen->availableGeometry());

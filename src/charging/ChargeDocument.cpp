@@ -1,6 +1,7 @@
 #include "charging/ChargeDocument.h"
 
 #include <QDate>
+#include <QHash>
 #include <QVariant>
 
 #include "core/DataModule.h"
@@ -23,53 +24,45 @@ struct Converted {
   double wymj = 0, wydj = 0, wysl = 0, wyje = 0;  // only when the property block is shown
 };
 
-// The field names as the operator sees them, for the message of a refused text.
-QString floatMessage(const QString& caption, const QString& text) {
-  return QString("%1 '%2' 不是有效的数值").arg(caption, text);
-}
-
-bool toFloat(const QString& caption, const QString& text, double* out, QString* message) {
+bool toFloat(const QString& objectName, const QString& text, double* out, QString* message) {
   if (platform::TextToFloat(text, out)) return true;
-  *message = floatMessage(caption, text);
+  *message = QString("%1 '%2' 不是有效的数值").arg(EditorFieldCaption(objectName), text);
   return false;
 }
 
-bool toInt(const QString& caption, const QString& text, int* out, QString* message) {
+bool toInt(const QString& objectName, const QString& text, int* out, QString* message) {
   if (platform::TextToInt(text, out)) return true;
-  *message = QString("%1 '%2' 不是有效的整数").arg(caption, text);
+  *message = QString("%1 '%2' 不是有效的整数").arg(EditorFieldCaption(objectName), text);
   return false;
 }
 
 QString convert(const ChargeDocumentTexts& t, Converted* c) {
   QString m;
-  if (!toInt("年份", t.nf, &c->nf, &m)) return m;
-  if (!toInt("月份", t.yf, &c->yf, &m)) return m;
+  if (!toInt("Edit1", t.nf, &c->nf, &m)) return m;
+  if (!toInt("ComboBox1", t.yf, &c->yf, &m)) return m;
   if (!platform::TextToDate(t.drq, &c->drq) || !c->drq.isValid())
     return QString("日期 '%1' 不是有效的日期(yyyy-mm-dd)").arg(t.drq);
-  if (!toInt("序号", t.xh, &c->xh, &m)) return m;
+  if (!toInt("Edit5", t.xh, &c->xh, &m)) return m;
   const struct {
-    const char* caption;
+    const char* objectName;
     const QString& text;
     double* out;
   } floats[] = {
-      {"水费上次读数", t.sds1, &c->sds1}, {"水费本次读数", t.sds2, &c->sds2},
-      {"水费抄见数", t.sdl, &c->sdl},     {"水费损耗", t.ssh, &c->ssh},
-      {"水费合计用量", t.shjsl, &c->shjsl}, {"水费单价", t.sdj, &c->sdj},
-      {"水费金额", t.sje, &c->sje},       {"电费上次读数", t.dds1, &c->dds1},
-      {"电费本次读数", t.dds2, &c->dds2}, {"电费抄见数", t.ddl, &c->ddl},
-      {"电费损耗", t.dsh, &c->dsh},       {"电费合计用量", t.dhjsl, &c->dhjsl},
-      {"电费单价", t.ddj, &c->ddj},       {"电费金额", t.dje, &c->dje},
-      {"项目1金额", t.xmje[0], &c->xmje[0]}, {"项目2金额", t.xmje[1], &c->xmje[1]},
-      {"项目3金额", t.xmje[2], &c->xmje[2]}, {"项目4金额", t.xmje[3], &c->xmje[3]},
-      {"总金额", t.zje, &c->zje},
+      {"Edit9", t.sds1, &c->sds1},   {"Edit10", t.sds2, &c->sds2},   {"Edit11", t.sdl, &c->sdl},
+      {"Edit12", t.ssh, &c->ssh},    {"Edit13", t.shjsl, &c->shjsl}, {"Edit14", t.sdj, &c->sdj},
+      {"Edit15", t.sje, &c->sje},    {"Edit16", t.dds1, &c->dds1},   {"Edit17", t.dds2, &c->dds2},
+      {"Edit18", t.ddl, &c->ddl},    {"Edit19", t.dsh, &c->dsh},     {"Edit20", t.dhjsl, &c->dhjsl},
+      {"Edit21", t.ddj, &c->ddj},    {"Edit22", t.dje, &c->dje},     {"Edit23", t.xmje[0], &c->xmje[0]},
+      {"Edit24", t.xmje[1], &c->xmje[1]}, {"Edit25", t.xmje[2], &c->xmje[2]},
+      {"Edit26", t.xmje[3], &c->xmje[3]}, {"Edit27", t.zje, &c->zje},
   };
   for (const auto& f : floats)
-    if (!toFloat(QString::fromUtf8(f.caption), f.text, f.out, &m)) return m;
+    if (!toFloat(f.objectName, f.text, f.out, &m)) return m;
   if (t.propertyShown) {
-    if (!toFloat("面积", t.wymj, &c->wymj, &m)) return m;
-    if (!toFloat("物业费单价", t.wydj, &c->wydj, &m)) return m;
-    if (!toFloat("数量", t.wysl, &c->wysl, &m)) return m;
-    if (!toFloat("物业费", t.wyje, &c->wyje, &m)) return m;
+    if (!toFloat("Edit28", t.wymj, &c->wymj, &m)) return m;
+    if (!toFloat("Edit29", t.wydj, &c->wydj, &m)) return m;
+    if (!toFloat("Edit30", t.wysl, &c->wysl, &m)) return m;
+    if (!toFloat("Edit31", t.wyje, &c->wyje, &m)) return m;
   }
   return {};
 }
@@ -200,39 +193,36 @@ void bindLineCommon(platform::Dataset& q, const QString& djh, const ChargeDocume
   q.SetParam("dyf", t.dyf);
 }
 
-// The two line statements and the header each keep a scratch dataset of their own, so every
-// statement stays prepared from one document to the next (qins alternating between three
-// statements would prepare each anew for every document).
 void insertPropertyLine(const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
-  platform::Dataset& qy = core::dbhouse->qy;
-  qy.Close();
-  qy.ClearSQL();
-  qy.AddSQL("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,wymj,wysl,wydj,dmc,dymc,sfrq,dyf,bzsm)");
-  qy.AddSQL(" values(:djh,:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:wymj,:wysl,:wydj,:dmc,:dymc,:sfrq,:dyf,:bzsm )");
-  bindLineCommon(qy, djh, t, c);
-  qy.SetParam("xmmc", QString("物业费"));
-  qy.SetParam("xmlb", QString("物业费"));
-  qy.SetParam("je", c.wyje);
-  qy.SetParam("wymj", c.wymj);
-  qy.SetParam("wysl", c.wysl);
-  qy.SetParam("wydj", c.wydj);
-  qy.SetParam("bzsm", t.wybz);
-  qy.ExecSQL();
+  platform::Dataset& qins = core::dbhouse->qins;
+  qins.Close();
+  qins.ClearSQL();
+  qins.AddSQL("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,wymj,wysl,wydj,dmc,dymc,sfrq,dyf,bzsm)");
+  qins.AddSQL(" values(:djh,:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:wymj,:wysl,:wydj,:dmc,:dymc,:sfrq,:dyf,:bzsm )");
+  bindLineCommon(qins, djh, t, c);
+  qins.SetParam("xmmc", QString("物业费"));
+  qins.SetParam("xmlb", QString("物业费"));
+  qins.SetParam("je", c.wyje);
+  qins.SetParam("wymj", c.wymj);
+  qins.SetParam("wysl", c.wysl);
+  qins.SetParam("wydj", c.wydj);
+  qins.SetParam("bzsm", t.wybz);
+  qins.ExecSQL();
 }
 
 void insertLine(const QString& djh, const ChargeDocumentTexts& t, const Converted& c, const QString& xmmc,
                 const QString& xmlb, double je, const QString& bzsm) {
-  platform::Dataset& pub = core::dbhouse->pub;
-  pub.Close();
-  pub.ClearSQL();
-  pub.AddSQL("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,dmc,dymc,sfrq,dyf,bzsm)");
-  pub.AddSQL(" values(:djh,:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:dmc,:dymc,:sfrq,:dyf,:bzsm)");
-  bindLineCommon(pub, djh, t, c);
-  pub.SetParam("xmmc", xmmc);
-  pub.SetParam("xmlb", xmlb);
-  pub.SetParam("je", je);
-  pub.SetParam("bzsm", bzsm);
-  pub.ExecSQL();
+  platform::Dataset& qins = core::dbhouse->qins;
+  qins.Close();
+  qins.ClearSQL();
+  qins.AddSQL("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,dmc,dymc,sfrq,dyf,bzsm)");
+  qins.AddSQL(" values(:djh,:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:dmc,:dymc,:sfrq,:dyf,:bzsm)");
+  bindLineCommon(qins, djh, t, c);
+  qins.SetParam("xmmc", xmmc);
+  qins.SetParam("xmlb", xmlb);
+  qins.SetParam("je", je);
+  qins.SetParam("bzsm", bzsm);
+  qins.ExecSQL();
 }
 
 // One attempt: every statement of the save, inside the caller's transaction.
@@ -291,13 +281,33 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
 
 }  // namespace
 
+QString EditorFieldCaption(const QString& objectName) {
+  static const QHash<QString, QString> captions = {
+      {"Edit1", "年份"},          {"ComboBox1", "月份"},       {"Edit5", "序号"},
+      {"Edit8", "日期"},          {"Edit9", "水费上次读数"},   {"Edit10", "水费本次读数"},
+      {"Edit11", "水费抄见数"},   {"Edit12", "水费损耗"},      {"Edit13", "水费合计用量"},
+      {"Edit14", "水费单价"},     {"Edit15", "水费金额"},      {"Edit16", "电费上次读数"},
+      {"Edit17", "电费本次读数"}, {"Edit18", "电费抄见数"},    {"Edit19", "电费损耗"},
+      {"Edit20", "电费合计用量"}, {"Edit21", "电费单价"},      {"Edit22", "电费金额"},
+      {"Edit23", "项目1金额"},    {"Edit24", "项目2金额"},     {"Edit25", "项目3金额"},
+      {"Edit26", "项目4金额"},    {"Edit27", "总金额"},        {"Edit28", "面积"},
+      {"Edit29", "物业费单价"},   {"Edit30", "数量"},          {"Edit31", "物业费"},
+  };
+  return captions.value(objectName, objectName);
+}
+
+const RequiredField kRequiredFields[6] = {
+    {"Edit1", &ChargeDocumentTexts::nf, "年份不能为空！"},
+    {"ComboBox1", &ChargeDocumentTexts::yf, "月份不能为空！"},
+    {"Edit8", &ChargeDocumentTexts::drq, "日期不能为空！"},
+    {"Edit3", &ChargeDocumentTexts::djh, "自动单号不能为空！"},
+    {"Edit5", &ChargeDocumentTexts::xh, "序号不能为空！"},
+    {"Edit4", &ChargeDocumentTexts::hh, "户号不能为空！"},
+};
+
 QString MissingFieldMessage(const ChargeDocumentTexts& t) {
-  if (t.nf.isEmpty()) return "年份不能为空！";
-  if (t.yf.isEmpty()) return "月份不能为空！";
-  if (t.drq.isEmpty()) return "日期不能为空！";
-  if (t.djh.isEmpty()) return "自动单号不能为空！";
-  if (t.xh.isEmpty()) return "序号不能为空！";
-  if (t.hh.isEmpty()) return "户号不能为空！";
+  for (const RequiredField& f : kRequiredFields)
+    if ((t.*f.text).isEmpty()) return QString::fromUtf8(f.message);
   return {};
 }
 

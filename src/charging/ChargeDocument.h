@@ -36,6 +36,18 @@ struct SaveResult {
   QString message;        // why nothing was written (refused text or database error)
 };
 
+// The caption an operator knows an editor field by ("水费金额" for Edit15), for messages about
+// its text; the object name itself for a field without one.
+QString EditorFieldCaption(const QString& objectName);
+
+// The fields a document cannot be saved or printed without, in the order they are checked.
+struct RequiredField {
+  const char* objectName;
+  QString ChargeDocumentTexts::*text;
+  const char* message;
+};
+extern const RequiredField kRequiredFields[6];
+
 // The first required field that is empty, as its message ("年份不能为空！"), or "".
 QString MissingFieldMessage(const ChargeDocumentTexts& t);
 
@@ -44,8 +56,8 @@ QString MissingFieldMessage(const ChargeDocumentTexts& t);
 QString ConversionMessage(const ChargeDocumentTexts& t);
 
 // Writes the document in one transaction on core::dbhouse->adoacccon, using the data
-// module's scratch datasets: qcx (existence), qup (old lines, charged flag), qins (header),
-// qy (property line) and pub (the other lines).
+// module's scratch datasets: qcx (existence), qup (old lines, charged flag), qins (header
+// and lines).
 // creating: the editor began a new document. When its number is already stored (another
 // workstation saved the same number meanwhile) the next free number is drawn and the
 // document inserted under it, never over the other one. Otherwise (a change of an existing

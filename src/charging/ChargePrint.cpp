@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "charging/ChargeDocument.h"
 #include "charging/TFormdyts.h"
 #include "core/DataModule.h"
 #include "core/Settings.h"
@@ -23,21 +24,6 @@
 namespace charging {
 
 namespace {
-
-// Captions of the editor's fields, for the conversion messages.
-QString FieldCaption(const QString& name) {
-  static const QHash<QString, QString> captions = {
-      {"Edit1", "年份"},           {"ComboBox1", "月份"},        {"Edit5", "序号"},
-      {"Edit8", "日期"},           {"Edit9", "水费上次读数"},    {"Edit10", "水费本次读数"},
-      {"Edit11", "水费抄见数"},    {"Edit12", "水费损耗"},       {"Edit13", "水费合计用量"},
-      {"Edit14", "水费单价"},      {"Edit15", "水费金额"},       {"Edit16", "电费上次读数"},
-      {"Edit17", "电费本次读数"},  {"Edit18", "电费抄见数"},     {"Edit19", "电费损耗"},
-      {"Edit20", "电费合计用量"},  {"Edit21", "电费单价"},       {"Edit22", "电费金额"},
-      {"Edit23", "项目1金额"},     {"Edit24", "项目2金额"},      {"Edit25", "项目3金额"},
-      {"Edit26", "项目4金额"},     {"Edit27", "总金额"},         {"Edit31", "物业费"},
-  };
-  return captions.value(name, name);
-}
 
 // An empty text is written as the empty text, never as NULL (a null QString binds NULL).
 QString Text(const QString& s) { return s.isNull() ? QString("") : s; }
@@ -59,7 +45,7 @@ void SetWidgetText(QWidget* editor, const QString& name, const QString& text) {
 }
 
 [[noreturn]] void NotConvertible(const QString& name, const QString& text, const QString& kind) {
-  throw platform::DbError(QStringLiteral("%1（%2）的内容“%3”不是有效的%4").arg(FieldCaption(name), name, text, kind));
+  throw platform::DbError(QStringLiteral("%1（%2）的内容“%3”不是有效的%4").arg(EditorFieldCaption(name), name, text, kind));
 }
 
 int IntField(QWidget* editor, const QString& name) {
@@ -301,13 +287,9 @@ bool PrintEditorDocument(ChargeVariant v, QWidget* editor, QWidget* owner) {
     for (const char* name : {"Edit28", "Edit29", "Edit30", "Edit31"})
       if (WidgetText(editor, name).isEmpty()) SetWidgetText(editor, name, "0");
 
-  static const std::pair<const char*, const char*> required[] = {
-      {"Edit1", "年份不能为空！"}, {"ComboBox1", "月份不能为空！"}, {"Edit8", "日期不能为空！"},
-      {"Edit3", "自动单号不能为空！"}, {"Edit5", "序号不能为空！"}, {"Edit4", "户号不能为空！"},
-  };
-  for (const auto& [name, message] : required)
-    if (WidgetText(editor, name).isEmpty()) {
-      platform::Messages::Show(QString::fromUtf8(message));
+  for (const RequiredField& f : kRequiredFields)
+    if (WidgetText(editor, f.objectName).isEmpty()) {
+      platform::Messages::Show(QString::fromUtf8(f.message));
       return false;
     }
 

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "core/DataModule.h"
+#include "core/helpers/Lists.h"
 #include "platform/Application.h"
 #include "platform/DatasetModel.h"
 #include "ui_TFormdcyh.h"
@@ -65,25 +66,14 @@ void TFormdcyh::showEvent(QShowEvent* event) {
 void TFormdcyh::fillFilters() {
   filling_ = true;
   platform::Dataset& qcx = core::dbhouse->qcx;
-  struct {
-    QComboBox* box;
-    const char* sql;
-    const char* field;
-  } lists[] = {{ui_->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ", "xqmc"},
-               {ui_->ComboBox2, "select distinct dmc from d_khmcb order by dmc ", "dmc"}};
-  for (auto& l : lists) {
-    l.box->clear();
-    l.box->addItem("所有");
-    qcx.Close();
-    qcx.ClearSQL();
-    qcx.AddSQL(l.sql);
-    qcx.Open();
-    while (!qcx.Eof()) {
-      l.box->addItem(qcx.FieldByName(l.field).AsString());
-      qcx.Next();
-    }
-    qcx.Close();
-    l.box->setCurrentIndex(0);
+  const std::pair<QComboBox*, const char*> lists[] = {
+      {ui_->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc "},
+      {ui_->ComboBox2, "select distinct dmc from d_khmcb order by dmc "}};
+  for (const auto& [box, sql] : lists) {
+    box->clear();
+    box->addItem("所有");
+    box->addItems(core::QueryTexts(qcx, sql));
+    box->setCurrentIndex(0);
   }
   filling_ = false;
 }

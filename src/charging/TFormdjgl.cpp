@@ -17,6 +17,7 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/Lists.h"
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
@@ -231,15 +232,7 @@ void TFormdjgl::FillFilterLists() {
   for (const auto& [box, sql] : lists) {
     box->clear();
     box->addItem("所有");
-    qcx.Close();
-    qcx.ClearSQL();
-    qcx.AddSQL(sql);
-    qcx.Open();
-    while (!qcx.Eof()) {
-      box->addItem(qcx.FieldByName(qcx.FieldNames().value(0)).AsString());
-      qcx.Next();
-    }
-    qcx.Close();
+    box->addItems(core::QueryTexts(qcx, sql));
     box->setCurrentIndex(0);
   }
   // An operator without the scope "1" sees only the own documents.

@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/helpers/DocNumbers.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/Lists.h"
 #include "core/helpers/Rounding.h"
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
@@ -180,26 +181,18 @@ bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormxzsf::fillLists() {
   platform::Dataset& qcx = core::dbhouse->qcx;
-  auto fill = [&qcx](const QList<QComboBox*>& boxes, const QString& sql, const QString& field) {
-    for (QComboBox* b : boxes) b->clear();
-    qcx.Close();
-    qcx.ClearSQL();
-    qcx.AddSQL(sql);
-    qcx.Open();
-    while (!qcx.Eof()) {
-      const QString v = qcx.FieldByName(field).AsString();
-      for (QComboBox* b : boxes) b->addItem(v);
-      qcx.Next();
+  auto fill = [&qcx](const QList<QComboBox*>& boxes, const QString& sql) {
+    const QStringList texts = core::QueryTexts(qcx, sql);
+    for (QComboBox* b : boxes) {
+      b->clear();
+      b->addItems(texts);
+      b->setEditText(QString());
     }
-    qcx.Close();
-    for (QComboBox* b : boxes) b->setEditText(QString());
   };
   Ui::TFormxzsf* u = ui_.get();
-  fill({u->ComboBox2, u->ComboBox3, u->ComboBox4, u->ComboBox5}, "select distinct xmmc from d_sfxmb order by xmmc ",
-       "xmmc");
-  fill({u->ComboBox6, u->ComboBox7, u->ComboBox8, u->ComboBox9}, "select distinct xmlb from d_sfxmb order by xmlb ",
-       "xmlb");
-  fill({u->ComboBox10, u->ComboBox11}, "select distinct loginuser from userk order by loginuser ", "loginuser");
+  fill({u->ComboBox2, u->ComboBox3, u->ComboBox4, u->ComboBox5}, "select distinct xmmc from d_sfxmb order by xmmc ");
+  fill({u->ComboBox6, u->ComboBox7, u->ComboBox8, u->ComboBox9}, "select distinct xmlb from d_sfxmb order by xmlb ");
+  fill({u->ComboBox10, u->ComboBox11}, "select distinct loginuser from userk order by loginuser ");
 }
 
 void TFormxzsf::Refill() {

@@ -46,11 +46,15 @@ platform::Dataset* Tdbhouse::dataset(const QString& name) {
   return nullptr;
 }
 
-void Tdbhouse::OpenShared(const QString& server, int port) {
+QString Tdbhouse::ConnectionFilePath() const {
+  return connectionFile.isEmpty() ? platform::Application::programFolder() + "estatefee.conn" : connectionFile;
+}
+
+void Tdbhouse::OpenShared(const QString& server, Port port) {
   adoacccon.close();
-  const QString folder = platform::Application::programFolder();
-  ConnectionSettings s = LoadConnectionFile(connectionFile.isEmpty() ? folder + "estatefee.conn" : connectionFile);
-  adoacccon.open(ToParams(s, folder, server, port));
+  const ConnectionSettings s = LoadConnectionFile(ConnectionFilePath());
+  adoacccon.open(ToParams(s, platform::Application::programFolder(), server,
+                          port == Port::Login ? s.loginPort : s.reconnectPort));
 }
 
 void Tdbhouse::OpenLocal(const QString& programFolder) {
@@ -64,12 +68,8 @@ void Tdbhouse::OpenLocal(const QString& programFolder) {
 
 void ReconnectDatabase() {
   if (!dbhouse) return;
-  const QString folder = platform::Application::programFolder();
-  ConnectionSettings s = LoadConnectionFile(dbhouse->connectionFile.isEmpty() ? folder + "estatefee.conn"
-                                                                              : dbhouse->connectionFile);
   try {
-    dbhouse->adoacccon.open(ToParams(s, folder, GlobalSettings ? GlobalSettings->server_name : QString(),
-                                     s.reconnectPort));
+    dbhouse->OpenShared(GlobalSettings ? GlobalSettings->server_name : QString(), Tdbhouse::Port::Reconnect);
   } catch (const platform::DbError&) {
     // The caller's next query reports the closed connection.
   }

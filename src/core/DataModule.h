@@ -39,11 +39,15 @@ class Tdbhouse : public QObject {
   // Finds a dataset by its name ("qdjcx") or its data-source name ("qdjcx_s").
   platform::Dataset* dataset(const QString& name);
 
-  // Where the connection settings of the shared database come from (see ConnectionFile).
+  // Where the connection settings of the shared database come from (see ConnectionFile);
+  // empty: estatefee.conn in the program folder.
   QString connectionFile;
-  // Opens adoacccon on the given server text and port ("" = the configured host).
+  QString ConnectionFilePath() const;
+  // The login and the reconnect reach the server at ports of their own (connection file).
+  enum class Port { Login, Reconnect };
+  // Opens adoacccon on the server text ("" = 127.0.0.1) at the connection file's port.
   // Throws platform::DbError.
-  void OpenShared(const QString& server, int port);
+  void OpenShared(const QString& server, Port port);
   // Opens bdado on <program folder>/dat/qwmdemo.db; throws platform::DbError (never creates it).
   void OpenLocal(const QString& programFolder);
 };

@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include "core/ConnectionFile.h"
 #include "core/DataModule.h"
 #include "core/MenuRights.h"
 #include "core/Passwords.h"
@@ -67,11 +66,6 @@ void Tloginfm::showEvent(QShowEvent* event) {
   ui->Edit1->setFocus();
 }
 
-QString Tloginfm::connectionFilePath() const {
-  if (dbhouse && !dbhouse->connectionFile.isEmpty()) return dbhouse->connectionFile;
-  return platform::Application::programFolder() + "estatefee.conn";
-}
-
 void Tloginfm::requestTermination() {
   done(Rejected);
   if (owner_) owner_->close();
@@ -92,8 +86,7 @@ void Tloginfm::BitBtn1Click() {
   try {
     WaitCursor wait;
     if (!dbhouse) throw platform::DbError("no data module");
-    const ConnectionSettings settings = LoadConnectionFile(connectionFilePath());
-    dbhouse->OpenShared(ui->Edit3->text(), settings.loginPort);
+    dbhouse->OpenShared(ui->Edit3->text(), Tdbhouse::Port::Login);
     connected = true;
   } catch (const platform::DbError&) {
     // Reported below with the login's own message.

@@ -39,7 +39,6 @@ class Tloginfm : public QDialog {
   // Status bar, help and exit items after every counted attempt.
   void finishCountedAttempt();
   void requestTermination();
-  QString connectionFilePath() const;
 
   std::unique_ptr<Ui::Tloginfm> ui;
   QMainWindow* owner_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/Dataset.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -193,27 +194,35 @@ void Dataset::bindInto(QSqlQuery& query, const Prepared& prepared) const {
 QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
   if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
   connection_.quiesce(this);
-  if (!query_ || preparedText_ != text || preparedGeneration_ != connection_.generation()) {
-    prepared_ = prepare(text, connection_.engine());
-    query_ = std::make_unique<QSqlQuery>(connection_.database());
-    // Rows stream from the database as they are read; on PostgreSQL the connection is
-    // shared with other statements through Connection::quiesce (see takeRemainingRows).
-    query_->setForwardOnly(true);
-    query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query_->prepare(prepared_.sql)) {
-      QString err = query_->lastError().text();
-      query_.reset();
-      preparedText_.clear();
-      throw DbError(err + "\n" + text);
+  QSqlQuery* previous = query_;
+  auto cached = std::find_if(statements_.begin(), statements_.end(), [&](const Statement& st) {
+    return st.text == text && st.generation == connection_.generation();
+  });
+  if (cached == statements_.end()) {
+    Statement st;
+    st.text = text;
+    st.generation = connection_.generation();
+    st.prepared = prepare(text, connection_.engine());
+    st.query = std::make_unique<QSqlQuery>(connection_.database());
+    // Rows stream from the database as they are read.
+    st.query->setForwardOnly(true);
+    st.query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!st.query->prepare(st.prepared.sql)) throw DbError(st.query->lastError().text() + "\n" + text);
+    if (statements_.size() >= kKeptStatements) {
+      if (previous == statements_.back().query.get()) previous = nullptr;
+      statements_.pop_back();
     }
-    preparedText_ = text;
-    preparedGeneration_ = connection_.generation();
+    statements_.insert(statements_.begin(), std::move(st));
+  } else if (cached != statements_.begin()) {
+    std::rotate(statements_.begin(), cached, cached + 1);
   }
-  if (out) *out = prepared_;
+  query_ = statements_.front().query.get();
+  if (previous && previous != query_) previous->finish();
+  if (out) *out = statements_.front().prepared;
   return *query_;
 }
 
-// SQLite: a prepared statement, kept while the SQL text stays the same, with the values bound.
+// SQLite: a prepared statement (one of the last few kept, see queryFor) with the values bound.
 // PostgreSQL: the driver would send PREPARE and EXECUTE with the values written into the
 // EXECUTE text, and would read the whole result before the first row; the same literals
 // (escaped by the driver) in a plain statement take one round trip and stream the rows.
@@ -228,16 +237,16 @@ void Dataset::execStatement(QSqlQuery** used) {
   }
   if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
   connection_.quiesce(this);
-  if (!query_ || preparedGeneration_ != connection_.generation()) {
-    query_ = std::make_unique<QSqlQuery>(connection_.database());
-    query_->setForwardOnly(true);
-    query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    preparedGeneration_ = connection_.generation();
-    preparedText_.clear();
+  if (!plainQuery_ || plainGeneration_ != connection_.generation()) {
+    plainQuery_ = std::make_unique<QSqlQuery>(connection_.database());
+    plainQuery_->setForwardOnly(true);
+    plainQuery_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    plainGeneration_ = connection_.generation();
   }
+  query_ = plainQuery_.get();
   const QString sql = inlineParameters(prepare(lastText_, connection_.engine()));
   if (!query_->exec(sql)) throw DbError(query_->lastError().text() + "\n" + lastText_);
-  *used = query_.get();
+  *used = query_;
 }
 
 QString Dataset::inlineParameters(const Prepared& prepared) const {
@@ -487,7 +496,7 @@ bool Dataset::Locate(const QString& field, const QVariant& value, int options) {
   const int start = row_;
   const bool partial = options & LocatePartialKey;
   const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  const QString wanted = Field(field, value, QMetaType::UnknownType).AsString();
+  const QString wanted = Field(value, QMetaType::UnknownType).AsString();
   First();
   while (!eof_) {
     QString have = FieldByName(field).AsString();
@@ -516,13 +525,14 @@ Field Dataset::FieldByName(const QString& name) const {
 
 Field Dataset::FieldByName(const char* name) const {
   // Handlers name fields with literals; their addresses are stable, so each literal is
-  // looked up once per result layout instead of on every row of a loop.
-  auto it = literalIndex_.constFind(name);
-  if (it != literalIndex_.constEnd()) return fieldAt(*it);
+  // looked up once per result layout, and found again by its address (a loop reads a handful
+  // of fields, so a short list beats hashing).
+  for (const auto& [literal, col] : literalIndex_)
+    if (literal == name) return fieldAt(col);
   const QString n = QString::fromUtf8(name);
   const int col = fieldColumn(n);
   if (col < 0) throw DbError(QString("%1: 字段 '%2' 不存在").arg(name_, n));
-  literalIndex_.insert(name, col);
+  literalIndex_.emplace_back(name, col);
   return fieldAt(col);
 }
 
@@ -533,7 +543,7 @@ Field Dataset::fieldAt(int col) const {
   } else if (cursorOnRow()) {
     v = buffering_ ? buffer_[bufferPos_][col] : query_->value(col);
   }
-  return Field(fieldNames_[col], std::move(v), fieldTypes_[col]);
+  return Field(std::move(v), fieldTypes_[col]);
 }
 
 void Dataset::SetUpdateTarget(const QString& table, const QString& keyField) {

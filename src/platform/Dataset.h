@@ -30,9 +30,7 @@ class DatasetModel;
 class Field {
  public:
   Field() = default;
-  Field(QString name, QVariant value, QMetaType::Type type)
-      : name_(std::move(name)), value_(std::move(value)), type_(type) {}
-  const QString& Name() const { return name_; }
+  Field(QVariant value, QMetaType::Type type) : value_(std::move(value)), type_(type) {}
   const QVariant& Value() const { return value_; }
   bool IsNull() const;
   QString AsString() const;   // dates "yyyy-MM-dd", floats in general format, null ""
@@ -45,7 +43,6 @@ class Field {
   Kind kind() const;
 
  private:
-  QString name_;
   QVariant value_;
   QMetaType::Type type_ = QMetaType::UnknownType;
 };
@@ -143,11 +140,20 @@ class Dataset : public QObject {
   QString lastText_;
   QHash<QString, QVariant> lastParams_;
 
-  // Prepared statement, reused while the SQL text stays the same.
-  std::unique_ptr<QSqlQuery> query_;
-  QString preparedText_;
-  int preparedGeneration_ = -1;
-  Prepared prepared_;
+  // SQLite: the last few statements stay prepared, so a dataset that runs several statements
+  // in turn (a save's header and line inserts) prepares each of them once.
+  struct Statement {
+    QString text;
+    int generation = -1;
+    Prepared prepared;
+    std::unique_ptr<QSqlQuery> query;
+  };
+  static constexpr size_t kKeptStatements = 4;
+  std::vector<Statement> statements_;  // most recently used first
+  // PostgreSQL: one plain query object (see execStatement).
+  std::unique_ptr<QSqlQuery> plainQuery_;
+  int plainGeneration_ = -1;
+  QSqlQuery* query_ = nullptr;  // the statement the dataset reads from
 
   // PostgreSQL rows not yet read when another statement needed the connection.
   void takeRemainingRows();
@@ -155,7 +161,7 @@ class Dataset : public QObject {
   std::vector<QVector<QVariant>> buffer_;
   size_t bufferPos_ = 0;
   bool buffering_ = false;
-  mutable QHash<const char*, int> literalIndex_;
+  mutable std::vector<std::pair<const char*, int>> literalIndex_;
 
   bool active_ = false;
   bool eof_ = true;

@@ -44,11 +44,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (check) return {};
-      return Field(ds_->fieldNames_[f], v, ds_->fieldTypes_.value(f)).AsString();
+      return Field(v, ds_->fieldTypes_.value(f)).AsString();
     case Qt::EditRole: return v;
     case Qt::CheckStateRole:
       if (!check) return {};
-      return Field(QString(), v, QMetaType::Bool).AsBoolean() ? Qt::Checked : Qt::Unchecked;
+      return Field(v, QMetaType::Bool).AsBoolean() ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole:
       if (rowColor_) {
         // The colour callback reads the row through the dataset's fields.

@@ -115,7 +115,7 @@ class RowReader {
   int row_ = 0;
 };
 
-QString displayText(const QVariant& v) { return Field(QString(), v, QMetaType::UnknownType).AsString(); }
+QString displayText(const QVariant& v) { return Field(v, QMetaType::UnknownType).AsString(); }
 
 bool isNumber(const QVariant& v) {
   switch (v.typeId()) {
@@ -141,6 +141,17 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget* owner, int maximum) {
   return p;
 }
 
+// Every so many rows an export shows how far it is and lets the window breathe; it stops when
+// the list was closed meanwhile. Returns false (with the reason) to stop.
+bool keepExporting(QProgressDialog* progress, int row, int every, const QPointer<Dataset>& list, QString* failure) {
+  if (row % every != 0) return true;
+  progress->setValue(row);
+  QApplication::processEvents();
+  if (list && list->Active()) return true;
+  *failure = QStringLiteral("列表已经关闭");
+  return false;
+}
+
 QString htmlCell(const QString& text) { return text.toHtmlEscaped().replace('\n', "<br>"); }
 
 // The whole list as one HTML table under its title.
@@ -163,7 +174,7 @@ QString gridHtml(Grid* grid, const QString& title, int lineType, double pointSiz
       const QVariant v = r.value(c);
       QString text;
       if (!check.isEmpty() && c.field.compare(check, Qt::CaseInsensitive) == 0)
-        text = Field(QString(), v, QMetaType::Bool).AsBoolean() ? QStringLiteral("√") : QString();
+        text = Field(v, QMetaType::Bool).AsBoolean() ? QStringLiteral("√") : QString();
       else
         text = displayText(v);
       const bool right = isNumber(v);
@@ -284,14 +295,7 @@ bool ExportGridToExcel(Grid* grid) {
         if (isNumber(v)) book.writeNumber(r.row() + 1, i, v.toDouble());
         else book.writeText(r.row() + 1, i, displayText(v).left(32767));
       }
-      if (r.row() % 200 == 0) {
-        progress->setValue(r.row());
-        QApplication::processEvents();
-        if (!alive || !alive->Active()) {
-          failure = QStringLiteral("列表已经关闭");
-          break;
-        }
-      }
+      if (!keepExporting(progress.get(), r.row(), 200, alive, &failure)) break;
     }
   } catch (const platform::DbError& e) {
     failure = e.message();
@@ -358,7 +362,7 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
         // A value that cannot be read or converted skips its cell; the export goes on.
         try {
           const QVariant v = r.value(c);
-          const Field field(c.field, v, QMetaType::UnknownType);
+          const Field field(v, QMetaType::UnknownType);
           switch (c.kind) {
             case Field::Kind::Text: XlsWriteLabel(f, row, col, field.AsString()); break;
             case Field::Kind::Integer:
@@ -375,14 +379,7 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
         } catch (const platform::DbError&) {
         }
       }
-      if (r.row() % 100 == 0) {
-        progress->setValue(r.row());
-        QApplication::processEvents();
-        if (!alive || !alive->Active()) {
-          failure = QStringLiteral("列表已经关闭");
-          break;
-        }
-      }
+      if (!keepExporting(progress.get(), r.row(), 100, alive, &failure)) break;
     }
   } catch (const platform::DbError& e) {
     failure = e.message();

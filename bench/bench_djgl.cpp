@@ -125,18 +125,7 @@ Result Run(const char* engineEnv) {
   qputenv("ESTATE_TEST_ENGINE", engineEnv);
   Result r;
   r.engine = testsupport::engineName();
-  testsupport::TempDatabase db;
-  testsupport::TempFolder folder;
-  core::GlobalSettings = new core::TGlobal(folder.path("estatefee.ini"));
-  core::dbhouse = new core::Tdbhouse;
-  db.open(core::dbhouse->adoacccon);
-  core::CreateSharedDatabase(core::dbhouse->adoacccon);
-  platform::ConnectionParams local;
-  local.engine = platform::Engine::SQLite;
-  local.sqlitePath = folder.path("local.db");
-  local.createIfMissing = true;
-  core::dbhouse->bdado.open(local);
-  core::CreateLocalDatabase(core::dbhouse->bdado);
+  testsupport::ProgramEnvironment env;
   core::GlobalSettings->strall = "1";
   core::GlobalSettings->s_dydx = "1";
   core::GlobalSettings->strdybtr = "收费收据";
@@ -181,7 +170,7 @@ Result Run(const char* engineEnv) {
   w->findChild<QLineEdit*>("Edit2")->setText("2024-01-01");
   w->findChild<QLineEdit*>("Edit3")->setText("2024-12-31");
   query->click();
-  const QString pdf = folder.path("receipts.pdf");
+  const QString pdf = env.folder.path("receipts.pdf");
   double renderMs = 0;
   platform::Modal::Push([](QDialog* d) {
     d->findChild<QRadioButton*>("rb1")->setChecked(true);
@@ -209,10 +198,6 @@ Result Run(const char* engineEnv) {
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   platform::Modal::Reset();
-  delete core::dbhouse;
-  core::dbhouse = nullptr;
-  delete core::GlobalSettings;
-  core::GlobalSettings = nullptr;
   return r;
 }
 

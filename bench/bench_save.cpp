@@ -70,23 +70,9 @@ charging::ChargeDocumentTexts documentTexts(int i) {
   return t;
 }
 
-struct Fresh {
-  std::unique_ptr<testsupport::TempDatabase> db;
-  Fresh() {
-    db = std::make_unique<testsupport::TempDatabase>();
-    core::dbhouse = new core::Tdbhouse;
-    db->open(core::dbhouse->adoacccon);
-    core::CreateSharedDatabase(core::dbhouse->adoacccon);
-  }
-  ~Fresh() {
-    delete core::dbhouse;
-    core::dbhouse = nullptr;
-    db.reset();
-  }
-};
 
 double saveRate() {
-  Fresh fresh;
+  testsupport::ProgramEnvironment fresh(false);
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
@@ -112,7 +98,7 @@ void must(bool ok, const QSqlQuery& q) {
 }
 
 double rawRate() {
-  Fresh fresh;
+  testsupport::ProgramEnvironment fresh(false);
   QSqlDatabase db = core::dbhouse->adoacccon.database();
   const bool sqlite = core::dbhouse->adoacccon.engine() == platform::Engine::SQLite;
   const QDate day(2024, 3, 5);

@@ -118,8 +118,7 @@ class TestChargePrint : public QObject {
   Q_OBJECT
 
  private:
-  testsupport::TempDatabase db_;
-  testsupport::TempFolder folder_;
+  std::unique_ptr<testsupport::ProgramEnvironment> env_;
   std::unique_ptr<testsupport::MessageRecorder> messages_;
   std::unique_ptr<Dataset> buffer_;
 
@@ -185,19 +184,10 @@ class TestChargePrint : public QObject {
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
     messages_ = std::make_unique<testsupport::MessageRecorder>();
-    core::GlobalSettings = new core::TGlobal(folder_.path("estatefee.ini"));
+    env_ = std::make_unique<testsupport::ProgramEnvironment>();
     core::GlobalSettings->strdybtr = QString::fromUtf8(kReceiptTitle);
     core::GlobalSettings->strdytzd = QString::fromUtf8(kNoticeTitle);
     core::GlobalSettings->s_dydx = "1";
-    core::dbhouse = new core::Tdbhouse;
-    db_.open(core::dbhouse->adoacccon);
-    core::CreateSharedDatabase(core::dbhouse->adoacccon);
-    platform::ConnectionParams local;
-    local.engine = platform::Engine::SQLite;
-    local.sqlitePath = folder_.path("qwmdemo.db");
-    local.createIfMissing = true;
-    core::dbhouse->bdado.open(local);
-    core::CreateLocalDatabase(core::dbhouse->bdado);
     buffer_ = std::make_unique<Dataset>(core::dbhouse->bdado, "buffer");
 
     // The build lays the templates out beside the test programs, as beside the program.
@@ -205,10 +195,7 @@ class TestChargePrint : public QObject {
   }
   void cleanupTestCase() {
     buffer_.reset();
-    delete core::dbhouse;
-    core::dbhouse = nullptr;
-    delete core::GlobalSettings;
-    core::GlobalSettings = nullptr;
+    env_.reset();
   }
   void init() {
     messages_->clear();
@@ -494,7 +481,7 @@ class TestChargePrint : public QObject {
       platform::Report report;
       QVERIFY(report.LoadFromFile(charging::ChargeTemplatePath(v)));
       report.Publish("qkdst_s", &core::dbhouse->qkdst);
-      const QString pdf = folder_.path(QString("%1-%2.pdf").arg(int(v)).arg(layout));
+      const QString pdf = env_->folder.path(QString("%1-%2.pdf").arg(int(v)).arg(layout));
       QVERIFY2(report.ExportPdf(pdf), qPrintable(report.LastError()));
       const QString text = PdfText(pdf);
       QVERIFY2(text.contains("张三<&>"), qPrintable(text));
@@ -537,7 +524,7 @@ class TestChargePrint : public QObject {
       report.Publish("qkdst_s", &core::dbhouse->qkdst);
       QElapsedTimer timer;
       timer.start();
-      QVERIFY(report.ExportPdf(folder_.path("batch.pdf")));
+      QVERIFY(report.ExportPdf(env_->folder.path("batch.pdf")));
       const double seconds = timer.elapsed() / 1000.0;
       pages = report.PreparedPageCount();
       QCOMPARE(pages, QString(layout) == "3" ? 334 : 1000);
@@ -546,7 +533,7 @@ class TestChargePrint : public QObject {
             pages, seconds, rate, fillMs);
       if (rate < 30) qWarning("render rate below 30 pages/s");
       const QString samples = qEnvironmentVariable("ESTATE_REPORT_SAMPLES");
-      if (!samples.isEmpty()) QFile::copy(folder_.path("batch.pdf"), samples + QString("/batch-%1.pdf").arg(layout));
+      if (!samples.isEmpty()) QFile::copy(env_->folder.path("batch.pdf"), samples + QString("/batch-%1.pdf").arg(layout));
     }
   }
 };

@@ -49,8 +49,7 @@ const QString kNoticeTitle = "阳光物业缴费通知单";
 
 class BatchPrintTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<testsupport::TempDatabase> db_;
-  std::unique_ptr<testsupport::TempFolder> folder_;
+  std::unique_ptr<testsupport::ProgramEnvironment> env_;
   QPointer<TFormdjgl> w_;
   int previews_ = 0;
 
@@ -117,18 +116,7 @@ class BatchPrintTest : public QObject {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext not installed");
     // The build lays the templates out in report/ beside the test programs.
     QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/report/st.html"));
-    db_ = std::make_unique<testsupport::TempDatabase>();
-    folder_ = std::make_unique<testsupport::TempFolder>();
-    core::GlobalSettings = new core::TGlobal(folder_->path("estatefee.ini"));
-    core::dbhouse = new core::Tdbhouse;
-    db_->open(core::dbhouse->adoacccon);
-    core::CreateSharedDatabase(core::dbhouse->adoacccon);
-    platform::ConnectionParams local;
-    local.engine = platform::Engine::SQLite;
-    local.sqlitePath = folder_->path("local.db");
-    local.createIfMissing = true;
-    core::dbhouse->bdado.open(local);
-    core::CreateLocalDatabase(core::dbhouse->bdado);
+    env_ = std::make_unique<testsupport::ProgramEnvironment>();
     // Any other preview (none expected) is counted and closed.
     platform::Modal::SetHandler([this](QDialog*) {
       ++previews_;
@@ -138,12 +126,7 @@ class BatchPrintTest : public QObject {
 
   void cleanupTestCase() {
     platform::Modal::Reset();
-    delete core::dbhouse;
-    core::dbhouse = nullptr;
-    delete core::GlobalSettings;
-    core::GlobalSettings = nullptr;
-    folder_.reset();
-    db_.reset();
+    env_.reset();
   }
 
   void init() {
@@ -195,7 +178,7 @@ class BatchPrintTest : public QObject {
   // Receipts of every listed unaudited document, one PDF.
   void receiptsOfAllListedRows() {
     testsupport::MessageRecorder messages;
-    const QString pdf = folder_->path("receipts.pdf");
+    const QString pdf = env_->folder.path("receipts.pdf");
     pushChoice(1);
     pushPreviewToPdf(pdf);
     w_->findChild<QAction*>("MenuItem12")->trigger();
@@ -220,7 +203,7 @@ class BatchPrintTest : public QObject {
     tick("P01");
     tick("P03");  // audited: skipped without a word
     tick("P05");  // still a pending edit when the entry runs
-    const QString pdf = folder_->path("notices.pdf");
+    const QString pdf = env_->folder.path("notices.pdf");
     pushChoice(1);
     pushPreviewToPdf(pdf);
     w_->findChild<QAction*>("MenuItem15")->trigger();

@@ -66,8 +66,7 @@ QVariant textOrNull(const char* s) { return s ? QVariant(QString::fromUtf8(s)) :
 
 class DjglWindowTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<testsupport::TempDatabase> db_;
-  std::unique_ptr<testsupport::TempFolder> folder_;
+  std::unique_ptr<testsupport::ProgramEnvironment> env_;
   QPointer<TFormdjgl> w_;
 
   template <typename T>
@@ -176,18 +175,7 @@ class DjglWindowTest : public QObject {
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
-    db_ = std::make_unique<testsupport::TempDatabase>();
-    folder_ = std::make_unique<testsupport::TempFolder>();
-    core::GlobalSettings = new core::TGlobal(folder_->path("estatefee.ini"));
-    core::dbhouse = new core::Tdbhouse;
-    db_->open(core::dbhouse->adoacccon);
-    core::CreateSharedDatabase(core::dbhouse->adoacccon);
-    platform::ConnectionParams local;
-    local.engine = platform::Engine::SQLite;
-    local.sqlitePath = folder_->path("local.db");
-    local.createIfMissing = true;
-    core::dbhouse->bdado.open(local);
-    core::CreateLocalDatabase(core::dbhouse->bdado);
+    env_ = std::make_unique<testsupport::ProgramEnvironment>();
     exec("delete from userk where dm<>'admin'");
     exec("insert into userk(dm, loginuser, userid) values('u1', '王五', '002')");
     exec("insert into userk(dm, loginuser, userid) values('u2', '赵敏', '003')");
@@ -198,12 +186,7 @@ class DjglWindowTest : public QObject {
   }
 
   void cleanupTestCase() {
-    delete core::dbhouse;
-    core::dbhouse = nullptr;
-    delete core::GlobalSettings;
-    core::GlobalSettings = nullptr;
-    folder_.reset();
-    db_.reset();
+    env_.reset();
   }
 
   void init() {
@@ -410,7 +393,7 @@ class DjglWindowTest : public QObject {
   // is reported before anything is written.
   void queryResetsTicksUnlessInputIsBad() {
     query();
-    exec("update d_djb set sfxz=" + QString(db_->params().engine == platform::Engine::SQLite ? "1" : "true") +
+    exec("update d_djb set sfxz=" + QString(env_->sqlite() ? "1" : "true") +
          " where djh in ('D01','D06','D08')");
     testsupport::MessageRecorder messages;
     const QStringList bad[] = {{"Edit2", "2024-13-01"}, {"Edit3", "abc"}, {"Edit4", "20x4"}};
@@ -652,7 +635,7 @@ class DjglWindowTest : public QObject {
     testsupport::MessageRecorder messages;
     query();
     // A detail line that refuses the audit value makes the whole action fail.
-    if (db_->params().engine == platform::Engine::SQLite)
+    if (env_->sqlite())
       exec("create trigger refuse_d12 before update of shf on d_mxb when new.djh='D12' "
            "begin select raise(abort, 'refused'); end");
     else {
@@ -661,7 +644,7 @@ class DjglWindowTest : public QObject {
       exec("create trigger refuse_d12 before update of shf on d_mxb for each row execute function refuse_d12()");
     }
     trigger("N3");
-    exec("drop trigger refuse_d12" + QString(db_->params().engine == platform::Engine::SQLite ? "" : " on d_mxb"));
+    exec("drop trigger refuse_d12" + QString(env_->sqlite() ? "" : " on d_mxb"));
     QCOMPARE(messages.texts().size(), 2);
     QVERIFY(messages.texts().at(1).contains("refused"));
     for (const char* d : {"D01", "D02", "D12"}) {

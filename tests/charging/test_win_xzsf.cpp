@@ -27,8 +27,7 @@ class TestWinXzsf : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<testsupport::TempFolder> folder_;
-  std::unique_ptr<testsupport::TempDatabase> db_;
+  std::unique_ptr<testsupport::ProgramEnvironment> env_;
   std::unique_ptr<TFormxzsf> w_;
 
   Ui::TFormxzsf* ui() { return w_->ui(); }
@@ -88,12 +87,7 @@ class TestWinXzsf : public QObject {
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
-    folder_ = std::make_unique<testsupport::TempFolder>();
-    core::GlobalSettings = new core::TGlobal(folder_->path("estatefee.ini"));
-    core::dbhouse = new core::Tdbhouse;
-    db_ = std::make_unique<testsupport::TempDatabase>();
-    db_->open(core::dbhouse->adoacccon);
-    core::CreateSharedDatabase(core::dbhouse->adoacccon);
+    env_ = std::make_unique<testsupport::ProgramEnvironment>(false);
     core::CurrentOperatorUserId = "001";
     core::CurrentOperatorName = "管理员";
     sql("insert into d_khmcb(xh,hh,hm,xqmc,dmc,dymc,mj,dj,sfmj,sdj,ddj,pyzjh) values"
@@ -119,11 +113,7 @@ class TestWinXzsf : public QObject {
   }
   void cleanupTestCase() {
     w_.reset();
-    delete core::dbhouse;
-    core::dbhouse = nullptr;
-    db_.reset();
-    delete core::GlobalSettings;
-    core::GlobalSettings = nullptr;
+    env_.reset();
   }
 
   void newWindowStartsEmpty() {

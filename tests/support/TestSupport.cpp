@@ -1,5 +1,9 @@
 #include "support/TestSupport.h"
 
+#include "core/DataModule.h"
+#include "core/Schema.h"
+#include "core/Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlDatabase>
@@ -74,6 +78,28 @@ void TempDatabase::open(platform::Connection& connection) const { connection.ope
 TempFolder::TempFolder() : dir_(makeTempDir()) {}
 TempFolder::~TempFolder() { QDir(dir_).removeRecursively(); }
 QString TempFolder::path(const QString& name) const { return dir_ + "/" + name; }
+
+ProgramEnvironment::ProgramEnvironment(bool withLocalDatabase) {
+  core::GlobalSettings = new core::TGlobal(folder.path("estatefee.ini"));
+  core::dbhouse = new core::Tdbhouse;
+  db.open(core::dbhouse->adoacccon);
+  core::CreateSharedDatabase(core::dbhouse->adoacccon);
+  if (withLocalDatabase) {
+    platform::ConnectionParams local;
+    local.engine = platform::Engine::SQLite;
+    local.sqlitePath = folder.path("qwmdemo.db");
+    local.createIfMissing = true;
+    core::dbhouse->bdado.open(local);
+    core::CreateLocalDatabase(core::dbhouse->bdado);
+  }
+}
+
+ProgramEnvironment::~ProgramEnvironment() {
+  delete core::dbhouse;
+  core::dbhouse = nullptr;
+  delete core::GlobalSettings;
+  core::GlobalSettings = nullptr;
+}
 
 MessageRecorder::MessageRecorder() {
   platform::Messages::SetResponder([this](const platform::Message& m) {

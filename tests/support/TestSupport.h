@@ -52,6 +52,22 @@ class TempFolder {
   QString dir_;
 };
 
+// The objects that live for the whole run of the program, as start-up and the login leave
+// them: the settings (an INI file in a temporary folder), the data module with the shared
+// database created from the schema on the engine under test, and the workstation's local
+// database. Destroying it tears them down again.
+class ProgramEnvironment {
+ public:
+  explicit ProgramEnvironment(bool withLocalDatabase = true);
+  ~ProgramEnvironment();
+  ProgramEnvironment(const ProgramEnvironment&) = delete;
+  ProgramEnvironment& operator=(const ProgramEnvironment&) = delete;
+  bool sqlite() const { return db.params().engine == platform::Engine::SQLite; }
+
+  TempDatabase db;
+  TempFolder folder;
+};
+
 // Records every message box; questions take answers in turn (Yes when none is queued).
 class MessageRecorder {
  public:

@@ -9,20 +9,27 @@ namespace {
 
 // The highest stored number with a base. The maximum is taken by the sequence's value: a
 // longer number (a sequence past 9999) ranks above every shorter one, numbers of one length
-// compare as text.
+// compare as text. Besides the prefix match, the number lies between the base and the base
+// followed by "zzzzzzzz" (every letter and digit sorts below "z"): a LIKE alone cannot use
+// the number's index on PostgreSQL (citext), the range can, so drawing a number stays an
+// index lookup however many documents are stored.
 struct NumberSource {
   const char* prefix;
   const char* select;   // the statement; its one parameter is named as param
   const char* param;
 };
 const NumberSource kSources[] = {
-    {"SD", "select top 1 djh as expr1000 from d_djb where djh like :djh order by length(djh) desc, djh desc",
+    {"SD",
+     "select top 1 djh as expr1000 from d_djb where djh like :djh and djh>= :lo and djh<= :hi "
+     "order by length(djh) desc, djh desc",
      "djh"},
     {"DH",
-     "select top 1 djhr as expr1000 from jf_dhmxb where djhr like :djhr order by length(djhr) desc, djhr desc",
+     "select top 1 djhr as expr1000 from jf_dhmxb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
+     "order by length(djhr) desc, djhr desc",
      "djhr"},
     {"XH",
-     "select top 1 djhr as expr1000 from jf_xhgmb where djhr like :djhr order by length(djhr) desc, djhr desc",
+     "select top 1 djhr as expr1000 from jf_xhgmb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
+     "order by length(djhr) desc, djhr desc",
      "djhr"},
 };
 
@@ -41,6 +48,8 @@ QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day
   cx.ClearSQL();
   cx.AddSQL(QString::fromLatin1(source->select));
   cx.SetParam(QString::fromLatin1(source->param), base + "%");
+  cx.SetParam("lo", base);
+  cx.SetParam("hi", base + "zzzzzzzz");
   cx.Open();
   const QString highest = cx.Eof() ? QString() : cx.FieldByName("expr1000").AsString();
   cx.Close();

@@ -51,11 +51,16 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
       return Field(v, QMetaType::Bool).AsBoolean() ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole:
       if (rowColor_) {
-        // The colour callback reads the row through the dataset's fields.
-        const int saved = ds_->row_;
-        const_cast<Dataset*>(ds_)->row_ = index.row();
+        // The colour callback reads the row through the dataset's fields: the dataset stands
+        // on that row for the call (also when it was read through to its end).
+        Dataset* ds = const_cast<Dataset*>(ds_);
+        const int savedRow = ds->row_;
+        const bool savedEof = ds->eof_;
+        ds->row_ = index.row();
+        ds->eof_ = false;
         QColor c = rowColor_(*ds_, index.row());
-        const_cast<Dataset*>(ds_)->row_ = saved;
+        ds->row_ = savedRow;
+        ds->eof_ = savedEof;
         if (c.isValid()) return c;
       }
       return {};

@@ -175,6 +175,10 @@ class TestDbGrid : public QObject {
         QCOMPARE(l.grid->model()->index(c.first, col).data(Qt::ForegroundRole).value<QColor>(), c.second);
     }
     QCOMPARE(l.ds->RecNo(), 0);  // colouring does not move the dataset
+    // A list read through to its end (a bulk action, a batch print) keeps its colours.
+    while (!l.ds->Eof()) l.ds->Next();
+    for (const auto& c : cases)
+      QCOMPARE(l.grid->model()->index(c.first, 1).data(Qt::ForegroundRole).value<QColor>(), c.second);
   }
 
   // Each wheel step over the focused grid moves the current row by one.

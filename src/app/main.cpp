@@ -1,6 +1,7 @@
 // The program entry: settings first, then the main window, then the data module; the settings
 // are written back when the main window has closed.
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   // TextToDate); the desktop user's locale is left as it is.
 
   core::GlobalSettings = new core::TGlobal();
+  // A first start lays the settings file out at once (with every key at its default), so the
+  // program folder holds it even before the program has ended once.
+  if (!QFileInfo::exists(core::GlobalSettings->IniPath)) core::GlobalSettings->SaveSettings();
   QApplication::setApplicationName(QStringLiteral("estatefee"));
   QApplication::setApplicationDisplayName(QStringLiteral("晟禾物业水电费收费管理系统软件"));
 

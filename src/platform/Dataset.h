@@ -90,6 +90,8 @@ class Dataset : public QObject {
   Field FieldByName(const QString& name) const;
   Field FieldByName(const char* name) const;  // literal names: looked up once per layout
   bool HasField(const QString& name) const;
+  // The field in a column of the result (0 = first), for readers that walk every column.
+  Field FieldAt(int column) const { return fieldAt(column); }
   QStringList FieldNames() const { return fieldNames_; }
 
   // Editing the current row of a grid-bound dataset (the grid's editable column).

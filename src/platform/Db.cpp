@@ -127,4 +127,10 @@ void Transaction::rollback() {
   }
 }
 
+void RunTransaction(Connection& connection, const std::function<void()>& body) {
+  Transaction transaction(connection);
+  body();
+  transaction.commit();
+}
+
 }  // namespace platform

@@ -89,4 +89,9 @@ class Transaction {
   bool finished_ = false;
 };
 
+// Runs body in one transaction and commits it. A transaction the server aborted as a deadlock
+// or a serialization failure runs again from the start, so body must read what it needs inside
+// itself and have no effect outside the database before it returns. Throws DbError.
+void RunTransaction(Connection& connection, const std::function<void()>& body);
+
 }  // namespace platform

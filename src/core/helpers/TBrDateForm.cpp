@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/Modal.h"
 #include "platform/Text.h"
@@ -82,8 +84,13 @@ class DateButtonFilter : public QObject {
         button_->show();
       } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // The window losing activation (a modal picker opening) is not leaving the field.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        // The window losing activation (a modal picker opening) is not leaving the field; nor
+        // is a press on the button itself: inside an MDI child the press hands the focus to the
+        // child's frame before the button sees it, and a button hidden then never gets its
+        // click.
+        const bool pressOnButton = reason == Qt::MouseFocusReason && button_->underMouse() &&
+                                   QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !pressOnButton &&
             QApplication::focusWidget() != button_)
           button_->hide();
       }
@@ -93,7 +100,7 @@ class DateButtonFilter : public QObject {
 
   // The window's focus child, not hasFocus(): right after the modal picker the window may not
   // be active again yet.
-  void afterClick() {
+  void hideUnlessFieldFocused() {
     if (button_ && field_ && field_->window()->focusWidget() != field_) button_->hide();
   }
 
@@ -107,8 +114,17 @@ void AttachDateButton(QLineEdit* field, QAbstractButton* button) {
   auto* filter = new DateButtonFilter(field, button);
   field->installEventFilter(filter);
   button->setFocusPolicy(Qt::NoFocus);
+  // The row keeps the button's room while it is hidden, so nothing beside it moves.
+  QSizePolicy policy = button->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  button->setSizePolicy(policy);
   button->setVisible(field->hasFocus());
-  QObject::connect(button, &QAbstractButton::clicked, filter, [filter] { filter->afterClick(); });
+  QObject::connect(button, &QAbstractButton::clicked, filter, [filter] { filter->hideUnlessFieldFocused(); });
+  // A press that ends away from the button (no click) leaves it only while the field still has
+  // the focus; decided once the release has been handled.
+  QObject::connect(button, &QAbstractButton::released, filter, [filter] {
+    QTimer::singleShot(0, filter, [filter] { filter->hideUnlessFieldFocused(); });
+  });
 }
 
 }  // namespace core

@@ -50,9 +50,10 @@ class TBrDateForm : public QDialog {
 bool PickDate(QWidget* owner, QLineEdit* field, QWidget* nextFocus);
 
 // The ">>>" convention: button shows while field has the focus and hides when the focus
-// leaves for anything but the button (the button takes no focus itself, so a click keeps the
-// field focused); after the button's click (the picker) it hides again once the field has lost
-// the focus.
+// leaves for anything but the button (the button takes no focus itself, and a press on it
+// never counts as leaving, also where the press hands the focus to an MDI child's frame);
+// after the button's click (the picker) it hides again once the field has lost the focus. The
+// button's room stays reserved while it is hidden.
 void AttachDateButton(QLineEdit* field, QAbstractButton* button);
 
 }  // namespace core

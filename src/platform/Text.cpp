@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <type_traits>
 
@@ -37,26 +38,29 @@ QString general(F value) {
   char buf[128];
   // snprintf follows LC_NUMERIC; this thread uses the C locale for the call.
   locale_t old = uselocale(cLocale());
-  if constexpr (isLong) std::snprintf(buf, sizeof buf, "%.15Lg", value);
-  else std::snprintf(buf, sizeof buf, "%.15g", value);
-  QString s = QString::fromLatin1(buf);
-  F mag = value < 0 ? -value : value;
-  if (s.contains('e') && mag >= F(1e-5) && mag < F(1e15)) {
-    // %g switches to an exponent below 1e-4; the general format keeps plain digits down to
-    // 1e-5, still with 15 significant digits.
-    int exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(mag))));
-    int decimals = 14 - exponent;
+  if constexpr (isLong) std::snprintf(buf, sizeof buf, "%.14Le", value);
+  else std::snprintf(buf, sizeof buf, "%.14e", value);
+  // The exponent of the value rounded to 15 significant digits (999999999999999.5 rounds up
+  // to 1E15): it decides between plain digits and the exponent form.
+  const char* e = std::strchr(buf, 'e');
+  const int exponent = e ? std::atoi(e + 1) : 0;
+  if (exponent >= -5 && exponent < 15) {
+    // Plain digits down to 1e-5, always 15 significant digits.
+    const int decimals = 14 - exponent;
     if constexpr (isLong) std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
     else std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    s = QString::fromLatin1(buf);
+    uselocale(old);
+    return trimZeros(QString::fromLatin1(buf));
   }
+  if constexpr (isLong) std::snprintf(buf, sizeof buf, "%.15Lg", value);
+  else std::snprintf(buf, sizeof buf, "%.15g", value);
   uselocale(old);
-  if (s.contains('e')) {
-    // 1.5e+20 -> 1.5E20, as the general format writes exponents.
-    s.replace("e+", "E").replace("e-", "E-");
-    return s;
-  }
-  return trimZeros(s);
+  // 1.5e+20 -> 1.5E20 and 1.2e-06 -> 1.2E-6, as the general format writes exponents.
+  QString s = QString::fromLatin1(buf);
+  s.replace("e+", "E").replace("e-", "E-");
+  static const QRegularExpression leadingZeros(QStringLiteral("E(-?)0+(?=\\d)"));
+  s.replace(leadingZeros, QStringLiteral("E\\1"));
+  return s;
 }
 
 const QRegularExpression& numberPattern() {
@@ -70,16 +74,24 @@ QString FloatToText(double value) { return general<double>(value); }
 
 QString FloatToText(long double value) { return general<long double>(value); }
 
-bool TextToFloat(const QString& text, long double* value) {
-  if (!numberPattern().match(text).hasMatch()) return false;
+NumberRead ReadNumber(const QString& text, long double* value) {
+  if (!numberPattern().match(text).hasMatch()) return NumberRead::NotANumber;
   QByteArray latin = text.trimmed().toLatin1();
   char* end = nullptr;
   errno = 0;
   long double v = strtold_l(latin.constData(), &end, cLocale());
-  if (end == latin.constData() || *end != '\0' || errno == ERANGE) return false;
+  if (end == latin.constData() || *end != '\0') return NumberRead::NotANumber;
+  // Beyond the range of a float (1e400, 1e-400) or of the arithmetic: refused rather than
+  // stored as infinity, zero or a clamped value.
+  const double asDouble = static_cast<double>(v);
+  if (errno == ERANGE || !std::isfinite(v) || std::fabs(v) >= kNumberLimit ||
+      std::fabs(asDouble) >= static_cast<double>(kNumberLimit) || (v != 0 && asDouble == 0))
+    return NumberRead::OutOfRange;
   *value = v;
-  return true;
+  return NumberRead::Ok;
 }
+
+bool TextToFloat(const QString& text, long double* value) { return ReadNumber(text, value) == NumberRead::Ok; }
 
 bool TextToFloat(const QString& text, double* value) {
   long double v = 0;

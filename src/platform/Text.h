@@ -13,8 +13,19 @@ namespace platform {
 QString FloatToText(double value);
 QString FloatToText(long double value);
 
+// Number texts are refused from this magnitude on: below it a value keeps its digits through the
+// arithmetic (an amount in thousandths still fits the 64-bit half-up rounding, a double holds
+// every cent exactly) and is written back in plain digits.
+inline constexpr long double kNumberLimit = 1e15L;
+
+// How a number text reads.
+enum class NumberRead { Ok, NotANumber, OutOfRange };
 // A number text as typed: optional sign, digits with at most one ".", optional exponent,
-// surrounding blanks allowed. Empty text, "-", "." and anything else are refused.
+// surrounding blanks allowed. Empty text, "-", "." and anything else are NotANumber; a number
+// whose magnitude reaches kNumberLimit (or lies beyond any float, 1e400) is OutOfRange.
+NumberRead ReadNumber(const QString& text, long double* value);
+
+// True when ReadNumber reads the text as a number in range.
 bool TextToFloat(const QString& text, long double* value);
 bool TextToFloat(const QString& text, double* value);
 // A whole number (signed 32-bit), surrounding blanks allowed.

@@ -23,6 +23,7 @@ class TestHelpers : public QObject {
   void keyFilters();
   void filteredFieldDropsKeys();
   void enterReachesWindowFirst();
+  void tabMovesOnFromFilteredFields();
 };
 
 void TestHelpers::moneyCapitals_data() {
@@ -62,6 +63,25 @@ void TestHelpers::moneyCapitals_data() {
   QTest::newRow("-0.05") << "-0.05" << "负伍分";
   QTest::newRow("-1.05") << "-1.05" << "负壹元零伍分";
   QTest::newRow("-0") << "-0" << "零元整";
+  // Ten to sixteen integer digits: 亿 and 万亿 groups, zeros closing a group.
+  QTest::newRow("10 digits 1000000000") << "1000000000" << "壹拾亿元整";
+  QTest::newRow("10 digits 1234567890") << "1234567890" << "壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元整";
+  QTest::newRow("10 digits 1000000001") << "1000000001" << "壹拾亿零壹元整";
+  QTest::newRow("10 digits 1000010000.5") << "1000010000.5" << "壹拾亿零壹万元伍角整";
+  QTest::newRow("11 digits 10000000000") << "10000000000" << "壹佰亿元整";
+  QTest::newRow("11 digits 20000100000") << "20000100000" << "贰佰亿零壹拾万元整";
+  QTest::newRow("11 digits 10100000000.05") << "10100000000.05" << "壹佰零壹亿元零伍分";
+  QTest::newRow("12 digits 100000000000") << "100000000000" << "壹仟亿元整";
+  QTest::newRow("12 digits 101000000000") << "101000000000" << "壹仟零壹拾亿元整";
+  QTest::newRow("12 digits 999999999999.99") << "999999999999.99" << "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
+  QTest::newRow("13 digits 1000000000000") << "1000000000000" << "壹万亿元整";
+  QTest::newRow("13 digits 1000100000000") << "1000100000000" << "壹万零壹亿元整";
+  QTest::newRow("13 digits 1234567890123") << "1234567890123" << "壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元整";
+  QTest::newRow("13 digits 1000000000001.1") << "1000000000001.1" << "壹万亿零壹元壹角整";
+  QTest::newRow("14 digits 10000000000000") << "10000000000000" << "壹拾万亿元整";
+  QTest::newRow("15 digits 100000000000000") << "100000000000000" << "壹佰万亿元整";
+  QTest::newRow("15 digits 999999999999999") << "999999999999999" << "玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元整";
+  QTest::newRow("-10 digits") << "-5000000000" << "负伍拾亿元整";
 }
 
 void TestHelpers::moneyCapitals() {
@@ -98,6 +118,10 @@ void TestHelpers::roundTo_data() {
   QTest::newRow("3.14159,3") << 3.14159 << 3 << 3.142;
   QTest::newRow("negative digits count as 0") << 7.5 << -1 << 8.0;
   QTest::newRow("1.15,1") << 1.15 << 1 << 1.2;  // 11.499999999999998 as a product rounds to 11.5
+  // Products beyond 64 bits have nothing to round and are never clamped.
+  QTest::newRow("1e20,2 kept") << 1e20 << 2 << 1e20;
+  QTest::newRow("-3e30,3 kept") << -3e30 << 3 << -3e30;
+  QTest::newRow("2^52 is whole") << 4503599627370496.0 << 0 << 4503599627370496.0;
 }
 
 void TestHelpers::roundTo() {
@@ -207,6 +231,29 @@ void TestHelpers::enterReachesWindowFirst() {
   QTest::keyClick(&plain, Qt::Key_Return);
   QCOMPARE(spy.count(), 1);
   QCOMPARE(plain.text(), QString());
+}
+
+// Tab (text "\t") and Shift+Tab (Key_Backtab, no text) move the focus out of a filtered field,
+// sent as the desktop sends them, through the window.
+void TestHelpers::tabMovesOnFromFilteredFields() {
+  QWidget window;
+  auto* first = new QLineEdit(&window);
+  auto* filtered = new QLineEdit(&window);
+  auto* last = new QLineEdit(&window);
+  first->move(0, 0);
+  filtered->move(0, 40);
+  last->move(0, 80);
+  installKeyFilter(filtered, FilterSignedDecimalKey);
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  filtered->setFocus();
+  QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+  QVERIFY(last->hasFocus());
+  filtered->setFocus();
+  QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+  QVERIFY(first->hasFocus());
+  QCOMPARE(filtered->text(), QString());
 }
 
 QTEST_MAIN(TestHelpers)

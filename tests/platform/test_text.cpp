@@ -1,5 +1,6 @@
 // Number and date texts as every window shows and reads them.
 #include <QtTest>
+#include <cstdlib>
 
 #include "platform/Pinyin.h"
 #include "platform/Text.h"
@@ -22,11 +23,36 @@ class TextTest : public QObject {
     QTest::newRow("1e-5") << 0.00001 << "0.00001";
     QTest::newRow("15 digits") << 1.0 / 3.0 << "0.333333333333333";
     QTest::newRow("huge uses exponent") << 1.5e20 << "1.5E20";
+    // Rounded to 15 significant digits first: what reaches 1E15 is written as 1E15.
+    QTest::newRow("999999999999999.5") << 999999999999999.5 << "1E15";
+    QTest::newRow("just under 1E15") << 999999999999999.875 << "1E15";
+    QTest::newRow("999999999999999") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("0.0000099999999999999995") << 0.0000099999999999999995 << "0.00001";
+    QTest::newRow("below 1e-5 uses exponent") << 0.0000012 << "1.2E-6";
+    QTest::newRow("cents of 13 digits") << 1234567890123.45 << "1234567890123.45";
   }
   void floatToText() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(platform::FloatToText(value), text);
+  }
+
+  // The extended-precision overload writes the same 15 significant digits.
+  void extendedFloatToText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("12.5") << "12.5" << "12.5";
+    QTest::newRow("1/3 digits") << "0.33333333333333333333" << "0.333333333333333";
+    QTest::newRow("999999999999999.5") << "999999999999999.5" << "1E15";
+    QTest::newRow("999999999999999.4") << "999999999999999.4" << "999999999999999";
+    QTest::newRow("123456789.123456789") << "123456789.123456789" << "123456789.123457";
+    QTest::newRow("-0.00001") << "-0.00001" << "-0.00001";
+  }
+  void extendedFloatToText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    const long double v = std::strtold(typed.toLatin1().constData(), nullptr);
+    QCOMPARE(platform::FloatToText(v), text);
   }
 
   void extendedPrecisionDifference() {
@@ -54,6 +80,14 @@ class TextTest : public QObject {
     QTest::newRow("comma") << "1,5" << false << 0.0;
     QTest::newRow("hex") << "0x10" << false << 0.0;
     QTest::newRow("letters") << "abc" << false << 0.0;
+    // Beyond what the arithmetic holds: refused, never infinity or a clamped value.
+    QTest::newRow("largest accepted") << "999999999999999" << true << 999999999999999.0;
+    QTest::newRow("1E15") << "1E15" << false << 0.0;
+    QTest::newRow("20 nines") << "99999999999999999999" << false << 0.0;
+    QTest::newRow("-1e16") << "-1e16" << false << 0.0;
+    QTest::newRow("1e400") << "1e400" << false << 0.0;
+    QTest::newRow("1e-400") << "1e-400" << false << 0.0;
+    QTest::newRow("rounds up to 1E15 as a double") << "999999999999999.99" << false << 0.0;
   }
   void textToFloat() {
     QFETCH(QString, text);
@@ -62,6 +96,16 @@ class TextTest : public QObject {
     double v = -1;
     QCOMPARE(platform::TextToFloat(text, &v), ok);
     if (ok) QCOMPARE(v, value);
+  }
+
+  void outOfRangeIsToldApart() {
+    long double v = 0;
+    QCOMPARE(platform::ReadNumber("1e400", &v), platform::NumberRead::OutOfRange);
+    QCOMPARE(platform::ReadNumber("99999999999999999999", &v), platform::NumberRead::OutOfRange);
+    QCOMPARE(platform::ReadNumber("1.2.3", &v), platform::NumberRead::NotANumber);
+    QCOMPARE(platform::ReadNumber("-", &v), platform::NumberRead::NotANumber);
+    QCOMPARE(platform::ReadNumber("-12.5", &v), platform::NumberRead::Ok);
+    QCOMPARE(v, -12.5L);
   }
 
   void textToInt() {

@@ -28,6 +28,9 @@ class KeyFilterObject : public QObject {
       case Qt::Key_Enter:
       case Qt::Key_Escape:
         return false;  // never inserted; the window's default/cancel handling runs
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        return false;  // never inserted; the focus moves on (Tab carries the text "\t")
       default:
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
         if (key->text().isEmpty()) return false;  // arrows, Delete, Home ...

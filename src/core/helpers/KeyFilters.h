@@ -29,7 +29,8 @@ using KeyFilter = QChar (*)(QChar);
 // window handled the key itself (its Enter handling) and the field does not get it.
 // Keys that insert no character (arrows, Delete, Home, Ctrl shortcuts such as copy and paste)
 // are not filtered. Enter and Escape are never inserted into a field: they go on to the
-// window (default and cancel buttons, returnPressed) as they would without the filter.
+// window (default and cancel buttons, returnPressed) as they would without the filter; Tab and
+// Shift+Tab move the focus as in any field.
 // Returns the filter object (a child of the field).
 QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before = {});
 

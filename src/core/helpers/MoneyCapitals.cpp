@@ -5,6 +5,20 @@ namespace core {
 namespace {
 const QString kZero = QStringLiteral("零");
 
+// The unit of an integer place p (digits to its right). Up to 亿 (p = 8) this is the unit of
+// the first character of p; above it the places repeat in groups of four under 亿 and 万亿:
+// 拾亿, 佰亿, 仟亿, 万亿 (p = 12), 拾万亿, 佰万亿, 仟万亿.
+QString placeUnit(int p) {
+  if (p == 0) return QStringLiteral("元");
+  if (p % 8 == 0) return QStringLiteral("亿");
+  switch (p % 4) {
+    case 1: return QStringLiteral("拾");
+    case 2: return QStringLiteral("佰");
+    case 3: return QStringLiteral("仟");
+    default: return QStringLiteral("万");
+  }
+}
+
 // The first character of a place number written in decimal.
 QChar firstChar(int place) { return QString::number(place).at(0); }
 
@@ -29,12 +43,16 @@ QString capitals(const QString& amount) {
     const QChar digit = integer.at(i);
     const int p = int(integer.size()) - i - 1;  // integer digits to its right
     if (digit != '0') {
-      r += z + CapitalDigit(digit) + IntegerPlaceUnit(firstChar(p));
+      r += z + CapitalDigit(digit) + placeUnit(p);
       z.clear();
     } else {
+      // A zero writes no digit; the unit that closes a group of four (万, 亿) or the integer
+      // part (元) is still written once the digits before it were.
       z = kZero;
-      if (firstChar(p) == '4' && !r.endsWith(QStringLiteral("亿"))) r += QStringLiteral("万");
-      if (firstChar(p) == '0') r += QStringLiteral("元");
+      const QString unit = placeUnit(p);
+      if (unit == QStringLiteral("亿") && !r.isEmpty() && !r.endsWith(unit)) r += unit;
+      if (unit == QStringLiteral("万") && !r.isEmpty() && !r.endsWith(QStringLiteral("亿"))) r += unit;
+      if (p == 0) r += QStringLiteral("元");
     }
   }
   for (int i = 0; i < decimals.size(); ++i) {

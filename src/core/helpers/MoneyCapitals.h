@@ -17,7 +17,8 @@ QString DecimalPlaceUnit(QChar placeFirstChar);
 
 // The amount text (digits, at most one ".", optional leading "-") in capitals, with 整 when
 // there is no 分. Amounts under one yuan carry no 元 ("0.5" 伍角整, "0.05" 伍分, "0" 零元整);
-// a negative amount is 负 followed by the capitals of its absolute value.
+// a negative amount is 负 followed by the capitals of its absolute value. Integer parts of up to
+// sixteen digits read with 亿 and 万亿 (1000000000 壹拾亿元整, 1000000000000 壹万亿元整).
 QString MoneyToChineseCapitals(const QString& amount);
 
 }  // namespace core

@@ -22,6 +22,9 @@ double RoundTo(double x, int digits) {
   // The product is held as a double first: the half is judged on the double, never on a
   // wider intermediate.
   volatile double product = x * static_cast<double>(p);
+  // From 2^52 on a double has no fraction left to round, and a 64-bit whole number could not
+  // hold every such product: the product stands as it is (never clamped).
+  if (!(std::fabs(product) < 4503599627370496.0)) return product / static_cast<double>(p);
   return static_cast<double>(RoundHalfUp(product)) / static_cast<double>(p);
 }
 

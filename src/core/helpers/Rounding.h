@@ -12,6 +12,7 @@ qint64 RoundHalfUp(double x);
 // x rounded half-up to digits decimals: x times 10^digits, rounded to a double, then
 // RoundHalfUp, divided by 10^digits. RoundTo(12.345, 2) = 12.35, RoundTo(1.005, 2) = 1.00,
 // RoundTo(-1.26, 1) = -1.2. digits below 1 round to a whole number; more than 9 count as 9.
+// A product of 2^52 or more has nothing to round and is kept whole (never clamped to 64 bits).
 double RoundTo(double x, int digits);
 
 }  // namespace core

@@ -26,13 +26,13 @@ struct Converted {
 
 bool toFloat(const QString& objectName, const QString& text, double* out, QString* message) {
   if (platform::TextToFloat(text, out)) return true;
-  *message = QString("%1 '%2' 不是有效的数值").arg(EditorFieldCaption(objectName), text);
+  *message = NumberTextMessage(objectName, text);
   return false;
 }
 
 bool toInt(const QString& objectName, const QString& text, int* out, QString* message) {
   if (platform::TextToInt(text, out)) return true;
-  *message = QString("%1 '%2' 不是有效的整数").arg(EditorFieldCaption(objectName), text);
+  *message = IntegerTextMessage(objectName, text);
   return false;
 }
 
@@ -294,6 +294,18 @@ QString EditorFieldCaption(const QString& objectName) {
       {"Edit29", "物业费单价"},   {"Edit30", "数量"},          {"Edit31", "物业费"},
   };
   return captions.value(objectName, objectName);
+}
+
+QString NumberTextMessage(const QString& objectName, const QString& text) {
+  long double v = 0;
+  if (platform::ReadNumber(text, &v) == platform::NumberRead::OutOfRange)
+    return QString("%1 '%2' 超出允许的范围(绝对值须小于%3)")
+        .arg(EditorFieldCaption(objectName), text, QString::number(static_cast<qint64>(platform::kNumberLimit)));
+  return QString("%1 '%2' 不是有效的数值").arg(EditorFieldCaption(objectName), text);
+}
+
+QString IntegerTextMessage(const QString& objectName, const QString& text) {
+  return QString("%1 '%2' 不是有效的整数").arg(EditorFieldCaption(objectName), text);
 }
 
 const RequiredField kRequiredFields[6] = {

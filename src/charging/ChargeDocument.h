@@ -40,6 +40,12 @@ struct SaveResult {
 // its text; the object name itself for a field without one.
 QString EditorFieldCaption(const QString& objectName);
 
+// Why a field's text does not convert, naming the field: not a number ("项目1金额 'abc' 不是有效的
+// 数值"), a number beyond what the arithmetic holds ("水费本次读数 '1e400' 超出允许的范围..."), or
+// not a whole number.
+QString NumberTextMessage(const QString& objectName, const QString& text);
+QString IntegerTextMessage(const QString& objectName, const QString& text);
+
 // The fields a document cannot be saved or printed without, in the order they are checked.
 struct RequiredField {
   const char* objectName;

@@ -69,8 +69,10 @@ void TFormxzsf::wireFields() {
   connect(u->comje2, &QPushButton::clicked, this, [this] { RecalculateProperty(); });
   connect(u->BitBtn1, &QPushButton::clicked, this, guarded([this] { LookupHousehold(); }));
   connect(u->BitBtn16, &QPushButton::clicked, this, guarded([this] { NextHousehold(); }));
+  // The ">>>" beside the date is always there in this window (only the lists show theirs
+  // while their date field has the focus).
   connect(u->BitBtn2, &QPushButton::clicked, this, [this] { core::PickDate(this, ui_->Edit8, ui_->Edit32); });
-  core::AttachDateButton(u->Edit8, u->BitBtn2);
+  u->BitBtn2->show();
 
   // Hidden print buttons (the save clicks them) and the visible template-design buttons.
   const struct {
@@ -135,6 +137,9 @@ void TFormxzsf::wireFields() {
     if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->installEventFilter(this);
   }
   for (QWidget* w : {u->Edit28, u->Edit29, u->Edit30, u->Edit31}) w->installEventFilter(this);
+  // Enter on "保存", the end of the chain, saves. The button is not the window's default: a
+  // default button would also save on Enter in the remark fields.
+  u->BitBtn5->installEventFilter(this);
 }
 
 void TFormxzsf::moveFocusAfter(QWidget* field) {
@@ -154,6 +159,10 @@ bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       QWidget* field = qobject_cast<QWidget*>(watched);
+      if (field == ui_->BitBtn5) {
+        if (!key->isAutoRepeat()) ui_->BitBtn5->click();
+        return true;
+      }
       // The line edit inside an editable list stands for the list.
       if (auto* box = qobject_cast<QComboBox*>(field ? field->parentWidget() : nullptr);
           box && box->lineEdit() == field)
@@ -374,12 +383,14 @@ void TFormxzsf::Recalculate() {
   if (!meter(u->Edit9, u->Edit10, u->Edit11, u->Edit12, u->Edit13, u->Edit14, u->Edit15)) return;
   if (!meter(u->Edit16, u->Edit17, u->Edit18, u->Edit19, u->Edit20, u->Edit21, u->Edit22)) return;
 
+  // Each amount is read in extended precision and added to the double sum, as the amounts
+  // themselves are computed (378.21 + 520.67 + 697.235 at two decimals gives 1596.12).
   double sum = 0;
   for (QLineEdit* e : {u->Edit15, u->Edit22, u->Edit23, u->Edit24, u->Edit25, u->Edit26, u->Edit31}) {
     if (!holdsValue(e)) continue;
-    double v = 0;
+    long double v = 0;
     if (!platform::TextToFloat(e->text(), &v)) return;
-    sum += v;
+    sum = static_cast<double>(sum + v);
   }
   u->Edit27->setText(platform::FloatToText(core::RoundTo(sum, d)));
 }
@@ -450,15 +461,20 @@ void TFormxzsf::takePricesByType() {
   if (both || type == "电费") u->Edit21->setText(numberText(q.FieldByName("ddj")));
 }
 
-void TFormxzsf::takePreviousReadings() {
+bool TFormxzsf::takePreviousReadings() {
   Ui::TFormxzsf* u = ui_.get();
   const QString type = u->ComboBox13->currentText();
   const bool both = type == "水电费" || type == "水电物业费";
   const bool water = both || type == "水费";
   const bool electricity = both || type == "电费";
-  if (!water && !electricity) return;
+  if (!water && !electricity) return true;
   int year = 0;
-  if (!platform::TextToInt(u->Edit1->text(), &year)) return;
+  if (!platform::TextToInt(u->Edit1->text(), &year)) {
+    // The readings are sought by year: without one the operator must know they were not taken.
+    platform::Messages::Error(IntegerTextMessage("Edit1", u->Edit1->text()) + "，上次读数没有取出");
+    u->Edit1->setFocus();
+    return false;
+  }
   platform::Dataset& qsq = core::dbhouse->qsq;
   qsq.Close();
   qsq.ClearSQL();
@@ -476,9 +492,10 @@ void TFormxzsf::takePreviousReadings() {
     qsq.Next();
   }
   qsq.Close();
-  if (!found) return;
+  if (!found) return true;
   if (water) u->Edit9->setText(sds2);
   if (electricity) u->Edit16->setText(dds2);
+  return true;
 }
 
 bool TFormxzsf::LookupHousehold() {
@@ -510,8 +527,7 @@ bool TFormxzsf::LookupHousehold() {
   takeHousehold();
   takePropertyTerms();
   takePricesByType();
-  takePreviousReadings();
-  return true;
+  return takePreviousReadings();
 }
 
 void TFormxzsf::NextHousehold() {

@@ -43,7 +43,7 @@ class TFormxzsf : public QDialog {
   void Refill();               // "重填" BitBtn3
   void Recalculate();          // "计算总金额" comje
   void RecalculateProperty();  // comje2
-  // ">>>" BitBtn1: true when a household was taken.
+  // ">>>" BitBtn1: true when a household was taken with its previous readings.
   bool LookupHousehold();
   void NextHousehold();        // "下一个" BitBtn16
   void Save();                 // "保存" BitBtn5
@@ -62,7 +62,8 @@ class TFormxzsf : public QDialog {
   void takeHousehold();
   void takePricesByType();
   void takePropertyTerms();
-  void takePreviousReadings();
+  // False (with a message) when the year does not convert and no reading could be sought.
+  bool takePreviousReadings();
   void showPropertyBlock(bool show);
   void moveFocusAfter(QWidget* field);
   void zeroFill(const QList<QLineEdit*>& fields);

@@ -17,7 +17,10 @@
 #include "core/Settings.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
+#include "core/helpers/TBrDateForm.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
+#include "ui_TBrDateForm.h"
 #include "ui_TFormdcyh.h"
 #include "ui_TFormxzsf.h"
 
@@ -476,6 +479,176 @@ class TestWinXzsf : public QObject {
     QCOMPARE(scalar("select count(*) from d_djb where hh='A102' and djh<>'" + djh + "'").toInt(), 1);
     QCOMPARE(count("d_mxb where djh='" + djh + "'"), 0);
     QCOMPARE(count("d_mxb where hh='A102'"), 1);
+  }
+
+  // Tab and Shift+Tab, sent as the desktop sends them, move the focus out of every filtered
+  // number field and back, and put no character into it.
+  void tabMovesThroughTheNumberFields() {
+    openNew();
+    QVERIFY(testsupport::activate(w_.get()));
+    const QList<QLineEdit*> numbers = {ui()->Edit1,  ui()->Edit9,  ui()->Edit10, ui()->Edit11, ui()->Edit12,
+                                       ui()->Edit13, ui()->Edit14, ui()->Edit15, ui()->Edit16, ui()->Edit17,
+                                       ui()->Edit18, ui()->Edit19, ui()->Edit20, ui()->Edit21, ui()->Edit22};
+    for (QLineEdit* field : numbers) {
+      field->setFocus();
+      QVERIFY(field->hasFocus());
+      const QString before = field->text();
+      testsupport::tab(field);
+      QVERIFY2(!field->hasFocus(), qPrintable(field->objectName()));
+      QWidget* next = QApplication::focusWidget();
+      testsupport::backtab(next);
+      QVERIFY2(field->hasFocus(), qPrintable(field->objectName()));
+      QCOMPARE(field->text(), before);
+    }
+    // Along the rows of the readings, as they stand on the form.
+    ui()->Edit9->setFocus();
+    testsupport::tab(ui()->Edit9);
+    QVERIFY(ui()->Edit10->hasFocus());
+    testsupport::tab(ui()->Edit10);
+    QVERIFY(ui()->Edit11->hasFocus());
+    testsupport::backtab(ui()->Edit11);
+    testsupport::backtab(ui()->Edit10);
+    QVERIFY(ui()->Edit9->hasFocus());
+  }
+
+  // A document typed with Enter alone: Enter walks the chain to "保存" and saves there; Enter in a
+  // remark field saves nothing.
+  void enterSavesFromTheSaveButtonOnly() {
+    testsupport::MessageRecorder messages;
+    openNew();
+    QVERIFY(testsupport::activate(w_.get()));
+    chooseType("水电费");
+    ui()->Edit4->setFocus();
+    testsupport::typeKeys(ui()->Edit4, "A101");
+    testsupport::enter(ui()->Edit4);
+    QCOMPARE(ui()->Edit6->text(), QString("张三"));
+    QVERIFY(ui()->Edit6->hasFocus());
+    testsupport::enter(ui()->Edit6);
+    testsupport::enter(ui()->Edit7);
+    QVERIFY(ui()->Edit9->hasFocus());
+    testsupport::typeKeys(ui()->Edit9, "100");
+    testsupport::enter(ui()->Edit9);
+    testsupport::typeKeys(ui()->Edit10, "120");
+
+    // Enter in a remark field is no save.
+    ui()->esbzsm->setFocus();
+    testsupport::typeKeys(ui()->esbzsm, "a");
+    testsupport::enter(ui()->esbzsm);
+    QCOMPARE(count("d_djb"), 0);
+    QCOMPARE(ui()->esbzsm->text(), QString("a"));
+
+    ui()->Edit10->setFocus();
+    int presses = 0;
+    while (!ui()->BitBtn5->hasFocus() && presses < 40) {
+      testsupport::enter(ui()->Edit10);
+      ++presses;
+    }
+    QVERIFY(ui()->BitBtn5->hasFocus());
+    QCOMPARE(count("d_djb"), 0);
+    testsupport::enter(ui()->BitBtn5);
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+    QCOMPARE(count("d_djb"), 1);
+    QCOMPARE(scalar("select sje from d_djb").toDouble(), 40.0);
+    QCOMPARE(scalar("select sbzsm from d_djb").toString(), QString("a"));
+    QCOMPARE(ui()->Edit4->text(), QString());  // ready for the next document
+  }
+
+  // The editor's ">>>" stands beside the date whatever has the focus, and a click on it opens
+  // the picker.
+  void dateButtonIsAlwaysThere() {
+    openNew();
+    QVERIFY(testsupport::activate(w_.get()));
+    ui()->Edit4->setFocus();
+    QVERIFY(ui()->BitBtn2->isVisible());
+    int served = 0;
+    platform::Modal::Push([&served](QDialog* d) {
+      auto* picker = qobject_cast<core::TBrDateForm*>(d);
+      if (!picker) return 7;
+      ++served;
+      picker->ui()->Calendar->setSelectedDate(QDate(2024, 5, 6));
+      picker->ui()->OKBtn->click();
+      return d->result();
+    });
+    testsupport::click(ui()->BitBtn2);
+    QCOMPARE(served, 1);
+    QCOMPARE(ui()->Edit8->text(), QString("2024-05-06"));
+    QVERIFY(testsupport::activate(w_.get()));
+    QVERIFY(ui()->Edit32->hasFocus());
+    QVERIFY(ui()->BitBtn2->isVisible());
+  }
+
+  // Numbers beyond what the arithmetic holds are refused with the field's name, typed or
+  // computed; nothing is stored and no clamped or infinite amount appears.
+  void hugeNumbersAreRefused_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("20-digit reading") << "Edit10" << "99999999999999999999" << "2"
+                                      << "水费本次读数 '99999999999999999999' 超出允许的范围";
+    QTest::newRow("1e400 item amount") << "Edit23" << "1e400" << "" << "项目1金额 '1e400' 超出允许的范围";
+    QTest::newRow("computed amount") << "Edit10" << "100000000000000" << "20" << "水费金额 '2E15' 超出允许的范围";
+    QTest::newRow("typed amount 1E15") << "Edit22" << "1000000000000000" << ""
+                                       << "电费金额 '1000000000000000' 超出允许的范围";
+  }
+  void hugeNumbersAreRefused() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    testsupport::MessageRecorder messages;
+    openNew();
+    QVERIFY(testsupport::activate(w_.get()));
+    chooseType("水费");
+    lookup("A101");
+    ui()->ComboBox6->setEditText("卫生费");
+    type(ui()->Edit14, price);
+    auto* edit = w_->findChild<QLineEdit*>(field);
+    edit->clear();
+    edit->setFocus();
+    testsupport::typeKeys(edit, text);
+    QCOMPARE(edit->text(), text);
+    for (QLineEdit* amount : {ui()->Edit15, ui()->Edit27})
+      QVERIFY2(!amount->text().contains("9.22337") && !amount->text().contains("INF"), qPrintable(amount->text()));
+    testsupport::click(ui()->BitBtn5);
+    QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
+    QCOMPARE(count("d_djb"), 0);
+    QCOMPARE(count("d_mxb"), 0);
+  }
+
+  // The total reads each amount in extended precision and adds it to the double sum.
+  void totalOfAmounts_data() {
+    QTest::addColumn<QString>("xsd");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("378.21+520.67+697.235") << "2" << QStringList{"378.21", "520.67", "697.235"} << "1596.12";
+    QTest::newRow("0.1+0.2") << "2" << QStringList{"0.1", "0.2", ""} << "0.3";
+    QTest::newRow("1.005 at 2 stays below the half") << "2" << QStringList{"1.005", "", ""} << "1";
+    QTest::newRow("negative item") << "1" << QStringList{"10.25", "-0.1", ""} << "10.2";
+  }
+  void totalOfAmounts() {
+    QFETCH(QString, xsd);
+    QFETCH(QStringList, amounts);
+    core::GlobalSettings->s_xsd = xsd;
+    openNew();
+    QLineEdit* fields[] = {ui()->Edit23, ui()->Edit24, ui()->Edit25};
+    for (int i = 0; i < 3; ++i) type(fields[i], amounts[i]);
+    QTEST(ui()->Edit27->text(), "total");
+  }
+
+  // A year that is not a whole number: the household is taken, and the operator is told that
+  // the previous readings could not be sought.
+  void yearNotAWholeNumberIsTold() {
+    testsupport::MessageRecorder messages;
+    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001',2020,1,'A101',321,654)");
+    openNew();
+    type(ui()->Edit1, "2024.5");
+    chooseType("水电费");
+    lookup("A101");
+    QCOMPARE(ui()->Edit6->text(), QString("张三"));
+    QCOMPARE(ui()->Edit9->text(), QString());
+    QCOMPARE(messages.texts(), QStringList{"年份 '2024.5' 不是有效的整数，上次读数没有取出"});
+    QCOMPARE(w_->focusWidget(), ui()->Edit1);
   }
 
   void printPromptCancelledPrintsNothing() {

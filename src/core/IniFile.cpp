@@ -156,17 +156,22 @@ QString IniFile::text() const {
   return out;
 }
 
-bool IniFile::save() const {
+bool IniFile::save(QString* error) const {
   QSaveFile f(path_);
+  auto fail = [&f, error] {
+    if (error) *error = f.errorString();
+    return false;
+  };
   // Unbuffered: a short write (disk full, size limit) shows in write()'s count here; a
   // buffered write would only flush at commit, where a short write goes unnoticed.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail();
   const QByteArray bytes = text().toUtf8();
   if (f.write(bytes) != bytes.size()) {
+    const bool failed = fail();
     f.cancelWriting();
-    return false;
+    return failed;
   }
-  return f.commit();
+  return f.commit() || fail();
 }
 
 }  // namespace core

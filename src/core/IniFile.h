@@ -32,8 +32,9 @@ class IniFile {
 
   // The whole text as it would be written.
   QString text() const;
-  // Writes the file atomically; false when it cannot be written (the old file stays intact).
-  bool save() const;
+  // Writes the file atomically; false (and *error says why) when it cannot be written (the old
+  // file stays intact).
+  bool save(QString* error = nullptr) const;
 
   // The text of INI bytes: UTF-8 (with or without a byte-order mark) when valid, else GBK.
   static QString decode(const QByteArray& bytes);

@@ -1,11 +1,13 @@
 #include "core/Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 #include "core/IniFile.h"
 #include "platform/Application.h"
+#include "platform/Messages.h"
 
 namespace core {
 
@@ -114,7 +116,11 @@ bool TGlobal::SaveSettings() {
     ini.setValue(section, order.last(), this->*k.field);
   }
   ini.orderKeys(section, order);
-  return ini.save();
+  QString error;
+  if (ini.save(&error)) return true;
+  platform::Messages::Error(QStringLiteral("设置文件写入失败：%1\n%2\n本次更改的设置只保留到程序退出。")
+                                .arg(QDir::toNativeSeparators(IniPath), error));
+  return false;
 }
 
 }  // namespace core

@@ -16,8 +16,9 @@ class TGlobal {
   TGlobal& operator=(const TGlobal&) = delete;
 
   void LoadSettings();
-  // Writes every key in its fixed order; returns false (and keeps the values in memory)
-  // when the file cannot be written. A failed write never leaves half a file.
+  // Writes every key in its fixed order; when the file cannot be written the failure is shown
+  // (naming the file and the reason) and false returned; the values stay in memory. A failed
+  // write never leaves half a file.
   bool SaveSettings();
 
   QString IniPath;

@@ -651,6 +651,26 @@ class TestWinXzsf : public QObject {
     QCOMPARE(w_->focusWidget(), ui()->Edit1);
   }
 
+  // A settings file that cannot be written is reported; the document is stored all the same and
+  // the choices stay in memory for the next document.
+  void failedSettingsWriteIsReported() {
+    testsupport::MessageRecorder messages;
+    const QString iniPath = core::GlobalSettings->IniPath;
+    auto restore = qScopeGuard([iniPath] { core::GlobalSettings->IniPath = iniPath; });
+    core::GlobalSettings->IniPath = env_->folder.path("missing/estatefee.ini");
+    openNew();
+    chooseType("水费");
+    QCOMPARE(messages.texts().size(), 1);  // the charge type is remembered at once
+    lookup("A101");
+    type(ui()->Edit10, "3");
+    type(ui()->Edit32, "三月");
+    ui()->BitBtn5->click();
+    QCOMPARE(messages.texts().size(), 2);
+    for (const QString& m : messages.texts()) QVERIFY2(m.startsWith("设置文件写入失败："), qPrintable(m));
+    QCOMPARE(count("d_djb"), 1);
+    QCOMPARE(core::GlobalSettings->strjbz, QString("三月"));
+  }
+
   void printPromptCancelledPrintsNothing() {
     core::GlobalSettings->s_dyts = "是";
     core::GlobalSettings->strdywz = "3";

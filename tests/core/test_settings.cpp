@@ -215,10 +215,15 @@ void TestSettings::valueWithCommasAndForeignKeysKept() {
 
 void TestSettings::failedWriteKeepsOldFile() {
   testsupport::TempFolder dir;
-  // A folder that does not exist: nothing can be written.
+  testsupport::MessageRecorder messages;
+  // A folder that does not exist: nothing can be written, and the operator is told so.
   {
     TGlobal g(dir.path("missing/prog.ini"));
     QVERIFY(!g.SaveSettings());
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages().first().kind, platform::Message::Kind::Error);
+    QVERIFY2(messages.last().startsWith("设置文件写入失败：" + QDir::toNativeSeparators(dir.path("missing/prog.ini"))),
+             qPrintable(messages.last()));
     QCOMPARE(g.server_name, QString("127.0.0.1"));  // values stay in memory
     g.IniPath = dir.path("later.ini");               // so the destructor's save succeeds
   }
@@ -238,6 +243,7 @@ void TestSettings::failedWriteKeepsOldFile() {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   QVERIFY(!ok);
+  QCOMPARE(messages.messages().size(), 2);
   QCOMPARE(readAll(path), old);
   // No temporary file is left behind.
   QCOMPARE(QDir(dir.dir()).entryList(QDir::Files, QDir::Name), (QStringList{"later.ini", "prog.ini"}));

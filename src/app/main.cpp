@@ -2,11 +2,10 @@
 // are written back when the main window has closed.
 
 #include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/Startup.h"
 #include "app/TFormmain.h"
 #include "core/DataModule.h"
 #include "core/Settings.h"
@@ -15,12 +14,8 @@
 int main(int argc, char** argv) {
   platform::Application application(argc, argv);
 
-  // Chinese captions need a CJK font; without one every character draws as a box.
-  if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei"))) {
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPointSize(QApplication::font().pointSize() > 0 ? QApplication::font().pointSize() : 10);
-    QApplication::setFont(font);
-  }
+  // Font, the toolkit's texts in Chinese, the program's title and icon.
+  app::ConfigureApplication();
   // Dates are shown and parsed by the program itself as "yyyy-MM-dd" (platform::DateToText and
   // TextToDate); the desktop user's locale is left as it is.
 
@@ -28,8 +23,6 @@ int main(int argc, char** argv) {
   // A first start lays the settings file out at once (with every key at its default), so the
   // program folder holds it even before the program has ended once.
   if (!QFileInfo::exists(core::GlobalSettings->IniPath)) core::GlobalSettings->SaveSettings();
-  QApplication::setApplicationName(QStringLiteral("estatefee"));
-  QApplication::setApplicationDisplayName(QStringLiteral("晟禾物业水电费收费管理系统软件"));
 
   app::Formmain = new app::TFormmain();
   core::dbhouse = new core::Tdbhouse();

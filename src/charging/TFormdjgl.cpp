@@ -68,6 +68,28 @@ const QList<platform::DatasetModel::Column>& ListColumns() {
   return columns;
 }
 
+// The widest usual content of the list's columns: the grid sizes each column to it (or to its
+// title when that is wider).
+const QHash<QString, QString>& ColumnSamples() {
+  static const QHash<QString, QString> samples = {
+      {"sfxz", "选择"},      {"shf", "审核否"},       {"dyf", "是否收费"},    {"djh", "SD2401010010001"},
+      {"nf", "2024"},        {"yf", "12"},            {"xqmc", "区域名称名称"}, {"dmc", "楼栋名称"},
+      {"dymc", "所在单元"},  {"xh", "100000"},        {"hh", "A1010101"},     {"hm", "户名户名户名"},
+      {"lxdh", "13800000000"}, {"sds1", "999999.9"}, {"sds2", "999999.9"},   {"sdl", "99999.9"},
+      {"ssh", "9999.9"},     {"shjsl", "99999.9"},    {"sdj", "99.999"},      {"sje", "999999.99"},
+      {"sbzsm", "备注说明备注说明"}, {"dds1", "999999.9"}, {"dds2", "999999.9"}, {"ddl", "99999.9"},
+      {"dsh", "9999.9"},     {"dhjsl", "99999.9"},    {"ddj", "99.999"},      {"dje", "999999.99"},
+      {"xmlb1", "项目名称"}, {"xmje1", "99999.99"},   {"xmbzsm1", "备注说明备注"},
+      {"xmlb2", "项目名称"}, {"xmje2", "99999.99"},   {"xmbzsm2", "备注说明备注"},
+      {"xmlb3", "项目名称"}, {"xmje3", "99999.99"},   {"xmbzsm3", "备注说明备注"},
+      {"xmlb4", "项目名称"}, {"xmje4", "99999.99"},   {"xmbzsm4", "备注说明备注"},
+      {"wymj", "9999.99"},   {"wydj", "99.999"},      {"wysl", "12"},         {"wyje", "999999.99"},
+      {"wybz", "备注说明备注"}, {"zje", "9999999.99"}, {"czy", "操作员名"},   {"zbzsm", "备注说明备注说明"},
+      {"bclx", "水电物业费"}, {"drq", "2024-01-01"},  {"sfrq", "2024-01-01"}, {"dbzsm", "备注说明备注说明"},
+  };
+  return samples;
+}
+
 }  // namespace
 
 TFormdjgl::TFormdjgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdjgl) {
@@ -95,11 +117,18 @@ TFormdjgl::TFormdjgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdjgl) {
   ui->dbgrid3->setColumns(ListColumns());
   ui->dbgrid3->setCheckField("sfxz");
   ui->dbgrid3->setShowSerialNo(true);
+  ui->dbgrid3->setColumnSamples(ColumnSamples());
   ui->dbgrid3->setRowColor([](const platform::Dataset& ds, int) -> QColor {
     return ds.FieldByName("dyf").AsString() != "否" ? QColor(Qt::red) : QColor(Qt::black);
   });
   ui->dbgrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
   connect(ui->dbgrid3, &platform::Grid::cellClicked, this, [this](int row, const QString&) { CellClicked(row); });
+
+  // The action buttons are as wide as their captions, so the row fits a 1024x768 desktop.
+  for (QPushButton* b : {ui->spSkinButton4, ui->spSkinButton1, ui->spSkinButton2, ui->spSkinButton8,
+                         ui->spSkinButton9, ui->spSkinButton10, ui->spSkinButton5, ui->spSkinButton11,
+                         ui->spSkinButton7, ui->spSkinButton6})
+    b->setMaximumWidth(qMax(64, b->fontMetrics().horizontalAdvance(b->text()) + 24));
 
   // Date fields with their ">>>" pickers.
   core::AttachDateButton(ui->Edit2, ui->BitBtn2);

@@ -43,6 +43,8 @@ TFormxzsf::TFormxzsf(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   ui_->cbdy->setEditText("否");
   ui_->gb1->hide();
+  // The document number is read whole: fifteen characters and the field's margins.
+  ui_->Edit3->setMinimumWidth(ui_->Edit3->fontMetrics().horizontalAdvance(QStringLiteral("SD0000000000000")) + 16);
   wireFields();
 }
 

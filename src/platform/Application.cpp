@@ -26,6 +26,19 @@ QString Application::programFolder() {
   return dir;
 }
 
+namespace {
+QString& programTitle() {
+  static QString title;
+  return title;
+}
+}  // namespace
+
+void Application::SetTitle(const QString& title) { programTitle() = title; }
+
+QString Application::Title() {
+  return programTitle().isEmpty() ? QCoreApplication::applicationName() : programTitle();
+}
+
 bool Guarded(const std::function<void()>& fn) {
   try {
     fn();

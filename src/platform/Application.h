@@ -13,6 +13,9 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
   // The folder of the running program, with a trailing separator.
   static QString programFolder();
+  // The program's title: the caption of message boxes that have none of their own.
+  static void SetTitle(const QString& title);
+  static QString Title();
 };
 
 // Runs fn; a thrown error is shown as a message box. Returns false when fn threw.

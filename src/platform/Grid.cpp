@@ -170,6 +170,25 @@ void Grid::reapplyHidden() {
   if (!model()) return;
   for (int c = 0; c < model()->columnCount(); ++c)
     if (hiddenFields_.contains(columnField(c).toLower())) setColumnHidden(c, true);
+  applyColumnWidths();
+}
+
+void Grid::setColumnSamples(const QHash<QString, QString>& samples) {
+  columnSamples_.clear();
+  for (auto it = samples.begin(); it != samples.end(); ++it) columnSamples_.insert(it.key().toLower(), it.value());
+  sizeColumns_ = true;
+  applyColumnWidths();
+}
+
+void Grid::applyColumnWidths() {
+  if (!sizeColumns_ || !model()) return;
+  const QFontMetrics fm(font());
+  const int padding = 2 * fm.horizontalAdvance(QLatin1Char('0')) + 6;
+  for (int c = 0; c < model()->columnCount(); ++c) {
+    const int title = header_->titleWidth(c);
+    const int content = fm.horizontalAdvance(columnSamples_.value(columnField(c).toLower())) + padding;
+    setColumnWidth(c, qMax(title, content));
+  }
 }
 
 bool Grid::isCheckColumn(int column) const {

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QList>
 #include <QPair>
@@ -36,6 +37,8 @@ class GridHeader : public QHeaderView {
  public:
   explicit GridHeader(Grid* grid);
   Qt::KeyboardModifiers clickModifiers() const { return clickModifiers_; }
+  // The width a column's title needs, its sort marker included.
+  int titleWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -71,6 +74,11 @@ class Grid : public QTableView {
   // Record numbers in the vertical header (on by default).
   void setShowSerialNo(bool on);
   bool showSerialNo() const { return showSerialNo_; }
+
+  // Sizes each column to its title and to a sample of its widest usual content (field ->
+  // sample text); a column without a sample is as wide as its title. Kept through every new
+  // query of the dataset.
+  void setColumnSamples(const QHash<QString, QString>& samples);
 
   QString columnTitle(int column) const;
   QString columnField(int column) const;
@@ -114,6 +122,7 @@ class Grid : public QTableView {
   void onClicked(const QModelIndex& index);
   void toggleCheck(const QModelIndex& index);
   void reapplyHidden();
+  void applyColumnWidths();
   void moveDatasetTo(int row);
   bool isCheckColumn(int column) const;
 
@@ -126,6 +135,8 @@ class Grid : public QTableView {
   bool syncing_ = false;
   int disabled_ = 0;
   QSet<QString> hiddenFields_;
+  QHash<QString, QString> columnSamples_;  // lower-case field -> sample text
+  bool sizeColumns_ = false;
   QList<QMetaObject::Connection> dsConnections_;
   GridHeader* header_;
 };

@@ -1,5 +1,7 @@
 #include "platform/Messages.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QAbstractButton>
@@ -27,7 +29,7 @@ int Messages::present(const Message& m) {
   }
   QWidget* parent = QApplication::activeWindow();
   QMessageBox box(parent);
-  box.setWindowTitle(m.caption.isEmpty() ? QApplication::applicationDisplayName() : m.caption);
+  box.setWindowTitle(m.caption.isEmpty() ? Application::Title() : m.caption);
   box.setText(m.text);
   switch (m.kind) {
     case Message::Kind::Question:

@@ -11,8 +11,16 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <QDialogButtonBox>
+#include <QScrollBar>
+
 #include "ShellFixture.h"
+#include "app/Startup.h"
 #include "charging/TFormdjgl.h"
+#include "charging/TFormxzsf.h"
+#include "charging/TFormdyzt.h"
+#include "platform/Application.h"
+#include "platform/Grid.h"
 #include "core/helpers/TBrDateForm.h"
 #include "support/Gestures.h"
 #include "ui_TBrDateForm.h"
@@ -44,15 +52,44 @@ platform::Modal::Handler choose(const QDate& date, int* served) {
   };
 }
 
+// True when the text holds a Chinese character.
+bool chinese(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
+  return false;
+}
+
+// The visible controls of w that are not wholly inside `inside` (in inside's coordinates).
+QStringList outside(QWidget* w, QWidget* inside) {
+  QStringList out;
+  const QRect area = inside->rect();
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!c->isVisible() || c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+    if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
+        !qobject_cast<QLabel*>(c))
+      continue;
+    const QRect r(c->mapTo(inside, QPoint(0, 0)), c->size());
+    if (!area.contains(r)) out << c->objectName();
+  }
+  return out;
+}
+
 }  // namespace
 
 class TestWinDesktop : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { ESTATE_REQUIRE_ENGINE(); }
+  void initTestCase() {
+    ESTATE_REQUIRE_ENGINE();
+    app::ConfigureApplication();  // as the program's start-up does
+  }
   void cleanup() { platform::Modal::Reset(); }
 
   void datePickersOpenFromAClickInTheMdiChild();
+  void windowsFitA1024x768Desktop();
+  void windowsShowTheirOwnCaption();
+  void toolkitTextsAreChineseWhateverTheLocale();
+  void programHasItsOwnIcon();
 };
 
 // A press on ">>>" inside an MDI child must not take the focus from the date field (which would
@@ -97,6 +134,109 @@ void TestWinDesktop::datePickersOpenFromAClickInTheMdiChild() {
   QVERIFY(area->hasFocus());
   QVERIFY(toButton->isHidden());
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+}
+
+// At 1024x768 the management window shows every filter and button inside the main window, and
+// the charge editor fits the screen with its fields wide enough for their texts.
+void TestWinDesktop::windowsFitA1024x768Desktop() {
+  testsupport::MessageRecorder messages;
+  Shell shell;
+  charging::TFormdjgl* w = openManagement(shell);
+  QVERIFY(w);
+  QCoreApplication::processEvents();
+  QWidget* viewport = shell.main->mdiArea()->viewport();
+  QVERIFY2(outside(w, viewport).isEmpty(), qPrintable(outside(w, viewport).join(',')));
+  QVERIFY(w->findChild<QPushButton*>("spSkinButton6")->isVisible());  // 返回
+  QVERIFY(!shell.main->mdiArea()->horizontalScrollBar()->isVisible());
+
+  // The document list's columns are as wide as their titles and contents.
+  auto* grid = w->findChild<platform::Grid*>("dbgrid3");
+  const QFontMetrics fm(grid->font());
+  for (const char* field : {"djh", "drq", "sfrq", "hm", "zje", "bclx"}) {
+    const int c = grid->columnOfField(field);
+    QVERIFY(c >= 0);
+    QVERIFY2(grid->columnWidth(c) > fm.horizontalAdvance(grid->columnTitle(c)), field);
+  }
+  QVERIFY(grid->columnWidth(grid->columnOfField("djh")) > fm.horizontalAdvance("SD2401010010001"));
+  QVERIFY(grid->columnWidth(grid->columnOfField("drq")) > fm.horizontalAdvance("2024-01-01"));
+
+  // The editor, opened by "新增", on the same desktop.
+  bool checked = false;
+  platform::Modal::Push([&](QDialog* d) {
+    auto* editor = qobject_cast<charging::TFormxzsf*>(d);
+    if (!editor) return 7;
+    checked = true;
+    QCoreApplication::processEvents();
+    const QSize size = editor->frameGeometry().size();
+    if (size.width() > 1024 || size.height() > 768 - 30) qWarning("editor %dx%d", size.width(), size.height());
+    const QStringList cut = outside(editor, editor);
+    if (!cut.isEmpty()) qWarning("cut off in the editor: %s", qPrintable(cut.join(',')));
+    auto* number = editor->findChild<QLineEdit*>("Edit3");
+    const bool numberShows = number->width() > number->fontMetrics().horizontalAdvance(number->text()) + 8;
+    if (!numberShows) qWarning("Edit3 is %d wide for %s", number->width(), qPrintable(number->text()));
+    checked = size.width() <= 1024 && size.height() <= 768 - 30 && cut.isEmpty() && numberShows;
+    return 7;
+  });
+  testsupport::click(w->findChild<QPushButton*>("spSkinButton1"));
+  QVERIFY(checked);
+}
+
+// The window system shows each window's own caption: the program sets no display name that the
+// toolkit would append to every title (" — name").
+void TestWinDesktop::windowsShowTheirOwnCaption() {
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+  testsupport::MessageRecorder messages;
+  Shell shell;
+  QCOMPARE(shell.main->windowTitle(), QString("晟禾物业费水电费收费管理系统软件网络版"));
+  charging::TFormdjgl* w = openManagement(shell);
+  QVERIFY(w);
+  QCOMPARE(w->windowTitle(), QString("收费单据管理"));
+  // A maximised child shows in the frame's title as "frame - [child]", the multiple-document
+  // convention; nothing else is appended.
+  QCOMPARE(shell.main->windowTitle(), QString("晟禾物业费水电费收费管理系统软件网络版 - [收费单据管理]"));
+  charging::TFormxzsf editor(w);
+  QCOMPARE(editor.windowTitle(), QString("收费单管理"));
+  core::TBrDateForm picker(w);
+  QCOMPARE(picker.windowTitle(), QString("选择日期"));
+  charging::TFormdyzt state(w);
+  QCOMPARE(state.windowTitle(), QString("打印状态更改"));
+  QCOMPARE(platform::Application::Title(), QString("晟禾物业水电费收费管理系统软件"));
+}
+
+// The toolkit's own texts are Chinese although this test runs under the C locale.
+void TestWinDesktop::toolkitTextsAreChineseWhateverTheLocale() {
+  QVERIFY(!QLocale::system().name().startsWith("zh"));
+  QLineEdit edit;
+  std::unique_ptr<QMenu> context(edit.createStandardContextMenu());
+  int texts = 0;
+  for (QAction* a : context->actions()) {
+    if (a->isSeparator()) continue;
+    ++texts;
+    QVERIFY2(chinese(a->text()), qPrintable(a->text()));
+  }
+  QVERIFY(texts >= 5);
+  QMdiArea area;
+  QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+  for (QAction* a : sub->systemMenu()->actions())
+    if (!a->isSeparator()) QVERIFY2(chinese(a->text()), qPrintable(a->text()));
+  QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+  for (QAbstractButton* b : buttons.buttons()) QVERIFY2(chinese(b->text()), qPrintable(b->text()));
+}
+
+void TestWinDesktop::programHasItsOwnIcon() {
+  const QIcon icon = QApplication::windowIcon();
+  QVERIFY(!icon.isNull());
+  for (int size : {16, 32, 48, 256}) QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+  testsupport::MessageRecorder messages;
+  Shell shell;
+  charging::TFormdjgl* w = openManagement(shell);
+  QVERIFY(w);
+  QCOMPARE(shell.main->windowIcon().cacheKey(), icon.cacheKey());
+  QCOMPARE(w->windowIcon().cacheKey(), icon.cacheKey());
+  // Drawn, not blank: the tile's centre is opaque.
+  const QImage image = icon.pixmap(64, 64).toImage();
+  QCOMPARE(qAlpha(image.pixel(32, 32)), 255);
+  QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
 }
 
 QTEST_MAIN(TestWinDesktop)

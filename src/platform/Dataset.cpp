@@ -86,6 +86,7 @@ Field::Kind Field::kind() const {
     case QMetaType::UShort: return Kind::Integer;
     case QMetaType::Double:
     case QMetaType::Float: return Kind::Float;
+    case QMetaType::Bool: return Kind::Boolean;
     default: return Kind::Other;
   }
 }

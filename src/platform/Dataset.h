@@ -39,7 +39,7 @@ class Field {
   QDate AsDate() const;       // null gives an invalid date
   bool AsBoolean() const;
   // The kind of the column as the database declares it (for exports).
-  enum class Kind { Text, Integer, Float, Other };
+  enum class Kind { Text, Integer, Float, Boolean, Other };
   Kind kind() const;
 
  private:

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -64,7 +65,7 @@ const QList<QPair<QByteArray, int>> kFormats = {
 };
 
 QByteArray fileStart() {
-  QByteArray b = record(0x0009, word(0x0005) + word(0x0010)) + record(0x001F, word(21));
+  QByteArray b = record(0x0009, word(0x0005) + word(0x0010)) + record(0x0042, word(936)) + record(0x001F, word(21));
   for (const auto& f : kFormats) b += format(f.first);
   return b + format("yyyy-mm-dd hh:mm:ss");
 }
@@ -112,6 +113,27 @@ QJsonArray readWithXlrd(const QString& path) {
   p.waitForFinished(30000);
   if (p.exitCode() != 0) qWarning() << p.readAllStandardError();
   return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+// Converts an .xls file to UTF-8 CSV with LibreOffice running under the C locale (a desktop not
+// set to Chinese); returns the CSV text, or a null string when the conversion failed.
+QString readWithLibreOffice(const QString& soffice, const QString& path, const QString& work) {
+  QProcess p;
+  QProcessEnvironment env;
+  env.insert("PATH", "/usr/bin:/bin");
+  env.insert("HOME", work);
+  env.insert("LC_ALL", "C");
+  env.insert("LANG", "C");
+  p.setProcessEnvironment(env);
+  p.start(soffice, {"-env:UserInstallation=file://" + work + "/profile", "--headless", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", work + "/out", path});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    qWarning() << p.readAllStandardError();
+    return QString();
+  }
+  QFile csv(work + "/out/" + QFileInfo(path).completeBaseName() + ".csv");
+  if (!csv.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(csv.readAll());
 }
 
 }  // namespace
@@ -166,7 +188,8 @@ class TestBiff2 : public QObject {
     dialogs_ = 0;
   }
 
-  // The export of a small grid equals the file laid out record by record: BOF, FORMATCOUNT 21,
+  // The export of a small grid equals the file laid out record by record: BOF, CODEPAGE 936
+  // (GBK), FORMATCOUNT 21,
   // 22 FORMAT records, the title row, one cell per record and visible column, EOF. The hidden
   // column 2 leaves its sheet column empty; NULLs give 0 and empty labels.
   void exportBytesMatchRecordLayout() {
@@ -310,6 +333,37 @@ class TestBiff2 : public QObject {
     QVERIFY(last);
     QCOMPARE(last->body.mid(7), word(65535));
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
+  }
+
+  // With the code page record a spreadsheet program on a desktop not set to Chinese reads the
+  // GBK titles and texts as Chinese; the same file without it reads as garbage there.
+  void libreOfficeReadsChineseUnderTheCLocale() {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
+    List l = list("select * from t_goods order by iid", {{"name", "名称"}, {"qty", "数量"}, {"price", "单价"}});
+    testsupport::MessageRecorder messages;
+    chosen_ = folder_.path("codepage.xls");
+    QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
+    const QByteArray bytes = readFile(chosen_);
+    const QList<Rec> recs = records(bytes);
+    QCOMPARE(recs[0].number, quint16(0x0009));
+    QCOMPARE(recs[1].number, quint16(0x0042));
+    QCOMPARE(recs[1].body, word(936));
+
+    const QString csv = readWithLibreOffice(soffice, chosen_, folder_.path("lo"));
+    QVERIFY(!csv.isNull());
+    const QStringList lines = csv.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QString("名称,数量,单价"));
+    QCOMPARE(lines.value(1), QString("张三,5,12.5"));
+    QCOMPARE(lines.value(2), QString("李四,0,0"));
+
+    QFile without(folder_.path("nocodepage.xls"));
+    QVERIFY(without.open(QIODevice::WriteOnly));
+    without.write(bytes.left(8) + bytes.mid(8 + 6));  // BOF stays, CODEPAGE (4 + 2 bytes) goes
+    without.close();
+    const QString garbled = readWithLibreOffice(soffice, without.fileName(), folder_.path("lo"));
+    QVERIFY(!garbled.isNull());
+    QVERIFY(!garbled.contains("名称"));
   }
 
   // Cancelling the save dialog writes nothing and says nothing.

@@ -179,6 +179,31 @@ class TestDbGridExport : public QObject {
     }
   }
 
+  // A Boolean column is written as its display text on both engines (SQLite stores 1/0,
+  // PostgreSQL true/false); NULL stays an empty label.
+  void xlsBooleanColumnAsTrueFalse() {
+    conn_.exec("create table t_flag (iid integer primary key, name varchar(20), ok boolean)");
+    conn_.exec("insert into t_flag values (1, '甲', true), (2, '乙', false), (3, '丙', null)");
+    List l;
+    l.ds = std::make_unique<platform::Dataset>(conn_, "qflag");
+    l.grid = std::make_unique<platform::Grid>();
+    l.grid->setDataset(l.ds.get());
+    l.grid->setColumns({{"name", "名称"}, {"ok", "选择"}});
+    l.ds->SetSQL("select * from t_flag order by iid");
+    l.ds->Open();
+    testsupport::MessageRecorder messages;
+    chosen_ = folder_.path("flags.xls");
+    QVERIFY(core::ExportGridEhToXlsFile(l.ds.get(), l.grid.get()));
+    const QJsonArray rows = readXls(chosen_);
+    QCOMPARE(rows.size(), 4);
+    const QStringList expected = {"选择", "True", "False", ""};
+    for (int r = 0; r < 4; ++r) {
+      const QJsonArray cell = rows[r].toArray()[1].toArray();
+      QVERIFY2(cell[0].toInt() == 1 || (r == 3 && cell[0].toInt() == 0), qPrintable(QString::number(r)));
+      QCOMPARE(cell[1].toString(), expected[r]);
+    }
+  }
+
   // The workbook: visible columns side by side under their titles, numbers as numbers,
   // NULL cells left empty; the file is then opened.
   void xlsxWorkbookReadBack() {

@@ -112,6 +112,11 @@ void XlsWriteBof(XlsFile* f, quint16 version, quint16 documentType) {
 
 void XlsWriteEof(XlsFile* f) { XlsWriteRecordHeader(f, kXlsRecordEof, 0); }
 
+void XlsWriteCodePage(XlsFile* f, quint16 codePage) {
+  XlsWriteRecordHeader(f, kXlsRecordCodePage, 2);
+  XlsWriteWord(f, codePage);
+}
+
 void XlsWriteFormatCount(XlsFile* f, quint16 count) {
   XlsWriteRecordHeader(f, kXlsRecordFormatCount, 2);
   XlsWriteWord(f, count);
@@ -150,6 +155,12 @@ void XlsWriteNumber(XlsFile* f, quint16 row, quint16 column, double value) {
   XlsWriteDouble(f, value);
 }
 
+QString XlsBooleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void XlsWriteBoolean(XlsFile* f, quint16 row, quint16 column, bool value) {
+  XlsWriteLabel(f, row, column, XlsBooleanText(value));
+}
+
 void XlsWriteWholeNumber(XlsFile* f, quint16 row, quint16 column, qint64 value) {
   // An INTEGER cell is an unsigned word: anything else would wrap into a wrong number.
   if (value >= 0 && value <= 65535)
@@ -183,6 +194,7 @@ XlsFile* XlsBeginFile(const QString& fileName, QString* error) {
   XlsSetCellFontFormat(f, 0, 0);
   XlsSetCellAlignBorder(f, false, false, false, false, false, 0);
   XlsWriteBof(f, 0x0005, 0x0010);
+  XlsWriteCodePage(f, kXlsCodePageGbk);
   XlsWriteFormatCount(f, 21);
   for (const QByteArray& format : XlsBuiltinFormats()) XlsWriteFormat(f, format);
   return f;

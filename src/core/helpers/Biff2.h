@@ -24,6 +24,10 @@ struct XlsFile {
 };
 
 inline constexpr quint16 kXlsRecordBof = 0x0009;
+inline constexpr quint16 kXlsRecordCodePage = 0x0042;
+// The code page of the sheet's texts: GBK, so that a reader on a desktop not set to Chinese
+// still reads the labels as Chinese.
+inline constexpr quint16 kXlsCodePageGbk = 936;
 inline constexpr quint16 kXlsRecordEof = 0x000A;
 inline constexpr quint16 kXlsRecordFormatCount = 0x001F;
 inline constexpr quint16 kXlsRecordFormat = 0x001E;
@@ -42,8 +46,8 @@ QByteArray XlsGbk(const QString& text);
 // The bytes of a label: GBK, cut to at most 255 bytes without splitting a character.
 QByteArray XlsLabelBytes(const QString& text);
 
-// Creates the file (replacing an existing one), writes BOF, FORMATCOUNT 21 and the 21
-// built-in FORMAT records, resets the attribute bytes. Returns nullptr when the file cannot be
+// Creates the file (replacing an existing one), writes BOF, CODEPAGE 936, FORMATCOUNT 21 and
+// the 21 built-in FORMAT records, resets the attribute bytes. Returns nullptr when the file cannot be
 // created; *error then says why.
 XlsFile* XlsBeginFile(const QString& fileName, QString* error = nullptr);
 // Writes EOF and closes the file; frees it. False (and *error) when any write failed.
@@ -56,11 +60,16 @@ void XlsWriteDouble(XlsFile* f, double value);
 void XlsWriteText(XlsFile* f, const QByteArray& bytes);
 void XlsWriteBof(XlsFile* f, quint16 version, quint16 documentType);
 void XlsWriteEof(XlsFile* f);
+void XlsWriteCodePage(XlsFile* f, quint16 codePage);
 void XlsWriteFormatCount(XlsFile* f, quint16 count);
 void XlsWriteFormat(XlsFile* f, const QByteArray& text);
 void XlsWriteLabel(XlsFile* f, quint16 row, quint16 column, const QString& text);
 void XlsWriteInteger(XlsFile* f, quint16 row, quint16 column, quint16 value);
 void XlsWriteNumber(XlsFile* f, quint16 row, quint16 column, double value);
+// A Boolean as its display text, a LABEL "True" or "False", whichever way the database stores it
+// (1/0 on SQLite, true/false on PostgreSQL).
+QString XlsBooleanText(bool value);
+void XlsWriteBoolean(XlsFile* f, quint16 row, quint16 column, bool value);
 // A whole number as a cell: INTEGER when it fits 0..65535, NUMBER otherwise.
 void XlsWriteWholeNumber(XlsFile* f, quint16 row, quint16 column, qint64 value);
 

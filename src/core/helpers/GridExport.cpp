@@ -374,6 +374,10 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
                 XlsWriteWholeNumber(f, row, col, field.AsInteger());
               break;
             case Field::Kind::Float: XlsWriteNumber(f, row, col, field.AsFloat()); break;
+            case Field::Kind::Boolean:
+              if (field.IsNull()) XlsWriteLabel(f, row, col, QString());
+              else XlsWriteBoolean(f, row, col, field.AsBoolean());
+              break;
             case Field::Kind::Other: XlsWriteLabel(f, row, col, field.AsString()); break;
           }
         } catch (const platform::DbError&) {

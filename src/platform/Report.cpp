@@ -46,6 +46,7 @@ struct Segment {
   QString text;   // Text: the literal HTML
   QString ds;     // Field/Rows: dataset name (lower case); Field may leave it empty
   QString field;  // Field: field name (lower case)
+  bool hideZero = false;  // Field "{{name|hidezero}}": a zero prints as nothing
   std::vector<Segment> children;
 };
 
@@ -87,7 +88,7 @@ struct Report::Impl {
   // ---- template parsing ----
   static bool parse(const QString& text, std::vector<Segment>* out, QString* error) {
     static const QRegularExpression token(
-        QStringLiteral(R"(\{\{\s*([A-Za-z_][A-Za-z0-9_]*)(?:\.([A-Za-z_][A-Za-z0-9_]*))?\s*\}\})"
+        QStringLiteral(R"(\{\{\s*([A-Za-z_][A-Za-z0-9_]*)(?:\.([A-Za-z_][A-Za-z0-9_]*))?\s*(?:\|\s*([A-Za-z]+)\s*)?\}\})"
                        R"(|<!--\s*rows\s+([A-Za-z_][A-Za-z0-9_]*)\s*-->|<!--\s*/rows\s*-->)"));
     std::vector<std::vector<Segment>*> stack{out};
     std::vector<Segment*> open;
@@ -113,11 +114,18 @@ struct Report::Impl {
         } else {
           s.field = m.captured(1).toLower();
         }
+        if (m.capturedLength(3) > 0) {
+          if (m.captured(3).compare(QLatin1String("hidezero"), Qt::CaseInsensitive) != 0) {
+            *error = QStringLiteral("报表模板格式错误：未知的字段格式 %1").arg(m.captured(3));
+            return false;
+          }
+          s.hideZero = true;
+        }
         stack.back()->push_back(std::move(s));
-      } else if (m.capturedLength(3) > 0) {
+      } else if (m.capturedLength(4) > 0) {
         Segment s;
         s.kind = Segment::Kind::Rows;
-        s.ds = m.captured(3).toLower();
+        s.ds = m.captured(4).toLower();
         stack.back()->push_back(std::move(s));
         Segment* rows = &stack.back()->back();
         stack.push_back(&rows->children);
@@ -199,7 +207,7 @@ struct Report::Impl {
       switch (seg.kind) {
         case Segment::Kind::Text: out += seg.text; break;
         case Segment::Kind::Field:
-          if (const QString* v = lookup(seg, ctx)) out += *v;
+          if (const QString* v = lookup(seg, ctx); v && !(seg.hideZero && *v == QLatin1String("0"))) out += *v;
           break;
         case Segment::Kind::Rows: {
           auto t = data.constFind(seg.ds);

@@ -492,6 +492,34 @@ class TestChargePrint : public QObject {
     }
   }
 
+  // The receipts that list the further items leave an unused item (no name, amount 0) blank
+  // instead of printing "0" in it; a used item prints its name and amount.
+  void unusedItemRowsStayBlank_data() {
+    QTest::addColumn<ChargeVariant>("v");
+    QTest::addColumn<QString>("layout");
+    for (const char* layout : {"3", "1"}) {
+      QTest::addRow("all items, layout %s", layout) << ChargeVariant::All << QString(layout);
+      QTest::addRow("property, layout %s", layout) << ChargeVariant::Property << QString(layout);
+    }
+  }
+  void unusedItemRowsStayBlank() {
+    QFETCH(ChargeVariant, v);
+    QFETCH(QString, layout);
+    FakeEditor editor;  // item 1 卫生费 10; items 2 to 4 without a name, amount 0
+    int pages = 0;
+    expectPreview(&pages);
+    QVERIFY(charging::PrintEditorDocument(v, &editor, nullptr));
+    core::GlobalSettings->s_dydx = layout;
+    platform::Report report;
+    QVERIFY(report.LoadFromFile(charging::ChargeTemplatePath(v)));
+    report.Publish("qkdst_s", &core::dbhouse->qkdst);
+    report.Prepare();
+    const QString html = report.PreparedDocuments().value(0);
+    QVERIFY2(html.contains(R"(<td colspan="2">卫生费</td><td align="right">10</td>)"), qPrintable(html));
+    QCOMPARE(html.count(R"(<td colspan="2"></td><td align="right"></td>)"), 3);
+    QVERIFY(!html.contains(R"(<td colspan="2"></td><td align="right">0</td>)"));
+  }
+
   // 1,000 documents in one batch: the buffer fill and the PDF of both layouts.
   void renderRate() {
     Dataset& list = core::dbhouse->qdjcx;

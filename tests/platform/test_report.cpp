@@ -111,6 +111,25 @@ class TestReport : public QObject {
     QCOMPARE(r.PreparedPageCount(), 1);
   }
 
+  // "{{field|hidezero}}" prints a zero as nothing and every other value as it stands; an
+  // unknown field format is refused when the template loads.
+  void hideZeroFormat() {
+    conn_.exec("delete from t");
+    conn_.exec("insert into t(xh, hm, zje) values (1, 'a', 0)");
+    conn_.exec("insert into t(xh, hm, zje) values (2, 'b', 12.5)");
+    conn_.exec("insert into t(xh, hm, zje) values (3, 'c', NULL)");
+    conn_.exec("insert into t(xh, hm, zje) values (4, 'd', -0.0)");
+    ds_->Close();
+    Report r;
+    QVERIFY(r.LoadFromText("<!--rows qkdst_s-->[{{zje|hidezero}}|{{ zje | HideZero }}|{{zje}}]<!--/rows-->"));
+    r.Publish("qkdst_s", ds_.get());
+    r.Prepare();
+    const QString html = r.PreparedDocuments().value(0);
+    QVERIFY2(html.contains("[||0][12.5|12.5|12.5][||][||0]"), qPrintable(html));
+    QVERIFY(!r.LoadFromText("{{zje|blank}}"));
+    QVERIFY(r.LastError().contains("blank"));
+  }
+
   // Pages: three documents per sheet, or each document twice on its own sheet.
   void pageCounts_data() {
     QTest::addColumn<int>("perPage");

@@ -48,45 +48,83 @@ int IntegerOf(const QString& text) {
   return v;
 }
 
+// The list's columns in order: field, title, and the widest usual content, to which the grid
+// sizes the column (or to the title when that is wider).
+struct ListColumn {
+  const char* field;
+  const char* title;
+  const char* sample;
+};
+const ListColumn kListColumns[] = {
+    {"sfxz", "选择", ""},
+    {"shf", "审核否", ""},
+    {"dyf", "是否收费", ""},
+    {"djh", "单据号", "SD2401010010001"},
+    {"nf", "年份", "2024"},
+    {"yf", "月份", "12"},
+    {"xqmc", "区域名称", "区域名称名称"},
+    {"dmc", "楼栋名称", ""},
+    {"dymc", "所在单元", ""},
+    {"xh", "序号", "100000"},
+    {"hh", "户号", "A1010101"},
+    {"hm", "户名", "户名户名户名"},
+    {"lxdh", "联系电话", "13800000000"},
+    {"sds1", "水表起码", "999999.9"},
+    {"sds2", "水表止码", "999999.9"},
+    {"sdl", "水表抄见数", "99999.9"},
+    {"ssh", "水损耗", "9999.9"},
+    {"shjsl", "水合计用量", "99999.9"},
+    {"sdj", "水单价", "99.999"},
+    {"sje", "水金额", "999999.99"},
+    {"sbzsm", "水费备注", "备注说明备注说明"},
+    {"dds1", "电表起码", "999999.9"},
+    {"dds2", "电表止码", "999999.9"},
+    {"ddl", "抄见电量", "99999.9"},
+    {"dsh", "电损耗", "9999.9"},
+    {"dhjsl", "用电合计", "99999.9"},
+    {"ddj", "电单价", "99.999"},
+    {"dje", "电金额", "999999.99"},
+    {"xmlb1", "费用类别1", "项目名称"},
+    {"xmje1", "费用金额1", "99999.99"},
+    {"xmbzsm1", "项目名称1备注", "备注说明备注"},
+    {"xmlb2", "费用类别2", "项目名称"},
+    {"xmje2", "费用金额2", "99999.99"},
+    {"xmbzsm2", "项目名称2备注", "备注说明备注"},
+    {"xmlb3", "费用类别3", "项目名称"},
+    {"xmje3", "费用金额3", "99999.99"},
+    {"xmbzsm3", "项目名称3备注", "备注说明备注"},
+    {"xmlb4", "费用类别4", "项目名称"},
+    {"xmje4", "费用金额4", "99999.99"},
+    {"xmbzsm4", "项目名称4备注", "备注说明备注"},
+    {"wymj", "房屋面积", "9999.99"},
+    {"wydj", "物业费单价", "99.999"},
+    {"wysl", "数量(月)", "12"},
+    {"wyje", "物业金额", "999999.99"},
+    {"wybz", "物业备注", "备注说明备注"},
+    {"zje", "合计金额", "9999999.99"},
+    {"czy", "操作员", "操作员名"},
+    {"zbzsm", "备注说明", "备注说明备注说明"},
+    {"bclx", "本次收费类型", "水电物业费"},
+    {"drq", "填单日期", "2024-01-01"},
+    {"sfrq", "收费日期", "2024-01-01"},
+    {"dbzsm", "电费备注", "备注说明备注说明"},
+};
+
 const QList<platform::DatasetModel::Column>& ListColumns() {
-  static const QList<platform::DatasetModel::Column> columns = {
-      {"sfxz", "选择"},        {"shf", "审核否"},      {"dyf", "是否收费"},     {"djh", "单据号"},
-      {"nf", "年份"},          {"yf", "月份"},         {"xqmc", "区域名称"},    {"dmc", "楼栋名称"},
-      {"dymc", "所在单元"},    {"xh", "序号"},         {"hh", "户号"},          {"hm", "户名"},
-      {"lxdh", "联系电话"},    {"sds1", "水表起码"},   {"sds2", "水表止码"},    {"sdl", "水表抄见数"},
-      {"ssh", "水损耗"},       {"shjsl", "水合计用量"}, {"sdj", "水单价"},       {"sje", "水金额"},
-      {"sbzsm", "水费备注"},   {"dds1", "电表起码"},   {"dds2", "电表止码"},    {"ddl", "抄见电量"},
-      {"dsh", "电损耗"},       {"dhjsl", "用电合计"},  {"ddj", "电单价"},       {"dje", "电金额"},
-      {"xmlb1", "费用类别1"},  {"xmje1", "费用金额1"}, {"xmbzsm1", "项目名称1备注"},
-      {"xmlb2", "费用类别2"},  {"xmje2", "费用金额2"}, {"xmbzsm2", "项目名称2备注"},
-      {"xmlb3", "费用类别3"},  {"xmje3", "费用金额3"}, {"xmbzsm3", "项目名称3备注"},
-      {"xmlb4", "费用类别4"},  {"xmje4", "费用金额4"}, {"xmbzsm4", "项目名称4备注"},
-      {"wymj", "房屋面积"},    {"wydj", "物业费单价"}, {"wysl", "数量(月)"},    {"wyje", "物业金额"},
-      {"wybz", "物业备注"},    {"zje", "合计金额"},    {"czy", "操作员"},       {"zbzsm", "备注说明"},
-      {"bclx", "本次收费类型"}, {"drq", "填单日期"},   {"sfrq", "收费日期"},    {"dbzsm", "电费备注"},
-  };
+  static const QList<platform::DatasetModel::Column> columns = [] {
+    QList<platform::DatasetModel::Column> out;
+    for (const ListColumn& c : kListColumns) out.append({QString::fromUtf8(c.field), QString::fromUtf8(c.title)});
+    return out;
+  }();
   return columns;
 }
 
-// The widest usual content of the list's columns: the grid sizes each column to it (or to its
-// title when that is wider).
 const QHash<QString, QString>& ColumnSamples() {
-  static const QHash<QString, QString> samples = {
-      {"sfxz", "选择"},      {"shf", "审核否"},       {"dyf", "是否收费"},    {"djh", "SD2401010010001"},
-      {"nf", "2024"},        {"yf", "12"},            {"xqmc", "区域名称名称"}, {"dmc", "楼栋名称"},
-      {"dymc", "所在单元"},  {"xh", "100000"},        {"hh", "A1010101"},     {"hm", "户名户名户名"},
-      {"lxdh", "13800000000"}, {"sds1", "999999.9"}, {"sds2", "999999.9"},   {"sdl", "99999.9"},
-      {"ssh", "9999.9"},     {"shjsl", "99999.9"},    {"sdj", "99.999"},      {"sje", "999999.99"},
-      {"sbzsm", "备注说明备注说明"}, {"dds1", "999999.9"}, {"dds2", "999999.9"}, {"ddl", "99999.9"},
-      {"dsh", "9999.9"},     {"dhjsl", "99999.9"},    {"ddj", "99.999"},      {"dje", "999999.99"},
-      {"xmlb1", "项目名称"}, {"xmje1", "99999.99"},   {"xmbzsm1", "备注说明备注"},
-      {"xmlb2", "项目名称"}, {"xmje2", "99999.99"},   {"xmbzsm2", "备注说明备注"},
-      {"xmlb3", "项目名称"}, {"xmje3", "99999.99"},   {"xmbzsm3", "备注说明备注"},
-      {"xmlb4", "项目名称"}, {"xmje4", "99999.99"},   {"xmbzsm4", "备注说明备注"},
-      {"wymj", "9999.99"},   {"wydj", "99.999"},      {"wysl", "12"},         {"wyje", "999999.99"},
-      {"wybz", "备注说明备注"}, {"zje", "9999999.99"}, {"czy", "操作员名"},   {"zbzsm", "备注说明备注说明"},
-      {"bclx", "水电物业费"}, {"drq", "2024-01-01"},  {"sfrq", "2024-01-01"}, {"dbzsm", "备注说明备注说明"},
-  };
+  static const QHash<QString, QString> samples = [] {
+    QHash<QString, QString> out;
+    for (const ListColumn& c : kListColumns) out.insert(QString::fromUtf8(c.field), QString::fromUtf8(c.sample));
+    return out;
+  }();
   return samples;
 }
 

@@ -156,7 +156,7 @@ class TestDbSchema : public QObject {
         if (kind == "t") QVERIFY2(k == Field::Kind::Text, qPrintable(where));
         if (kind == "i" || kind == "k") QVERIFY2(k == Field::Kind::Integer, qPrintable(where));
         if (kind == "f") QVERIFY2(k == Field::Kind::Float, qPrintable(where));
-        if (kind == "b") QVERIFY2(k == Field::Kind::Other, qPrintable(where));  // Boolean
+        if (kind == "b") QVERIFY2(k == Field::Kind::Boolean, qPrintable(where));
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "app/TFormmain.h"
 
 #include "charging/TFormdjgl.h"
+#include "core/Tuserfm.h"
 
 #include <QAction>
 #include <QDialog>
@@ -282,6 +283,7 @@ QString TFormmain::FeatureCaption(const QString& className) {
 
 QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
+  if (className == QLatin1String("Tuserfm")) return new core::Tuserfm;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// "对话输入框": asks for the password of the operator being saved. "确定" takes a non-empty
+// password of digits; "取消" (also Escape) abandons the save.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TDialogfm;
+}
+
+namespace core {
+
+class TDialogfm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TDialogfm(QWidget* owner);
+  ~TDialogfm() override;
+
+  // The typed password (read after the dialog closed with 6).
+  QString Password() const;
+  void reject() override;  // Escape, the close button: as "取消"
+
+  std::unique_ptr<Ui::TDialogfm> ui;
+
+ private:
+  void OKBtnClick();
+};
+
+}  // namespace core

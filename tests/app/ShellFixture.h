@@ -93,6 +93,28 @@ class Shell {
     app::TFormmain::SetProgramFolder(QString());
   }
 
+  // The program ends (its settings are written) and starts again on the same folder, databases
+  // and settings file; nobody is logged in yet.
+  void restart() {
+    platform::Modal::Reset();
+    delete main;
+    main = nullptr;
+    app::Formmain = nullptr;
+    const QString connection = core::dbhouse->connectionFile;
+    delete core::dbhouse;
+    const QString ini = core::GlobalSettings->IniPath;
+    delete core::GlobalSettings;
+    core::GlobalSettings = new core::TGlobal(ini);
+    core::dbhouse = new core::Tdbhouse;
+    core::dbhouse->connectionFile = connection;
+    core::LoginSucceeded = false;
+    core::NumericPasswordEntered = false;
+    core::IsSuperUser = false;
+    core::CurrentOperatorCode = "admin";
+    main = new app::TFormmain;
+    app::Formmain = main;
+  }
+
   QString localFile() const { return folder.path("dat/qwmdemo.db"); }
   QString connectionFile() const { return folder.path("estatefee.conn"); }
   QTimer* timer() const { return main->findChild<QTimer*>("Timer1", Qt::FindDirectChildrenOnly); }

@@ -2,6 +2,7 @@
 
 #include "charging/TFormdjgl.h"
 #include "core/Tuserfm.h"
+#include "core/Tyhsqglfm.h"
 
 #include <QAction>
 #include <QDialog>
@@ -284,6 +285,7 @@ QString TFormmain::FeatureCaption(const QString& className) {
 QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
   if (className == QLatin1String("Tuserfm")) return new core::Tuserfm;
+  if (className == QLatin1String("Tyhsqglfm")) return new core::Tyhsqglfm;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

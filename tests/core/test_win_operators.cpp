@@ -67,6 +67,9 @@ class TestWinOperators : public QObject {
     shell_->startAndLogin({{code, password}});
     QVERIFY(core::LoginSucceeded);
     messages_ = std::make_unique<testsupport::MessageRecorder>();
+    // The desktop gives the main window the focus back when the login dialog closes.
+    shell_->main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell_->main));
     // The menu: "操作员管理", then "编辑操作员".
     QMenuBar* bar = shell_->main->menuBar();
     QAction* top = shell_->item("m_czygl");

@@ -2,6 +2,8 @@
 
 #include "charging/TFormdjgl.h"
 #include "core/TFormqtcs.h"
+#include "core/TFormxtbf.h"
+#include "core/TFormxtcsh.h"
 #include "core/Tuserfm.h"
 #include "core/Tyhsqglfm.h"
 
@@ -287,6 +289,8 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
   if (className == QLatin1String("Tuserfm")) return new core::Tuserfm;
   if (className == QLatin1String("TFormqtcs")) return new core::TFormqtcs;
+  if (className == QLatin1String("TFormxtbf")) return new core::TFormxtbf;
+  if (className == QLatin1String("TFormxtcsh")) return new core::TFormxtcsh;
   if (className == QLatin1String("Tyhsqglfm")) return new core::Tyhsqglfm;
   return new PlaceholderForm(className, FeatureCaption(className));
 }

@@ -82,9 +82,13 @@ class DateButtonFilter : public QObject {
         button_->show();
       } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // The window losing activation (a modal picker opening) is not leaving the field.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            QApplication::focusWidget() != button_)
+        // The window losing activation (a modal picker opening) is not leaving the field, nor is
+        // a window frame around it taking the focus for a moment: a click into a child window
+        // (the button's own click) passes the focus through its frame and back to the field, and
+        // a button hidden under the pressed mouse would never see the release.
+        QWidget* next = QApplication::focusWidget();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != button_ &&
+            !(next && next->isAncestorOf(field_)))
           button_->hide();
       }
     }

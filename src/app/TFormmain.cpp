@@ -4,6 +4,7 @@
 #include "core/TFormqtcs.h"
 #include "core/TFormxtbf.h"
 #include "core/TFormxtcsh.h"
+#include "core/TFormzxbz.h"
 #include "core/Tuserfm.h"
 #include "core/Tyhsqglfm.h"
 
@@ -291,6 +292,7 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormqtcs")) return new core::TFormqtcs;
   if (className == QLatin1String("TFormxtbf")) return new core::TFormxtbf;
   if (className == QLatin1String("TFormxtcsh")) return new core::TFormxtcsh;
+  if (className == QLatin1String("TFormzxbz")) return new core::TFormzxbz;
   if (className == QLatin1String("Tyhsqglfm")) return new core::Tyhsqglfm;
   return new PlaceholderForm(className, FeatureCaption(className));
 }

@@ -5,6 +5,19 @@
 
 namespace core {
 
+namespace {
+void InsertGrant(platform::Dataset& writer, const QString& code, const QString& function, const QString& caption) {
+  writer.Close();
+  writer.ClearSQL();
+  writer.AddSQL("insert into yhqxb(loginuser,funcename,funccname)");
+  writer.AddSQL(" values(:t0,:t1,:t2)");
+  writer.SetParam("t0", code);
+  writer.SetParam("t1", function);
+  writer.SetParam("t2", caption);
+  writer.ExecSQL();
+}
+}  // namespace
+
 void LockOperatorGrants(platform::Dataset& writer, const QString& code) {
   // Writing the operator's own row takes its row lock (PostgreSQL) or the write lock (SQLite)
   // until the transaction ends; the column written is not used otherwise.
@@ -22,14 +35,7 @@ void ReplaceGrant(platform::Dataset& writer, const QString& code, const QString&
   writer.SetParam("fdde", function);
   writer.SetParam("user", code);
   writer.ExecSQL();
-  writer.Close();
-  writer.ClearSQL();
-  writer.AddSQL("insert into yhqxb(loginuser,funcename,funccname)");
-  writer.AddSQL(" values(:t0,:t1,:t2)");
-  writer.SetParam("t0", code);
-  writer.SetParam("t1", function);
-  writer.SetParam("t2", caption);
-  writer.ExecSQL();
+  InsertGrant(writer, code, function, caption);
 }
 
 int GrantAllFunctions(platform::Dataset& reader, platform::Dataset& writer, const QString& code) {
@@ -58,14 +64,7 @@ int GrantAllFunctions(platform::Dataset& reader, platform::Dataset& writer, cons
       reader.Close();
     }
     for (const auto& [function, caption] : functions) {
-      writer.Close();
-      writer.ClearSQL();
-      writer.AddSQL("insert into yhqxb(loginuser,funcename,funccname)");
-      writer.AddSQL(" values(:t0,:t1,:t2)");
-      writer.SetParam("t0", code);
-      writer.SetParam("t1", function);
-      writer.SetParam("t2", caption);
-      writer.ExecSQL();
+      InsertGrant(writer, code, function, caption);
       ++written;
     }
   });

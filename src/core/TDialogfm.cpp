@@ -27,14 +27,17 @@ TDialogfm::TDialogfm(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
       if (!ui->Edit1->text().isEmpty()) OKBtnClick();
       return true;  // Enter never reaches the field, and no message
     }
-    const QString text = key->text();
-    if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Escape && !text.isEmpty() &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && FilterDigitKeyEsc(text.at(0)).isNull()) {
-      platform::Messages::Show(QStringLiteral("密码为数字且最大长度为7位"));
-      return true;
-    }
-    return false;
+    return RefuseNonDigitPasswordKey(key);
   });
+}
+
+bool RefuseNonDigitPasswordKey(QKeyEvent* key) {
+  const QString text = key->text();
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape || text.isEmpty() ||
+      (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || !FilterDigitKeyEsc(text.at(0)).isNull())
+    return false;
+  platform::Messages::Show(QStringLiteral("密码为数字且最大长度为7位"));
+  return true;
 }
 
 TDialogfm::~TDialogfm() = default;

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <memory>
 
+class QKeyEvent;
+
 namespace Ui {
 class TDialogfm;
 }
@@ -26,5 +28,9 @@ class TDialogfm : public QDialog {
  private:
   void OKBtnClick();
 };
+
+// The key handling of a new password field: a typed key that is not a digit, Backspace or Escape
+// is dropped with the message "密码为数字且最大长度为7位" (returns true: the key is handled).
+bool RefuseNonDigitPasswordKey(QKeyEvent* key);
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/DataModule.h"
+#include "core/TDialogfm.h"
 #include "core/helpers/KeyFilters.h"
 #include "platform/Messages.h"
 #include "ui_Tmmlr1_fm.h"
@@ -38,13 +39,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
       if (!ui->Edit2->text().isEmpty()) ui->Edit3->setFocus();
       return true;
     }
-    const QString text = key->text();
-    if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Escape && !text.isEmpty() &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && FilterDigitKeyEsc(text.at(0)).isNull()) {
-      platform::Messages::Show(QStringLiteral("密码为数字且最大长度为7位"));
-      return true;
-    }
-    return false;
+    return RefuseNonDigitPasswordKey(key);
   });
   installKeyFilter(ui->Edit3, FilterSignedDecimalKeyEsc, [this](QKeyEvent* key) {
     if (!IsEnter(key)) return false;

@@ -25,6 +25,7 @@
 #include "core/Settings.h"
 #include "platform/Dataset.h"
 #include "platform/Modal.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 namespace shelltest {
@@ -151,6 +152,24 @@ class Shell {
     show();
     queueLogin(attempts, onAttempt);
     main->Timer1Timer();
+  }
+
+  // Logs in; the desktop then gives the main window the focus back, as when the dialog closes.
+  void loginAndFocus(const QString& code, const QString& password) {
+    startAndLogin({{code, password}});
+    if (!core::LoginSucceeded) return;
+    main->activateWindow();
+    QTest::qWaitForWindowActive(main);
+  }
+
+  // A menu entry chosen as a clerk chooses it: the top-level item in the menu bar, then the
+  // entry of its menu by caption.
+  void chooseMenu(const char* top, const QString& entry) {
+    QMenuBar* bar = main->menuBar();
+    gestures::click(bar, bar->actionGeometry(item(top)).center());
+    QMenu* menu = gestures::openPopup();
+    if (!menu) qFatal("the menu %s did not open", top);
+    gestures::chooseMenuEntry(menu, entry);
   }
 
   void addOperator(const QString& code, const QString& name, const QString& password, const QString& userId,

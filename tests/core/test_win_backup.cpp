@@ -36,10 +36,8 @@ class TestWinBackup : public QObject {
   void start(const QString& code = "admin", const QString& password = "123456") {
     shell_ = std::make_unique<Shell>();
     shell_->addOperator("op2", "张三", "2468", "002", 0, {"m_xtwh", "s_sjbf", "s_csh"});
-    shell_->startAndLogin({{code, password}});
+    shell_->loginAndFocus(code, password);
     QVERIFY(core::LoginSucceeded);
-    shell_->main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell_->main));
     messages_ = std::make_unique<testsupport::MessageRecorder>();
   }
   // The menu entry of this window is hidden in this edition; the opener is the same.
@@ -271,22 +269,28 @@ void TestWinBackup::backupFolderGuards() {
   QCOMPARE(messages_->texts(), Q({"不是系统备份路径，错误的路径!"}));
   QCOMPARE(QDir::fromNativeSeparators(child<QLineEdit>("Edit1")->text()), programFolder() + "backup");
 
+  // "新建文件夹" in the picker, inside the program folder; accept: "确定" or leave with Escape.
+  auto makeFolder = [this](const QString& name, bool accept) {
+    platform::Modal::Push([this, name, accept](QDialog* d) {
+      auto* path = d->findChild<QLineEdit*>("Edit1");
+      gestures::retype(path, programFolder());
+      platform::Modal::Push([name](QDialog* input) {
+        auto* field = input->findChild<QLineEdit*>("InputEdit");
+        gestures::fill(field, name);
+        gestures::key(field, Qt::Key_Return);
+        return input->result();
+      });
+      gestures::click(d->findChild<QAbstractButton*>("BitBtn2"));
+      if (accept) gestures::click(d->findChild<QAbstractButton*>("BitBtn1"));
+      else gestures::key(path, Qt::Key_Escape);
+      return d->result();
+    });
+    press("BitBtn4");
+  };
+
   // A new folder made in the dialog, chosen, and backed up into (twice: the copy is replaced).
   messages_->clear();
-  platform::Modal::Push([this](QDialog* d) {
-    gestures::retype(d->findChild<QLineEdit*>("Edit1"), programFolder());
-    platform::Modal::Push([](QDialog* input) {
-      auto* name = input->findChild<QLineEdit*>("InputEdit");
-      gestures::click(name);
-      gestures::type(name, "U盘备份");
-      gestures::key(name, Qt::Key_Return);
-      return input->result();
-    });
-    gestures::click(d->findChild<QAbstractButton*>("BitBtn2"));
-    gestures::click(d->findChild<QAbstractButton*>("BitBtn1"));
-    return d->result();
-  });
-  press("BitBtn4");
+  makeFolder("U盘备份", true);
   const QString chosen = programFolder() + "U盘备份";
   QVERIFY(QFileInfo(chosen).isDir());
   QCOMPARE(QDir::fromNativeSeparators(child<QLineEdit>("Edit1")->text()), chosen);
@@ -304,20 +308,7 @@ void TestWinBackup::backupFolderGuards() {
   messages_->clear();
   openBackupWindow();
   tick("RadioButton2");
-  platform::Modal::Push([this](QDialog* d) {
-    gestures::retype(d->findChild<QLineEdit*>("Edit1"), programFolder());
-    platform::Modal::Push([](QDialog* input) {
-      auto* name = input->findChild<QLineEdit*>("InputEdit");
-      gestures::click(name);
-      gestures::type(name, "../outside");
-      gestures::key(name, Qt::Key_Return);
-      return input->result();
-    });
-    gestures::click(d->findChild<QAbstractButton*>("BitBtn2"));
-    gestures::key(d->findChild<QLineEdit*>("Edit1"), Qt::Key_Escape);
-    return d->result();
-  });
-  press("BitBtn4");
+  makeFolder("../outside", false);
   QCOMPARE(messages_->texts(), Q({"文件夹名称不对，不能包含 / 或 \\ ！"}));
   QVERIFY(!QFileInfo::exists(shell_->folder.dir() + "/../outside"));
 
@@ -371,9 +362,7 @@ void TestWinBackup::initialisation() {
     return out;
   };
   const QMap<QString, qint64> before = counts();
-  QMenuBar* bar = shell_->main->menuBar();
-  gestures::click(bar, bar->actionGeometry(shell_->item("m_xtwh")).center());
-  gestures::chooseMenuEntry(gestures::openPopup(), "系统初始化");
+  shell_->chooseMenu("m_xtwh", "系统初始化");
   QPointer<QWidget> w = shell_->main->featureWindow("TFormxtcsh");
   QVERIFY(w);
   QCOMPARE(w->windowTitle(), QString("系统初始化"));

@@ -41,8 +41,7 @@ platform::Modal::Handler passwordDialog(const QString& password, bool ok = true,
   return [=](QDialog* d) {
     if (opened) *opened = true;
     if (d->objectName() != "TDialogfm") qFatal("expected the password dialog, got %s", qPrintable(d->objectName()));
-    gestures::click(edit(d, "Edit1"));
-    gestures::type(edit(d, "Edit1"), password);
+    gestures::fill(edit(d, "Edit1"), password);
     gestures::click(button(d, ok ? "OKBtn" : "CancelBtn"));
     return d->result();
   };
@@ -64,19 +63,10 @@ class TestWinOperators : public QObject {
     shell_->addOperator("op2", "张三", "2468", "002", 0, {"m_czygl", "s_xzczy", "s_czysqgl"});
     shell_->addOperator("op3", "李四", "1357", "003", 1, {"N13"});
     if (prepare) prepare(*shell_);
-    shell_->startAndLogin({{code, password}});
+    shell_->loginAndFocus(code, password);
     QVERIFY(core::LoginSucceeded);
     messages_ = std::make_unique<testsupport::MessageRecorder>();
-    // The desktop gives the main window the focus back when the login dialog closes.
-    shell_->main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell_->main));
-    // The menu: "操作员管理", then "编辑操作员".
-    QMenuBar* bar = shell_->main->menuBar();
-    QAction* top = shell_->item("m_czygl");
-    gestures::click(bar, bar->actionGeometry(top).center());
-    QMenu* menu = gestures::openPopup();
-    QVERIFY(menu);
-    gestures::chooseMenuEntry(menu, "编辑操作员");
+    shell_->chooseMenu("m_czygl", "编辑操作员");
     w_ = qobject_cast<core::Tuserfm*>(shell_->main->featureWindow("Tuserfm"));
     QVERIFY(w_);
     QVERIFY(w_->isVisible());
@@ -130,8 +120,7 @@ class TestWinOperators : public QObject {
   // "新增", the three fields and the scope, as a clerk fills them.
   void fillNew(const QString& code, const QString& name, const QString& userId, const QString& scope) {
     press("ToolButton1");
-    gestures::click(field("DBEdit1"));
-    gestures::type(field("DBEdit1"), code);
+    gestures::fill(field("DBEdit1"), code);
     gestures::key(field("DBEdit1"), Qt::Key_Return);  // on to the name
     gestures::type(field("DBEdit2"), name);
     gestures::key(field("DBEdit2"), Qt::Key_Return);  // on to the user id
@@ -306,8 +295,7 @@ void TestWinOperators::passwordDialogCancelAbandonsTheSave() {
   press("ToolButton2");
   gestures::retype(field("DBEdit2"), "张三丰");
   platform::Modal::Push([](QDialog* d) {
-    gestures::click(edit(d, "Edit1"));
-    gestures::type(edit(d, "Edit1"), "1");
+    gestures::fill(edit(d, "Edit1"), "1");
     gestures::key(edit(d, "Edit1"), Qt::Key_Escape);
     return d->result();
   });
@@ -362,8 +350,7 @@ void TestWinOperators::superUserRowIsProtected() {
 
   // A code typed as the super user's makes the code field read-only while adding.
   press("ToolButton1");
-  gestures::click(field("DBEdit1"));
-  gestures::type(field("DBEdit1"), "Admin");
+  gestures::fill(field("DBEdit1"), "Admin");
   QVERIFY(field("DBEdit1")->isReadOnly());
 }
 
@@ -409,8 +396,7 @@ void TestWinOperators::passwordChange() {
   platform::Modal::Push([&](QDialog* d) {
     opened = true;
     // Enter moves on from each filled field; Enter in the confirmation confirms.
-    gestures::click(edit(d, "Edit1"));
-    gestures::type(edit(d, "Edit1"), typed[0]);
+    gestures::fill(edit(d, "Edit1"), typed[0]);
     gestures::key(edit(d, "Edit1"), Qt::Key_Return);
     if (typed[0].isEmpty()) gestures::click(edit(d, "Edit2"));
     gestures::type(edit(d, "Edit2"), typed[1]);
@@ -437,8 +423,7 @@ void TestWinOperators::escapeAfterASuccessfulChangeChangesNothing() {
   start();
   selectRow("admin");
   platform::Modal::Push([](QDialog* d) {
-    gestures::click(edit(d, "Edit1"));
-    gestures::type(edit(d, "Edit1"), "123456");
+    gestures::fill(edit(d, "Edit1"), "123456");
     gestures::key(edit(d, "Edit1"), Qt::Key_Return);
     gestures::type(edit(d, "Edit2"), "42");
     gestures::key(edit(d, "Edit2"), Qt::Key_Return);
@@ -448,8 +433,7 @@ void TestWinOperators::escapeAfterASuccessfulChangeChangesNothing() {
   });
   press("ToolButton6");
   platform::Modal::Push([](QDialog* d) {
-    gestures::click(edit(d, "Edit1"));
-    gestures::type(edit(d, "Edit1"), "42");
+    gestures::fill(edit(d, "Edit1"), "42");
     gestures::key(edit(d, "Edit1"), Qt::Key_Escape);
     return d->result();
   });

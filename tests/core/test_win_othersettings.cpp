@@ -27,18 +27,11 @@ class TestWinOtherSettings : public QObject {
   std::unique_ptr<testsupport::MessageRecorder> messages_;
 
   void login() {
-    shell_->startAndLogin({{"admin", "123456"}});
+    shell_->loginAndFocus("admin", "123456");
     QVERIFY(core::LoginSucceeded);
-    shell_->main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell_->main));
   }
-  // "基础数据管理", then "其它设置".
   void openFromMenu() {
-    QMenuBar* bar = shell_->main->menuBar();
-    gestures::click(bar, bar->actionGeometry(shell_->item("m_jcsjgl")).center());
-    QMenu* menu = gestures::openPopup();
-    QVERIFY(menu);
-    gestures::chooseMenuEntry(menu, "其它设置");
+    shell_->chooseMenu("m_jcsjgl", "其它设置");
     w_ = qobject_cast<core::TFormqtcs*>(shell_->main->featureWindow("TFormqtcs"));
     QVERIFY(w_);
   }

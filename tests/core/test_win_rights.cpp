@@ -24,17 +24,10 @@ class TestWinRights : public QObject {
     shell_ = std::make_unique<Shell>();
     shell_->addOperator("op2", "张三", "2468", "002", 0, {});
     if (prepare) prepare(*shell_);
-    shell_->startAndLogin({{"admin", "123456"}});
+    shell_->loginAndFocus("admin", "123456");
     QVERIFY(core::LoginSucceeded);
     messages_ = std::make_unique<testsupport::MessageRecorder>();
-    // The desktop gives the main window the focus back when the login dialog closes.
-    shell_->main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell_->main));
-    QMenuBar* bar = shell_->main->menuBar();
-    gestures::click(bar, bar->actionGeometry(shell_->item("m_czygl")).center());
-    QMenu* menu = gestures::openPopup();
-    QVERIFY(menu);
-    gestures::chooseMenuEntry(menu, "操作员授权管理");
+    shell_->chooseMenu("m_czygl", "操作员授权管理");
     w_ = qobject_cast<core::Tyhsqglfm*>(shell_->main->featureWindow("Tyhsqglfm"));
     QVERIFY(w_);
   }

@@ -11,8 +11,6 @@
 
 using shelltest::Shell;
 
-Q_DECLARE_METATYPE(QList<int>)
-
 class TestWinSupport : public QObject {
   Q_OBJECT
 
@@ -26,15 +24,10 @@ class TestWinSupport : public QObject {
     // The repair is needed once admin lost its operator-management grants.
     shell_->connectShared();
     core::dbhouse->adoacccon.exec("delete from yhqxb where loginuser='admin' and funcename in ('m_czygl','s_czysqgl')");
-    shell_->startAndLogin({{code, password}});
+    shell_->loginAndFocus(code, password);
     QVERIFY(core::LoginSucceeded);
-    shell_->main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell_->main));
     messages_ = std::make_unique<testsupport::MessageRecorder>();
-    // "在线帮助", then its entry "在线帮助".
-    QMenuBar* bar = shell_->main->menuBar();
-    gestures::click(bar, bar->actionGeometry(shell_->item("About")).center());
-    gestures::chooseMenuEntry(gestures::openPopup(), "在线帮助");
+    shell_->chooseMenu("About", "在线帮助");
     w_ = qobject_cast<core::TFormzxbz*>(shell_->main->featureWindow("TFormzxbz"));
     QVERIFY(w_);
   }
@@ -110,9 +103,7 @@ void TestWinSupport::repair() {
   bool asked = false;
   platform::Modal::Push([&](QDialog* d) {
     asked = true;
-    auto* field = d->findChild<QLineEdit*>("Edit1");
-    gestures::click(field);
-    gestures::type(field, typed);
+    gestures::fill(d->findChild<QLineEdit*>("Edit1"), typed);
     gestures::click(d->findChild<QAbstractButton*>(typed.isEmpty() ? "BitBtn2" : "BitBtn1"));
     return d->result();
   });
@@ -128,8 +119,7 @@ void TestWinSupport::repairedAccessShowsAtTheNextLogin() {
   QVERIFY(!shell_->item("s_czysqgl")->isEnabled());
   platform::Modal::Push([](QDialog* d) {
     auto* field = d->findChild<QLineEdit*>("Edit1");
-    gestures::click(field);
-    gestures::type(field, "123456");
+    gestures::fill(field, "123456");
     gestures::key(field, Qt::Key_Return);  // the default button
     return d->result();
   });

@@ -90,6 +90,11 @@ void type(QWidget* widget, const QString& text) {
   QApplication::processEvents();
 }
 
+void fill(QWidget* field, const QString& text) {
+  click(field);
+  type(field, text);
+}
+
 void retype(QWidget* field, const QString& text) {
   click(field);
   key(field, Qt::Key_End);

@@ -34,6 +34,8 @@ void doubleClickCell(QAbstractItemView* view, int row, int column = 0);
 void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Typed text, one key per character.
 void type(QWidget* widget, const QString& text);
+// Clicks into a field and types text (after what it holds).
+void fill(QWidget* field, const QString& text);
 // Clicks into a field, selects what it holds and types text over it.
 void retype(QWidget* field, const QString& text);
 

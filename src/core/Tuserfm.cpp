@@ -146,6 +146,9 @@ void Tuserfm::ShowCurrentRow() {
   ui->DBEdit1->setText(shownCode_);
   ui->DBEdit2->setText(list.FieldByName("loginuser").AsString());
   ui->DBEdit3->setText(list.FieldByName("userid").AsString());
+  // The scope and warehouse shown are always those of the operator shown: a save writes them.
+  ui->ComboBox1->setCurrentIndex(list.FieldByName("yfjejx").AsFloat() != 0 ? 1 : 0);
+  ui->ComboBox2->setCurrentText(list.FieldByName("ckmc").AsString());
 }
 
 void Tuserfm::RowClicked() {
@@ -154,8 +157,6 @@ void Tuserfm::RowClicked() {
   if (mode_ == Mode::Browse) ShowCurrentRow();
   SelectedOperatorCode = list.FieldByName("dm").AsString().trimmed().toUpper();
   ui->DBEdit1->setReadOnly(mode_ == Mode::Browse || SelectedOperatorCode == QLatin1String("ADMIN"));
-  ui->ComboBox1->setCurrentIndex(list.FieldByName("yfjejx").AsFloat() != 0 ? 1 : 0);
-  ui->ComboBox2->setCurrentText(list.FieldByName("ckmc").AsString());
 }
 
 void Tuserfm::SetMode(Mode mode) {
@@ -184,6 +185,8 @@ void Tuserfm::AddClick() {
   SetMode(Mode::Inserting);
   shownCode_.clear();
   for (QLineEdit* e : {ui->DBEdit1, ui->DBEdit2, ui->DBEdit3}) e->clear();
+  // A new operator's data scope is chosen, not taken over from the operator shown before.
+  ui->ComboBox1->setCurrentIndex(-1);
   ui->DBEdit1->setReadOnly(false);
   ui->DBEdit2->setFocus();
 }

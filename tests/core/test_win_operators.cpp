@@ -145,6 +145,7 @@ class TestWinOperators : public QObject {
   void otherOperatorsSaveNoPassword();
   void dataScopeTakesEffectAtTheNextLogin();
   void grantsFollowTheOperatorCode();
+  void scopeShownIsTheOperatorsOwn();
 };
 
 void TestWinOperators::addModifyAndDeleteAnOperator() {
@@ -513,6 +514,26 @@ void TestWinOperators::grantsFollowTheOperatorCode() {
   QVERIFY(!stored("op9").exists);
   QVERIFY(shell_->grantsOf("op9").isEmpty());
   QCOMPARE(shell_->grantsOf("op3"), QStringList{"N13"});
+}
+
+// The scope box always shows the operator the fields show, so a save never writes the scope of
+// an operator looked at before.
+void TestWinOperators::scopeShownIsTheOperatorsOwn() {
+  start();
+  auto* scope = w_->findChild<QComboBox*>("ComboBox1");
+  QCOMPARE(scope->currentText(), QString("管理所有记录"));  // admin, the first row
+  selectRow("op2");
+  QCOMPARE(scope->currentText(), QString("只管理自已录入记录"));
+  gestures::key(grid(), Qt::Key_Down);  // on to op3 by the keyboard
+  QCOMPARE(field("DBEdit1")->text(), QString("op3"));
+  QCOMPARE(scope->currentText(), QString("管理所有记录"));
+  platform::Modal::Push(passwordDialog("1357"));
+  press("ToolButton5");
+  QCOMPARE(stored("op3").scope, 1.0);
+  QCOMPARE(stored("op2").scope, 0.0);
+  // A new operator starts without a scope: it must be chosen.
+  press("ToolButton1");
+  QCOMPARE(scope->currentIndex(), -1);
 }
 
 QTEST_MAIN(TestWinOperators)

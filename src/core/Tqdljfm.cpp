@@ -2,8 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHeaderView>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,24 +17,11 @@ namespace core {
 Tqdljfm::Tqdljfm(QWidget* owner, const QString& start, const QString& programFolder)
     : QDialog(owner), ui(std::make_unique<Ui::Tqdljfm>()), programFolder_(programFolder) {
   ui->setupUi(this);
-
-  folders_ = new QFileSystemModel(this);
-  folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  folders_->setRootPath(QDir::rootPath());
-  ui->DirectoryListBox1->setModel(folders_);
-  for (int c = 1; c < folders_->columnCount(); ++c) ui->DirectoryListBox1->hideColumn(c);
-  ui->DirectoryListBox1->header()->hide();
-
-  files_ = new QFileSystemModel(this);
-  files_->setFilter(QDir::Files);
-  files_->setNameFilters({"*.db"});
-  files_->setNameFilterDisables(false);
-  ui->FileListBox1->setModel(files_);
-
-  connect(ui->DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& index) {
-            if (index.isValid()) ShowFolder(folders_->filePath(index));
-          });
+  connect(ui->DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    const QString current = ui->Edit1->text();
+    ShowFolder(item->text() == QLatin1String("..") ? QFileInfo(current).dir().absolutePath()
+                                                   : QDir(current).filePath(item->text()));
+  });
   connect(ui->Edit1, &QLineEdit::editingFinished, this, [this] {
     if (QFileInfo(ui->Edit1->text()).isDir()) ShowFolder(ui->Edit1->text());
   });
@@ -48,14 +34,14 @@ Tqdljfm::Tqdljfm(QWidget* owner, const QString& start, const QString& programFol
 Tqdljfm::~Tqdljfm() = default;
 
 void Tqdljfm::ShowFolder(const QString& folder) {
-  const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+  QDir dir(folder);
+  const QString path = QDir::cleanPath(dir.absolutePath());
   if (ui->Edit1->text() != path) ui->Edit1->setText(path);
-  const QModelIndex index = folders_->index(path);
-  if (index.isValid() && ui->DirectoryListBox1->currentIndex() != index) {
-    ui->DirectoryListBox1->setCurrentIndex(index);
-    ui->DirectoryListBox1->scrollTo(index);
-  }
-  ui->FileListBox1->setRootIndex(files_->setRootPath(path));
+  ui->DirectoryListBox1->clear();
+  if (!dir.isRoot()) ui->DirectoryListBox1->addItem("..");
+  ui->DirectoryListBox1->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+  ui->FileListBox1->clear();
+  ui->FileListBox1->addItems(dir.entryList({"*.db"}, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void Tqdljfm::NewFolderClick() {

@@ -1,11 +1,9 @@
 #pragma once
-// "确定路径": chooses the backup folder. A folder tree (with the database files of the chosen
-// folder beside it), the chosen folder's path, "新建文件夹" and "确定".
+// "确定路径": chooses the backup folder. The chosen folder's path, its sub folders (a double-click
+// goes into one, ".." up a level) with its database files beside them, "新建文件夹" and "确定".
 
 #include <QDialog>
 #include <memory>
-
-class QFileSystemModel;
 
 namespace Ui {
 class Tqdljfm;
@@ -30,8 +28,6 @@ class Tqdljfm : public QDialog {
   void NewFolderClick();
   void OKClick();
 
-  QFileSystemModel* folders_ = nullptr;
-  QFileSystemModel* files_ = nullptr;
   QString programFolder_;
   QString selected_;
 };

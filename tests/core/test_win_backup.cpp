@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
 
@@ -299,7 +300,28 @@ void TestWinBackup::backupFolderGuards() {
   addToPrintBuffer("SECOND");
   openBackupWindow();
   tick("RadioButton2");
-  choose(chosen);
+  // This time the folder is reached in the picker's list: into it, up again, into it.
+  QStringList walked;
+  platform::Modal::Push([&](QDialog* d) {
+    auto* path = d->findChild<QLineEdit*>("Edit1");
+    auto* folders = d->findChild<QListWidget*>("DirectoryListBox1");
+    auto into = [&](const QString& name) {
+      const QList<QListWidgetItem*> found = folders->findItems(name, Qt::MatchExactly);
+      if (found.isEmpty()) qFatal("no folder %s", qPrintable(name));
+      gestures::doubleClickCell(folders, folders->row(found.first()));
+      walked << path->text();
+    };
+    gestures::retype(path, programFolder());
+    gestures::key(path, Qt::Key_Return);
+    into("U盘备份");
+    into("..");
+    into("U盘备份");
+    walked << QString::number(d->findChild<QListWidget*>("FileListBox1")->findItems("qwmdemo.db", Qt::MatchExactly).size());
+    gestures::click(d->findChild<QAbstractButton*>("BitBtn1"));
+    return d->result();
+  });
+  press("BitBtn4");
+  QCOMPARE(walked, (QStringList{chosen, shell_->folder.dir(), chosen, "1"}));
   press("spb1");
   QCOMPARE(rowsOf(chosen + "/qwmdemo.db"), Q({"FIRST", "SECOND"}));
   QCOMPARE(messages_->texts(), Q({"数据备份完毕", "数据备份完毕"}));

@@ -159,7 +159,7 @@ class Shell {
     startAndLogin({{code, password}});
     if (!core::LoginSucceeded) return;
     main->activateWindow();
-    QTest::qWaitForWindowActive(main);
+    if (!QTest::qWaitForWindowActive(main)) qWarning("the main window did not become active");
   }
 
   // A menu entry chosen as a clerk chooses it: the top-level item in the menu bar, then the

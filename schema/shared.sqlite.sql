@@ -402,6 +402,9 @@ CREATE INDEX ix_d_sfxmb_xmlb ON d_sfxmb (xmlb);
 CREATE UNIQUE INDEX ix_userk_userid ON userk (userid);
 CREATE INDEX ix_yhqxb_loginuser_funcename ON yhqxb (loginuser, funcename);
 CREATE INDEX ix_scd_ownerename ON scd (ownerename);
+-- a menu item is in the catalogue once (the rights editor lists the catalogue in name order)
+CREATE UNIQUE INDEX ix_fcd_ownerename ON fcd (ownerename);
+CREATE UNIQUE INDEX ix_scd_funcename ON scd (funcename);
 CREATE INDEX ix_jf_khzlb_djh ON jf_khzlb (djh);
 CREATE INDEX ix_jf_khzlb_khkh ON jf_khzlb (khkh);
 CREATE INDEX ix_jf_khzlb_khxm ON jf_khzlb (khxm);

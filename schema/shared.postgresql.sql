@@ -401,8 +401,13 @@ CREATE INDEX ix_d_mxb_drq ON d_mxb (drq);
 CREATE INDEX ix_d_mxb_sfrq ON d_mxb (sfrq);
 CREATE INDEX ix_d_mxb_hh ON d_mxb (hh);
 CREATE INDEX ix_d_sfxmb_xmlb ON d_sfxmb (xmlb);
+-- document numbers embed the operator's user id: no two operators share one
+CREATE UNIQUE INDEX ix_userk_userid ON userk (userid);
 CREATE INDEX ix_yhqxb_loginuser_funcename ON yhqxb (loginuser, funcename);
 CREATE INDEX ix_scd_ownerename ON scd (ownerename);
+-- a menu item is in the catalogue once (the rights editor lists the catalogue in name order)
+CREATE UNIQUE INDEX ix_fcd_ownerename ON fcd (ownerename);
+CREATE UNIQUE INDEX ix_scd_funcename ON scd (funcename);
 CREATE INDEX ix_jf_khzlb_djh ON jf_khzlb (djh);
 CREATE INDEX ix_jf_khzlb_khkh ON jf_khzlb (khkh);
 CREATE INDEX ix_jf_khzlb_khxm ON jf_khzlb (khxm);
@@ -427,3 +432,4 @@ CREATE INDEX ix_jf_gsb_djh ON jf_gsb (djh);
 CREATE INDEX ix_jf_hkb_djh ON jf_hkb (djh);
 CREATE INDEX ix_jf_hkb_drq ON jf_hkb (drq);
 CREATE INDEX ix_jf_ygb_ygxm ON jf_ygb (ygxm);
+CREATE INDEX ix_jf_ckb_ckmc ON jf_ckb (ckmc);

@@ -1,6 +1,12 @@
 #include "app/TFormmain.h"
 
 #include "charging/TFormdjgl.h"
+#include "core/TFormqtcs.h"
+#include "core/TFormxtbf.h"
+#include "core/TFormxtcsh.h"
+#include "core/TFormzxbz.h"
+#include "core/Tuserfm.h"
+#include "core/Tyhsqglfm.h"
 
 #include <QAction>
 #include <QDialog>
@@ -282,6 +288,12 @@ QString TFormmain::FeatureCaption(const QString& className) {
 
 QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
+  if (className == QLatin1String("Tuserfm")) return new core::Tuserfm;
+  if (className == QLatin1String("TFormqtcs")) return new core::TFormqtcs;
+  if (className == QLatin1String("TFormxtbf")) return new core::TFormxtbf;
+  if (className == QLatin1String("TFormxtcsh")) return new core::TFormxtcsh;
+  if (className == QLatin1String("TFormzxbz")) return new core::TFormzxbz;
+  if (className == QLatin1String("Tyhsqglfm")) return new core::Tyhsqglfm;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 
@@ -320,7 +332,15 @@ QWidget* TFormmain::OpenMdi(const QString& className) {
     // A window that closes itself (its own exit button) takes its frame along.
     window->installEventFilter(this);
     slot = sub;
-    sub->showMaximized();
+    if (window->property("mdiShowNormal").toBool()) {
+      // A small window without caption buttons at the child-window position.
+      sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+      sub->adjustSize();
+      sub->move(core::ChildFormLeft, core::ChildFormTop);
+      sub->show();
+    } else {
+      sub->showMaximized();
+    }
   }
   return slot->widget();
 }

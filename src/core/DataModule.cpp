@@ -25,6 +25,9 @@ bool PrintAsNotice = false;
 bool PrintTickedOnly = false;
 int ChildFormTop = 0;
 int ChildFormLeft = 0;
+QString OldPasswordInput;
+QString NewPasswordInput;
+QString NewOperatorPassword;
 
 Tdbhouse::Tdbhouse() {
   // The print buffer lists its rows in household-serial order.
@@ -64,6 +67,7 @@ void Tdbhouse::OpenLocal(const QString& programFolder) {
   p.sqlitePath = QDir(programFolder).filePath("dat/qwmdemo.db");
   p.createIfMissing = false;
   bdado.open(p);
+  localProgramFolder_ = programFolder.endsWith('/') ? programFolder : programFolder + '/';
 }
 
 void ReconnectDatabase() {

@@ -50,6 +50,11 @@ class Tdbhouse : public QObject {
   void OpenShared(const QString& server, Port port);
   // Opens bdado on <program folder>/dat/qwmdemo.db; throws platform::DbError (never creates it).
   void OpenLocal(const QString& programFolder);
+  // The program folder the local database was opened from (with a trailing "/"; empty before).
+  QString LocalProgramFolder() const { return localProgramFolder_; }
+
+ private:
+  QString localProgramFolder_;
 };
 
 extern Tdbhouse* dbhouse;
@@ -72,5 +77,10 @@ extern bool PrintAsNotice;
 extern bool PrintTickedOnly;
 extern int ChildFormTop;
 extern int ChildFormLeft;
+// Typed passwords handed from the password dialogs to the operator window; emptied again as soon
+// as the operator window has used them.
+extern QString OldPasswordInput;
+extern QString NewPasswordInput;
+extern QString NewOperatorPassword;
 
 }  // namespace core

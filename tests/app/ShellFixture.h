@@ -25,6 +25,7 @@
 #include "core/Settings.h"
 #include "platform/Dataset.h"
 #include "platform/Modal.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 namespace shelltest {
@@ -93,6 +94,28 @@ class Shell {
     app::TFormmain::SetProgramFolder(QString());
   }
 
+  // The program ends (its settings are written) and starts again on the same folder, databases
+  // and settings file; nobody is logged in yet.
+  void restart() {
+    platform::Modal::Reset();
+    delete main;
+    main = nullptr;
+    app::Formmain = nullptr;
+    const QString connection = core::dbhouse->connectionFile;
+    delete core::dbhouse;
+    const QString ini = core::GlobalSettings->IniPath;
+    delete core::GlobalSettings;
+    core::GlobalSettings = new core::TGlobal(ini);
+    core::dbhouse = new core::Tdbhouse;
+    core::dbhouse->connectionFile = connection;
+    core::LoginSucceeded = false;
+    core::NumericPasswordEntered = false;
+    core::IsSuperUser = false;
+    core::CurrentOperatorCode = "admin";
+    main = new app::TFormmain;
+    app::Formmain = main;
+  }
+
   QString localFile() const { return folder.path("dat/qwmdemo.db"); }
   QString connectionFile() const { return folder.path("estatefee.conn"); }
   QTimer* timer() const { return main->findChild<QTimer*>("Timer1", Qt::FindDirectChildrenOnly); }
@@ -129,6 +152,24 @@ class Shell {
     show();
     queueLogin(attempts, onAttempt);
     main->Timer1Timer();
+  }
+
+  // Logs in; the desktop then gives the main window the focus back, as when the dialog closes.
+  void loginAndFocus(const QString& code, const QString& password) {
+    startAndLogin({{code, password}});
+    if (!core::LoginSucceeded) return;
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main)) qWarning("the main window did not become active");
+  }
+
+  // A menu entry chosen as a clerk chooses it: the top-level item in the menu bar, then the
+  // entry of its menu by caption.
+  void chooseMenu(const char* top, const QString& entry) {
+    QMenuBar* bar = main->menuBar();
+    gestures::click(bar, bar->actionGeometry(item(top)).center());
+    QMenu* menu = gestures::openPopup();
+    if (!menu) qFatal("the menu %s did not open", top);
+    gestures::chooseMenuEntry(menu, entry);
   }
 
   void addOperator(const QString& code, const QString& name, const QString& password, const QString& userId,

@@ -22,7 +22,7 @@
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "core/helpers/TBrDateForm.h"
-#include "support/Gestures.h"
+#include "support/KeyGestures.h"
 #include "ui_TBrDateForm.h"
 
 using shelltest::Shell;

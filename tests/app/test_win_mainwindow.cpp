@@ -142,7 +142,7 @@ void TestWinMainwindow::customerDeskStaysExceptForOnlineHelp() {
   shell.item("N4")->trigger();
   flushDeletes();
   QVERIFY(!desk);
-  QCOMPARE(openTitles(shell.main), QStringList{"在线帮助"});
+  QCOMPARE(openTitles(shell.main), QStringList{"在线技术支持"});
 }
 
 void TestWinMainwindow::modalImportClosesChildrenOnlyFromTheMenu() {

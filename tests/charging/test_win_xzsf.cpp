@@ -18,7 +18,7 @@
 #include "platform/Modal.h"
 #include "platform/Text.h"
 #include "core/helpers/TBrDateForm.h"
-#include "support/Gestures.h"
+#include "support/KeyGestures.h"
 #include "support/TestSupport.h"
 #include "ui_TBrDateForm.h"
 #include "ui_TFormdcyh.h"

@@ -1,6 +1,9 @@
 // The date picker: year and month steps, 29 February, OK and close through the caller's
 // pattern, and the ">>>" button that shows only while its date field has the focus.
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -9,6 +12,7 @@
 
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Modal.h"
+#include "support/Gestures.h"
 #include "ui_TBrDateForm.h"
 
 using namespace core;
@@ -50,6 +54,7 @@ class TestDatePicker : public QObject {
   void cancelLeavesFieldUnchanged();
   void enterAndDoubleClickAccept();
   void dateButtonShowsWhileFieldHasFocus();
+  void dateButtonInAChildWindowTakesARealClick();
 };
 
 void TestDatePicker::opensOnTodayWithSundayFirst() {
@@ -190,6 +195,36 @@ void TestDatePicker::dateButtonShowsWhileFieldHasFocus() {
   QVERIFY(QTest::qWaitForWindowActive(&c.window));
   QVERIFY(c.to->hasFocus());
   QVERIFY(c.button->isHidden());
+}
+
+// In a child window of the main window a click passes the focus through the child's frame and
+// back to the field; the button must stay under the mouse for the click to arrive.
+void TestDatePicker::dateButtonInAChildWindowTakesARealClick() {
+  QMainWindow main;
+  auto* area = new QMdiArea;
+  main.setCentralWidget(area);
+  auto* form = new QWidget;
+  auto* row = new QHBoxLayout(form);
+  auto* field = new QLineEdit;
+  auto* other = new QLineEdit;
+  auto* button = new QPushButton(">>>");
+  row->addWidget(field);
+  row->addWidget(button);
+  row->addWidget(other);
+  AttachDateButton(field, button);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  area->addSubWindow(form)->showMaximized();
+  main.resize(600, 300);
+  main.show();
+  main.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&main));
+  gestures::click(field);
+  QVERIFY(button->isVisible());
+  gestures::click(button);
+  QCOMPARE(clicks, 1);
+  gestures::click(other);
+  QVERIFY(button->isHidden());
 }
 
 QTEST_MAIN(TestDatePicker)

@@ -294,6 +294,9 @@ class TestDbSchema : public QObject {
         << "" << "insert into userk (dm, loginuser, userid, yfjejx) values ('ADMIN', 'x', '002', 0)";
     QTest::newRow("operator code mixed case")
         << "" << "insert into userk (dm, loginuser, userid, yfjejx) values ('Admin', 'x', '002', 0)";
+    QTest::newRow("operator user id")
+        << "insert into userk (dm, loginuser, userid, yfjejx) values ('u1', 'x', '009', 0)"
+        << "insert into userk (dm, loginuser, userid, yfjejx) values ('u2', 'y', '009', 0)";
     QTest::newRow("document number")
         << "insert into d_djb (djh) values ('SD2401010010001')" << "insert into d_djb (djh) values ('SD2401010010001')";
     QTest::newRow("document number ignoring case")

@@ -1,37 +1,50 @@
 #pragma once
-// A clerk's gestures as the desktop delivers them: through the top-level window that holds the
-// widget (the main window for a control inside an MDI child), at the widget's position mapped
-// into that window, and keys carrying the text the desktop sends with them.
+// A clerk's gestures, delivered the way the desktop delivers them: mouse and key events go to
+// the top-level window (QWindow) that holds the widget, at the widget's position mapped into that
+// window, so a click lands on whatever is really drawn there (a hidden, covered or disabled button
+// does not receive it). Keys carry the text the desktop sends: Return "\r", Tab "\t", Escape
+// "\x1b", Shift+Tab as Backtab without text, typed characters as themselves.
 
-#include <QKeySequence>
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
+class QAbstractItemView;
+class QComboBox;
+class QMenu;
 class QWidget;
 class QWindow;
 
-namespace testsupport {
+namespace gestures {
 
-// The window system's window of the top-level widget that holds w (shown on demand).
-QWindow* windowOf(QWidget* w);
-// Brings the top-level window of w to the front and waits until it is the active window, as a
-// clerk's click on it would.
-bool activate(QWidget* w);
+// The top-level window a widget is drawn in (an MDI child's buttons: the main window).
+QWindow* windowOf(QWidget* widget);
 
-// Mouse press and release at the centre of w, sent to its top-level window.
-void click(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
-void press(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
-void release(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
+// A click (press and release) at pos inside widget; pos defaults to the widget's centre.
+void click(QWidget* widget, QPoint pos = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void doubleClick(QWidget* widget, QPoint pos = QPoint(-1, -1));
+void rightClick(QWidget* widget, QPoint pos = QPoint(-1, -1));
 
-// One key press and release sent to the window of w (the key goes to that window's focus
-// widget), with the text a desktop sends: Tab "\t", Return "\r", Shift+Tab Key_Backtab and no
-// text, Escape "\x1b", Backspace "\b", printable keys their character.
-void key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void tab(QWidget* w);
-void backtab(QWidget* w);
-void enter(QWidget* w);
-// Types text key by key into the focus widget of w's window (non-ASCII characters as keys that
-// carry their text, as an input method delivers them).
-void typeKeys(QWidget* w, const QString& text);
+// A cell of a list view: click, double-click.
+void clickCell(QAbstractItemView* view, int row, int column = 0);
+void doubleClickCell(QAbstractItemView* view, int row, int column = 0);
 
-}  // namespace testsupport
+// Keys to the window that holds widget (the keyboard focus of that window receives them).
+void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Typed text, one key per character.
+void type(QWidget* widget, const QString& text);
+// Clicks into a field and types text (after what it holds).
+void fill(QWidget* field, const QString& text);
+// Clicks into a field, selects what it holds and types text over it.
+void retype(QWidget* field, const QString& text);
+
+// Opens a drop-down list with a click and clicks the entry with this text in its list.
+void chooseComboItem(QComboBox* box, const QString& text);
+
+// Chooses an entry of an open popup menu (its own top-level window) by its text.
+void chooseMenuEntry(QMenu* menu, const QString& text);
+// The popup menu shown at the moment (nullptr when none).
+QMenu* openPopup();
+
+}  // namespace gestures

@@ -1,4 +1,4 @@
-// The customer picker with the search their callers run first: no match,
+// The customer picker and the goods picker with the searches their callers run first: no match,
 // one match taken at once, several matches chosen in the picker by a click, Enter or a
 // double-click, cancelled, or searched again inside the picker.
 #include <QtTest>
@@ -11,9 +11,11 @@
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "points/TFormdckh.h"
+#include "points/TFormdcspxx.h"
 #include "support/Gestures.h"
 #include "support/TestSupport.h"
 #include "ui_TFormdckh.h"
+#include "ui_TFormdcspxx.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ class PickersTest : public QObject {
     QCOMPARE(platform::Modal::Pending(), 0);
     platform::Modal::Reset();
     core::dbhouse->qdckh.Close();
+    core::dbhouse->qdcspxx.Close();
   }
 
   // The caller's search and what it hands over: nothing, the one match, or the picker's row.
@@ -171,6 +174,80 @@ class PickersTest : public QObject {
     QVERIFY(points::FindCustomer(host_.get(), "张"));
     QVERIFY(stayedOpen);
     QCOMPARE(core::dbhouse->qdckh.FieldByName("djh").AsString(), QString());
+  }
+
+  void findGoods_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QStringList>("listed");  // the picker's rows as code@warehouse; empty: no picker
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("taken");  // code@warehouse, empty: nothing
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("code prefix, one warehouse at once") << "B0" << "" << QStringList{} << 0 << "" << "B02@总仓库" << QStringList{};
+    QTest::newRow("name anywhere, two warehouses") << "衣粉" << "" << QStringList{"A01@总仓库", "A01@东仓库"} << 1
+                                                   << "double-click" << "A01@东仓库" << QStringList{};
+    QTest::newRow("warehouse filter, one at once") << "衣粉" << "东仓库" << QStringList{} << 0 << "" << "A01@东仓库" << QStringList{};
+    QTest::newRow("pinyin prefix ignores case") << "xj" << "" << QStringList{} << 0 << "" << "C03@东仓库" << QStringList{};
+    // By name; a goods of two warehouses twice, in the order its rows were entered.
+    const QStringList byPinyinX{"C03@东仓库", "A01@总仓库", "A01@东仓库", "B02@总仓库"};
+    QTest::newRow("pinyin prefix, Enter on third") << "x" << "" << byPinyinX << 2 << "enter" << "A01@东仓库" << QStringList{};
+    QTest::newRow("cancel") << "x" << "" << byPinyinX << 0 << "cancel" << "" << QStringList{};
+    QTest::newRow("goods without stock row is not found") << "毛巾" << "" << QStringList{} << 0 << "" << ""
+                                                          << QStringList{"没有查询到您需要的记录！"};
+    QTest::newRow("no match in that warehouse") << "香皂" << "东仓库" << QStringList{} << 0 << "" << ""
+                                                << QStringList{"没有查询到您需要的记录！"};
+  }
+  void findGoods() {
+    QFETCH(QString, text);
+    QFETCH(QString, warehouse);
+    QFETCH(QStringList, listed);
+    QFETCH(int, row);
+    QFETCH(QString, how);
+    QFETCH(QString, taken);
+    QFETCH(QStringList, messages);
+    testsupport::MessageRecorder recorder;
+    QStringList seen;
+    bool pickerShown = false;
+    platform::Modal::SetHandler([&](QDialog* d) {
+      pickerShown = true;
+      if (!qobject_cast<points::TFormdcspxx*>(d)) qFatal("the goods picker was expected");
+      platform::Dataset& q = core::dbhouse->qdcspxx;
+      for (int r = 0; q.MoveTo(r); ++r) seen << q.FieldByName("spbh").AsString() + "@" + q.FieldByName("ckmc").AsString();
+      return act({QString(), row, how})(d);
+    });
+    const bool got = points::FindGoods(host_.get(), text, warehouse);
+    QCOMPARE(pickerShown, !listed.isEmpty());
+    QCOMPARE(seen, listed);
+    QCOMPARE(recorder.texts(), messages);
+    QCOMPARE(got, !taken.isEmpty());
+    if (got) {
+      platform::Dataset& q = core::dbhouse->qdcspxx;
+      QCOMPARE(q.FieldByName("spbh").AsString() + "@" + q.FieldByName("ckmc").AsString(), taken);
+    }
+  }
+
+  // The picker's own search covers every warehouse; one that finds nothing says so and keeps
+  // the picker open, and "确定" over the empty list hands over nothing.
+  void goodsPickerOwnSearch() {
+    testsupport::MessageRecorder recorder;
+    QStringList widened;
+    platform::Modal::Push([&](QDialog* d) {
+      auto* p = qobject_cast<points::TFormdcspxx*>(d);
+      if (p->windowTitle() != "商品信息查询") qFatal("caption");
+      gestures::fill(p->ui()->Edit1, "皂");
+      gestures::click(p->ui()->BitBtn3);
+      for (int r = 0; r < gridOf(d)->model()->rowCount(); ++r)
+        widened << gridOf(d)->model()->index(r, 1).data().toString();
+      gestures::fill(p->ui()->Edit1, "没有的东西");
+      gestures::enter(p);
+      if (!d->isVisible()) qFatal("an empty search closed the picker");
+      gestures::click(p->ui()->BitBtn1);
+      return d->result();
+    });
+    QVERIFY(!points::FindGoods(host_.get(), "洗", "东仓库"));
+    QCOMPARE(widened, QStringList{"香皂"});
+    QCOMPARE(recorder.texts(), QStringList{"没有查询到您需要的记录！"});
   }
 };
 

@@ -5,6 +5,7 @@
 // inside an MDI child is clicked through the main window's QWindow.
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -56,6 +57,21 @@ inline void clickCell(QAbstractItemView* grid, int row, int column = 0) {
 }
 inline void doubleClickCell(QAbstractItemView* grid, int row, int column = 0) {
   doubleClick(grid->viewport(), cellPoint(grid, row, column));
+}
+
+// A drop-down entry chosen as a clerk does: the box clicked open, the entry clicked in its list.
+inline void choose(QComboBox* box, const QString& text) {
+  const int index = box->findText(text);
+  if (index < 0) qFatal("no entry %s in %s", qPrintable(text), qPrintable(box->objectName()));
+  click(box);
+  QAbstractItemView* list = box->view();
+  if (!list->isVisible()) qFatal("the list of %s did not open", qPrintable(box->objectName()));
+  QTest::qWait(10);
+  const QModelIndex item = list->model()->index(index, box->modelColumn(), box->rootModelIndex());
+  list->scrollTo(item);
+  const QPoint at = list->visualRect(item).center();
+  QTest::mouseClick(windowOf(list), Qt::LeftButton, Qt::NoModifier, inWindow(list->viewport(), at));
+  QTest::qWait(10);
 }
 
 // One key to the window of w (its focus widget receives it).

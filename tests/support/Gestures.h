@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -63,7 +65,16 @@ inline void doubleClickCell(QAbstractItemView* grid, int row, int column = 0) {
 inline void choose(QComboBox* box, const QString& text) {
   const int index = box->findText(text);
   if (index < 0) qFatal("no entry %s in %s", qPrintable(text), qPrintable(box->objectName()));
-  click(box);
+  if (box->isEditable()) {
+    // An editable box opens from its arrow; the rest of it is the text field.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    click(box, box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).center());
+  } else {
+    click(box);
+  }
   QAbstractItemView* list = box->view();
   if (!list->isVisible()) qFatal("the list of %s did not open", qPrintable(box->objectName()));
   QTest::qWait(10);

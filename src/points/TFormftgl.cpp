@@ -118,9 +118,8 @@ TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     core::SelectedRowIid = static_cast<int>(q.FieldByName("iid").AsInteger());
   });
 
-  connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
-    if (!choosing_) platform::Guarded([this] { PresetChosen(); });
-  });
+  // A choice in the list runs its preset, also when the entry was already shown.
+  connect(ui_->ComboBox1, &QComboBox::activated, this, [this] { platform::Guarded([this] { PresetChosen(); }); });
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Search(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Search(); }); });
   connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->BitBtn1, &QPushButton::click);
@@ -157,9 +156,7 @@ void TFormftgl::showEvent(QShowEvent* event) {
   shown_ = true;
   move(core::ChildFormTop, core::ChildFormLeft);
   // The card preset is shown without running it.
-  choosing_ = true;
   ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->findText("客户卡号"));
-  choosing_ = false;
   ui_->Label4->setText("    特定内容");
   ShowSearchField(true);
   ui_->Edit1->clear();

@@ -51,7 +51,6 @@ class TFormftgl : public QWidget {
 
   std::unique_ptr<Ui::TFormftgl> ui_;
   bool shown_ = false;
-  bool choosing_ = false;
   QString listSql_;
   Params listParams_;
 };

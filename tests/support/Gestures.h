@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -83,6 +85,20 @@ inline void choose(QComboBox* box, const QString& text) {
   const QPoint at = list->visualRect(item).center();
   QTest::mouseClick(windowOf(list), Qt::LeftButton, Qt::NoModifier, inWindow(list->viewport(), at));
   QTest::qWait(10);
+}
+
+// An entry of a popup menu that is open: clicked where the menu draws it.
+inline void clickMenuItem(QMenu* menu, QAction* item) {
+  if (!menu->isVisible()) qFatal("the menu %s is not open", qPrintable(menu->objectName()));
+  QTest::qWait(10);
+  QTest::mouseClick(windowOf(menu), Qt::LeftButton, Qt::NoModifier,
+                    inWindow(menu, menu->actionGeometry(item).center()));
+}
+
+// A main-menu command: its top-level title clicked in the menu bar, then the item in the menu.
+inline void chooseMenu(QMenuBar* bar, QAction* top, QAction* item) {
+  click(bar, bar->actionGeometry(top).center());
+  clickMenuItem(top->menu(), item);
 }
 
 // One key to the window of w (its focus widget receives it).

@@ -1,6 +1,8 @@
 #include "points/MemberSaves.h"
 
 #include <QDate>
+#include <QRandomGenerator>
+#include <QThread>
 #include <stdexcept>
 
 #include "core/DataModule.h"
@@ -61,7 +63,7 @@ bool anyNumberStored(const QStringList& numbers) {
 // draws to `drawn`, and the save runs again when one of them was stored by another workstation
 // while this one wrote (its unique key then refused the row).
 QStringList writeNumbered(const std::function<void(QStringList& drawn)>& body) {
-  constexpr int kAttempts = 10;
+  constexpr int kAttempts = 30;
   for (int attempt = 1;; ++attempt) {
     QStringList drawn;
     try {
@@ -80,6 +82,8 @@ QStringList writeNumbered(const std::function<void(QStringList& drawn)>& body) {
         }
       }
       if (!retry) throw;
+      // Workstations that keep drawing the same numbers take turns instead of colliding again.
+      QThread::msleep(QRandomGenerator::global()->bounded(1, 3 + 2 * attempt));
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/Pinyin.h"
 #include "platform/Text.h"
+#include "points/MemberSql.h"
 
 namespace points {
 
@@ -116,12 +117,7 @@ QChar FilterPriceKey(QChar key) {
 void DeleteCurrentRow(platform::Dataset& list, const QString& table) {
   if (!list.Active() || list.IsEmpty()) return;
   if (!platform::Messages::Ask("您确定要删除选中的记录吗？")) return;
-  platform::Dataset& qup = core::dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("delete from " + table + " where iid= :iid ");
-  qup.SetParam("iid", list.FieldByName("iid").AsInteger());
-  qup.ExecSQL();
+  Execute(core::dbhouse->qup, "delete from " + table + " where iid= :iid ", {{"iid", list.FieldByName("iid").AsInteger()}});
   list.Reopen();
 }
 

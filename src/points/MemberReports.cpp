@@ -8,16 +8,13 @@
 #include "platform/Db.h"
 #include "platform/Report.h"
 #include "points/MemberCommon.h"
+#include "points/MemberSql.h"
 
 namespace points {
 
 void FillReceiptBuffer(const ReceiptValues& v) {
   platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-    platform::Dataset& qup = core::dbhouse->qup;
-    qup.Close();
-    qup.ClearSQL();
-    qup.AddSQL("delete from jf_dhdyb ");
-    qup.ExecSQL();
+    Execute(core::dbhouse->qup, "delete from jf_dhdyb ");
     platform::Dataset& qins = core::dbhouse->qins;
     qins.Close();
     qins.ClearSQL();
@@ -70,13 +67,8 @@ void DesignReceipt(bool gift, QWidget* owner) {
 
 void FillCustomerPointsBuffers(const QList<CustomerPoints>& customers) {
   platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-    platform::Dataset& qup = core::dbhouse->qup;
-    for (const char* sql : {"delete from tb_khb ", "delete from tb_mxb "}) {
-      qup.Close();
-      qup.ClearSQL();
-      qup.AddSQL(sql);
-      qup.ExecSQL();
-    }
+    Execute(core::dbhouse->qup, "delete from tb_khb ");
+    Execute(core::dbhouse->qup, "delete from tb_mxb ");
     platform::Dataset& qins = core::dbhouse->qins;
     qins.Close();
     qins.ClearSQL();
@@ -92,14 +84,8 @@ void FillCustomerPointsBuffers(const QList<CustomerPoints>& customers) {
       qins.SetParam("czy", core::CurrentOperatorCode);
       qins.ExecSQL();
     }
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into tb_khb(dybz,dysj,czy) ");
-    qins.AddSQL(" values(:dybz,:dysj,:czy)");
-    qins.SetParam("dybz", QString("888"));
-    qins.SetParam("dysj", PrintTimeText());
-    qins.SetParam("czy", core::CurrentOperatorCode);
-    qins.ExecSQL();
+    Execute(qins, "insert into tb_khb(dybz,dysj,czy)  values(:dybz,:dysj,:czy)",
+            {{"dybz", QString("888")}, {"dysj", PrintTimeText()}, {"czy", core::CurrentOperatorCode}});
   });
   core::dbhouse->qkh.Close();
   core::dbhouse->qdd.Close();

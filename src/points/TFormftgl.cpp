@@ -7,7 +7,6 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
-#include "core/helpers/GridExport.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -15,6 +14,7 @@
 #include "platform/Text.h"
 #include "points/MemberCommon.h"
 #include "points/MemberReports.h"
+#include "points/MemberWidgets.h"
 #include "points/TFormjfdh.h"
 #include "points/TFormxhcpgm.h"
 #include "points/TFormxhgm.h"
@@ -86,13 +86,7 @@ TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   setAttribute(Qt::WA_DeleteOnClose);
   ui_->Edit1->setToolTip("请刷会员卡（光标放在这里），或输入后按回车查询");
 
-  auto* panel0 = new QLabel("总记录数：", ui_->sb1);
-  panel0->setObjectName("sb1Panel0");
-  auto* panel1 = new QLabel("0", ui_->sb1);
-  panel1->setObjectName("sb1Panel1");
-  panel1->setMinimumWidth(100);
-  ui_->sb1->addWidget(panel0);
-  ui_->sb1->addWidget(panel1);
+  count_ = AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qftkh;
   ui_->DBGrid1->setDataset(&list);
@@ -136,10 +130,7 @@ TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   connect(ui_->spSkinButton1, &QPushButton::clicked, this,
           [this] { pop1->popup(ui_->spSkinButton1->mapToGlobal(QPoint(0, ui_->spSkinButton1->height()))); });
   connect(ui_->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Exchange(); }); });
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
-    if (!ListHasRows()) return;
-    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
-  });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
   connect(ui_->spSkinButton3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { PrintCustomerPoints(); }); });
   connect(ui_->spSkinButton5, &QPushButton::clicked, this,
           [this] { platform::Guarded([this] { DesignCustomerPointsReport(this); }); });
@@ -148,7 +139,7 @@ TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
 
 TFormftgl::~TFormftgl() = default;
 
-QString TFormftgl::StatusCount() const { return ui_->sb1->findChild<QLabel*>("sb1Panel1")->text(); }
+QString TFormftgl::StatusCount() const { return count_->text(); }
 
 void TFormftgl::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -188,7 +179,7 @@ void TFormftgl::RunList(const QString& sql, const Params& params) {
   q.Open();
   listSql_ = sql;
   listParams_ = params;
-  ui_->sb1->findChild<QLabel*>("sb1Panel1")->setText(QString::number(q.RecordCount()));
+  count_->setText(QString::number(q.RecordCount()));
 }
 
 void TFormftgl::PresetChosen() {

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
 class QMenu;
 class QDialog;
 
@@ -51,6 +52,7 @@ class TFormftgl : public QWidget {
 
   std::unique_ptr<Ui::TFormftgl> ui_;
   bool shown_ = false;
+  QLabel* count_ = nullptr;
   QString listSql_;
   Params listParams_;
 };

@@ -6,14 +6,13 @@
 
 #include "core/DataModule.h"
 #include "core/Settings.h"
-#include "core/helpers/GridExport.h"
-#include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "points/MemberHistory.h"
 #include "points/MemberReports.h"
+#include "points/MemberWidgets.h"
 #include "points/TFormdcsp.h"
 #include "ui_TFormjfdh.h"
 
@@ -64,25 +63,10 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   });
   connect(ui_->ini, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunHistory(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->ini, &QPushButton::click);
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
-    platform::Dataset& q = core::dbhouse->qjfcx;
-    if (!q.Active() || q.IsEmpty()) return;
-    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
-  });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
 
-  core::AttachDateButton(ui_->Edit12, ui_->BitBtn1);
-  core::AttachDateButton(ui_->Edit13, ui_->BitBtn2);
-  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui_->Edit12, ui_->Edit13); });
-    ui_->BitBtn1->setVisible(false);
-  });
-  connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui_->Edit13, nullptr); });
-    ui_->BitBtn2->setVisible(false);
-  });
-  ui_->BitBtn1->setVisible(false);
-  ui_->BitBtn2->setVisible(false);
+  AttachHistoryDates(this, ui_->Edit12, ui_->BitBtn1, ui_->Edit13, ui_->BitBtn2);
 
   // The hidden "print on save" box keeps its setting; nothing else reads it.
   connect(ui_->cb1, &QCheckBox::toggled, this, [](bool on) {
@@ -94,26 +78,18 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
 
 TFormjfdh::~TFormjfdh() = default;
 
-void TFormjfdh::SetMember(const Member& m) {
-  ui_->Edit6->setText(m.khxm);
-  ui_->Edit7->setText(m.khxb);
-  ui_->Edit8->setText(m.khdh);
-  ui_->Edit9->setText(m.khsj);
-  ui_->Edit10->setText(m.addr);
-  ui_->Edit11->setText(m.bz);
-  ui_->Edit4->setText(m.khkh);
-  ui_->Edit5->setText(m.djh);
-  ui_->Edit17->setText(m.ygxm);
-  ui_->Edit3->setText(m.zjfs);
+MemberFields TFormjfdh::Fields() const {
+  return {ui_->Edit6, ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10, ui_->Edit11, ui_->Edit4, ui_->Edit5, ui_->Edit17,
+          ui_->Edit3};
 }
+
+void TFormjfdh::SetMember(const Member& m) { Fields().Fill(m); }
 
 void TFormjfdh::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  const QDate today = QDate::currentDate();
-  ui_->Edit12->setText(platform::DateToText(today.addDays(-360)));
-  ui_->Edit13->setText(platform::DateToText(today));
+  PresetHistoryDates(ui_->Edit12, ui_->Edit13);
   ui_->Edit1->setText("-");
   ui_->Edit2->clear();
   ui_->cb1->setChecked(core::GlobalSettings && core::GlobalSettings->strqy_dy == "Y");
@@ -197,14 +173,7 @@ void TFormjfdh::Save() {
   }
   ZeroFillEmptyFields();
   MovementEntry e;
-  e.member.djh = ui_->Edit5->text();
-  e.member.khkh = ui_->Edit4->text();
-  e.member.khxm = ui_->Edit6->text();
-  e.member.khxb = ui_->Edit7->text();
-  e.member.khdh = ui_->Edit8->text();
-  e.member.khsj = ui_->Edit9->text();
-  e.member.addr = ui_->Edit10->text();
-  e.member.ygxm = ui_->Edit17->text();
+  e.member = Fields().Read();
   e.kind = Kind();
   e.goods = ui_->Edit14->text();
   e.pointsPerUnit = ui_->Edit15->text();

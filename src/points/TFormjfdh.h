@@ -16,6 +16,8 @@ class TFormjfdh;
 
 namespace points {
 
+struct MemberFields;
+
 class TFormjfdh : public QDialog {
   Q_OBJECT
  public:
@@ -37,6 +39,7 @@ class TFormjfdh : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  MemberFields Fields() const;
   MovementKind Kind() const;
   void SelectKind(MovementKind kind);
   void TypeChosen();

@@ -5,11 +5,11 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
-#include "core/helpers/GridExport.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "points/MemberCommon.h"
+#include "points/MemberWidgets.h"
 #include "points/TFormxgsp.h"
 #include "points/TFormxzsp.h"
 #include "ui_TFormspcx.h"
@@ -19,12 +19,7 @@ namespace points {
 TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormspcx>()) {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
-  auto* panel0 = new QLabel("总记录数：", ui_->sb1);
-  auto* panel1 = new QLabel("0", ui_->sb1);
-  panel1->setObjectName("sb1Panel1");
-  panel1->setMinimumWidth(100);
-  ui_->sb1->addWidget(panel0);
-  ui_->sb1->addWidget(panel1);
+  count_ = AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qspcx;
   list.SetUpdateTarget("jf_spmcbd", "iid");
@@ -50,17 +45,13 @@ TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   connect(ui_->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Modify(); }); });
   connect(ui_->spSkinButton3, &QPushButton::clicked, this,
           [] { platform::Guarded([] { DeleteCurrentRow(core::dbhouse->qspcx, "jf_spmcbd"); }); });
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
-    platform::Dataset& q = core::dbhouse->qspcx;
-    if (!q.Active() || q.IsEmpty()) return;
-    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
-  });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFormspcx::~TFormspcx() = default;
 
-QString TFormspcx::StatusCount() const { return ui_->sb1->findChild<QLabel*>("sb1Panel1")->text(); }
+QString TFormspcx::StatusCount() const { return count_->text(); }
 
 void TFormspcx::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -85,7 +76,7 @@ void TFormspcx::RunQuery() {
   q.SetParam("spmc", prefix);
   q.SetParam("pyzjh", prefix);
   q.Open();
-  ui_->sb1->findChild<QLabel*>("sb1Panel1")->setText(QString::number(q.RecordCount()));
+  count_->setText(QString::number(q.RecordCount()));
 }
 
 void TFormspcx::Modify() {

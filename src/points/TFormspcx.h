@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class TFormspcx;
 }
@@ -31,6 +33,7 @@ class TFormspcx : public QWidget {
  private:
   std::unique_ptr<Ui::TFormspcx> ui_;
   bool shown_ = false;
+  QLabel* count_ = nullptr;
 };
 
 }  // namespace points

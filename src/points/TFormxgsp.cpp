@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "points/MemberCommon.h"
+#include "points/MemberSql.h"
 #include "ui_TFormxgsp.h"
 
 namespace points {
@@ -31,14 +32,8 @@ void TFormxgsp::Fill(const QString& spmc, const QString& pyzjh, const QString& d
 void TFormxgsp::Save() {
   const double dj = static_cast<double>(NumberOf(ui_->Edit3->text(), "单价"));
   const double jf = static_cast<double>(NumberOf(ui_->Edit4->text(), "兑换需积分数"));
-  platform::Dataset& qup = core::dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("update jf_spmcbd set  dj= :dj,jf= :jf  where spmc= :spmc ");
-  qup.SetParam("dj", dj);
-  qup.SetParam("jf", jf);
-  qup.SetParam("spmc", ui_->Edit1->text());
-  qup.ExecSQL();
+  Execute(core::dbhouse->qup, "update jf_spmcbd set  dj= :dj,jf= :jf  where spmc= :spmc ",
+          {{"dj", dj}, {"jf", jf}, {"spmc", ui_->Edit1->text()}});
   platform::Dataset& list = core::dbhouse->qspcx;
   if (!list.lastStatement().isEmpty()) list.Reopen();
   platform::Messages::Show("修改成功！");

@@ -5,13 +5,14 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
-#include "core/helpers/GridExport.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "points/MemberHistory.h"
 #include "points/MemberSaves.h"
+#include "points/MemberSql.h"
+#include "points/MemberWidgets.h"
 #include "points/TFormdckh.h"
 #include "points/TFormdcspxx.h"
 #include "ui_TFormxhcpgm.h"
@@ -23,13 +24,6 @@ namespace {
 // A field's number, or false when the text is none (the amount computation then leaves the
 // fields as they are).
 bool numberIn(const QLineEdit* field, long double* value) { return platform::TextToFloat(field->text(), value); }
-
-void execLocal(platform::Dataset& ds, const QString& sql) {
-  ds.Close();
-  ds.ClearSQL();
-  ds.AddSQL(sql);
-  ds.ExecSQL();
-}
 
 }  // namespace
 
@@ -81,11 +75,7 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   guarded(ui_->BitBtn6, &TFormxhcpgm::DeleteLine);
   guarded(ui_->BitBtn8, &TFormxhcpgm::DeleteAllLines);
   guarded(ui_->BitBtn7, &TFormxhcpgm::SaveDocument);
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
-    platform::Dataset& q = core::dbhouse->qgmcx;
-    if (!q.Active() || q.IsEmpty()) return;
-    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
-  });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
   connect(ui_->BitBtn9, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -94,39 +84,17 @@ TFormxhcpgm::~TFormxhcpgm() = default;
 
 QString TFormxhcpgm::StatusPanelText(int panel) const { return panel >= 0 && panel < 6 ? panels_[panel]->text() : QString(); }
 
-void TFormxhcpgm::SetMember(const Member& m) {
-  ui_->Edit7->setText(m.khxm);
-  ui_->Edit8->setText(m.khxb);
-  ui_->Edit9->setText(m.khdh);
-  ui_->Edit10->setText(m.khsj);
-  ui_->Edit11->setText(m.addr);
-  ui_->Edit14->setText(m.bz);
-  ui_->Edit15->setText(m.khkh);
-  ui_->Edit16->setText(m.djh);
-  ui_->Edit17->setText(m.ygxm);
+MemberFields TFormxhcpgm::Fields() const {
+  return {ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10, ui_->Edit11, ui_->Edit14, ui_->Edit15, ui_->Edit16, ui_->Edit17};
 }
 
-Member TFormxhcpgm::CurrentMember() const {
-  Member m;
-  m.khxm = ui_->Edit7->text();
-  m.khxb = ui_->Edit8->text();
-  m.khdh = ui_->Edit9->text();
-  m.khsj = ui_->Edit10->text();
-  m.addr = ui_->Edit11->text();
-  m.bz = ui_->Edit14->text();
-  m.khkh = ui_->Edit15->text();
-  m.djh = ui_->Edit16->text();
-  m.ygxm = ui_->Edit17->text();
-  return m;
-}
+void TFormxhcpgm::SetMember(const Member& m) { Fields().Fill(m); }
 
 void TFormxhcpgm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  const QDate today = QDate::currentDate();
-  ui_->Edit12->setText(platform::DateToText(today.addDays(-360)));
-  ui_->Edit13->setText(platform::DateToText(today));
+  PresetHistoryDates(ui_->Edit12, ui_->Edit13);
   platform::Guarded([this] {
     FillOperatorFilter(ui_->cbczy);
     FillWarehouseBox(ui_->cbckmc);
@@ -134,7 +102,7 @@ void TFormxhcpgm::showEvent(QShowEvent* event) {
   platform::Guarded([this] { RunHistory(); });
   // Lines left by a dialog closed without saving are discarded.
   platform::Guarded([this] {
-    execLocal(core::dbhouse->qupbd, "delete from jf_xslsb ");
+    Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
     OpenLines();
   });
   for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) f->clear();
@@ -219,38 +187,49 @@ void TFormxhcpgm::ReloadLines() {
   sum.Close();
 }
 
-void TFormxhcpgm::AddLine() {
+bool TFormxhcpgm::EnteredLine(const QString& positiveInCorrection, EnteredValues* line) const {
   if (ui_->Edit2->text().isEmpty()) {
     platform::Messages::Show("商品名称不能为空！");
-    return;
+    return false;
   }
   if (ui_->Edit4->text().isEmpty()) {
     platform::Messages::Show("数量不能为空！");
-    return;
+    return false;
   }
-  const long double sl = NumberOf(ui_->Edit4->text(), "数量");
-  if (ui_->rbb3->isChecked() && sl > 0) {
-    platform::Messages::Show("冲正消费时，数量输入负数不能大于零！");
-    return;
+  line->sl = NumberOf(ui_->Edit4->text(), "数量");
+  if (ui_->rbb3->isChecked() && line->sl > 0) {
+    platform::Messages::Show(positiveInCorrection);
+    return false;
   }
-  const long double dj = NumberOf(ui_->Edit5->text(), "单价");
-  const long double je = NumberOf(ui_->Edit6->text(), "金额");
-  const long double jhdj = NumberOf(ui_->Edit18->text(), "进货单价");
+  line->dj = NumberOf(ui_->Edit5->text(), "单价");
+  line->je = NumberOf(ui_->Edit6->text(), "金额");
+  line->jhdj = NumberOf(ui_->Edit18->text(), "进货单价");
+  return true;
+}
+
+void TFormxhcpgm::BindLine(platform::Dataset& q, const EnteredValues& line) const {
+  q.SetParam("spbh", ui_->Edit1->text());
+  q.SetParam("spmc", ui_->Edit2->text());
+  q.SetParam("dw", ui_->Edit3->text());
+  q.SetParam("sl", static_cast<double>(line.sl));
+  q.SetParam("dj", static_cast<double>(line.dj));
+  q.SetParam("je", static_cast<double>(line.je));
+  q.SetParam("jhdj", static_cast<double>(line.jhdj));
+  // Cost at the purchase price, profit what the sale brings above it.
+  q.SetParam("ylje", static_cast<double>(line.je - line.jhdj * line.sl));
+  q.SetParam("cbje", static_cast<double>(line.jhdj * line.sl));
+}
+
+void TFormxhcpgm::AddLine() {
+  EnteredValues line;
+  if (!EnteredLine("冲正消费时，数量输入负数不能大于零！", &line)) return;
   platform::Dataset& q = core::dbhouse->qinsbd;
   q.Close();
   q.ClearSQL();
   q.AddSQL("insert into jf_xslsb(spbh,spmc,dw,sl,dj,je,drq,jhdj,ylje,cbje)");
   q.AddSQL(" values(:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:jhdj,:ylje,:cbje) ");
-  q.SetParam("spbh", ui_->Edit1->text());
-  q.SetParam("spmc", ui_->Edit2->text());
-  q.SetParam("dw", ui_->Edit3->text());
-  q.SetParam("sl", static_cast<double>(sl));
-  q.SetParam("dj", static_cast<double>(dj));
-  q.SetParam("je", static_cast<double>(je));
+  BindLine(q, line);
   q.SetParam("drq", QDate::currentDate());
-  q.SetParam("jhdj", static_cast<double>(jhdj));
-  q.SetParam("ylje", static_cast<double>(je - jhdj * sl));
-  q.SetParam("cbje", static_cast<double>(jhdj * sl));
   q.ExecSQL();
   ReloadLines();
 }
@@ -272,36 +251,14 @@ void TFormxhcpgm::LoadLine() {
 
 void TFormxhcpgm::StoreLine() {
   if (!HasLines()) return;
-  if (ui_->Edit2->text().isEmpty()) {
-    platform::Messages::Show("商品名称不能为空！");
-    return;
-  }
-  if (ui_->Edit4->text().isEmpty()) {
-    platform::Messages::Show("数量不能为空！");
-    return;
-  }
-  const long double sl = NumberOf(ui_->Edit4->text(), "数量");
-  if (ui_->rbb3->isChecked() && sl > 0) {
-    platform::Messages::Show("冲正消费数据不能大于零！");
-    return;
-  }
-  const long double dj = NumberOf(ui_->Edit5->text(), "单价");
-  const long double je = NumberOf(ui_->Edit6->text(), "金额");
-  const long double jhdj = NumberOf(ui_->Edit18->text(), "进货单价");
+  EnteredValues line;
+  if (!EnteredLine("冲正消费数据不能大于零！", &line)) return;
   platform::Dataset& q = core::dbhouse->qinsbd;
   q.Close();
   q.ClearSQL();
   q.AddSQL("update jf_xslsb set spbh= :spbh,spmc= :spmc,dw= :dw,sl= :sl,dj= :dj,je= :je,jhdj= :jhdj,ylje= :ylje,"
            "cbje= :cbje where iid= :iid ");
-  q.SetParam("spbh", ui_->Edit1->text());
-  q.SetParam("spmc", ui_->Edit2->text());
-  q.SetParam("dw", ui_->Edit3->text());
-  q.SetParam("sl", static_cast<double>(sl));
-  q.SetParam("dj", static_cast<double>(dj));
-  q.SetParam("je", static_cast<double>(je));
-  q.SetParam("jhdj", static_cast<double>(jhdj));
-  q.SetParam("ylje", static_cast<double>(je - jhdj * sl));
-  q.SetParam("cbje", static_cast<double>(jhdj * sl));
+  BindLine(q, line);
   q.SetParam("iid", core::dbhouse->qsplsb.FieldByName("iid").AsInteger());
   q.ExecSQL();
   platform::Messages::Show("修改成功！");
@@ -311,26 +268,22 @@ void TFormxhcpgm::StoreLine() {
 void TFormxhcpgm::DeleteLine() {
   if (!HasLines()) return;
   if (!platform::Messages::Ask("您确定要删除列表框中选择的这条记录吗？")) return;
-  platform::Dataset& q = core::dbhouse->qupbd;
-  q.Close();
-  q.ClearSQL();
-  q.AddSQL("delete from jf_xslsb where iid= :iid ");
-  q.SetParam("iid", core::dbhouse->qsplsb.FieldByName("iid").AsInteger());
-  q.ExecSQL();
+  Execute(core::dbhouse->qupbd, "delete from jf_xslsb where iid= :iid ",
+          {{"iid", core::dbhouse->qsplsb.FieldByName("iid").AsInteger()}});
   ReloadLines();
 }
 
 void TFormxhcpgm::DeleteAllLines() {
   if (!HasLines()) return;
   if (!platform::Messages::Ask("您确定要删除整张单据吗？")) return;
-  execLocal(core::dbhouse->qupbd, "delete from jf_xslsb ");
+  Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
   ReloadLines();
 }
 
 void TFormxhcpgm::SaveDocument() {
   if (!HasLines()) return;
   GoodsSaleEntry e;
-  e.member = CurrentMember();
+  e.member = Fields().Read();
   e.correction = ui_->rbb3->isChecked();
   e.introduced = ui_->rbb5->isChecked();
   e.introducer = {ui_->Edit19->text(), ui_->Edit20->text(), ui_->edjh->text()};
@@ -345,7 +298,7 @@ void TFormxhcpgm::SaveDocument() {
   // The lines leave this workstation's table together with the save: emptied inside its
   // transaction, and kept when the save does not go through.
   platform::Transaction local(core::dbhouse->bdado);
-  const SaveResult r = SaveGoodsSale(e, [] { execLocal(core::dbhouse->qupbd, "delete from jf_xslsb "); });
+  const SaveResult r = SaveGoodsSale(e, [] { Execute(core::dbhouse->qupbd, "delete from jf_xslsb "); });
   if (!r.saved) {
     local.rollback();
     platform::Messages::Show(r.message);

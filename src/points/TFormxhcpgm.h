@@ -12,11 +12,17 @@
 
 class QLabel;
 
+namespace platform {
+class Dataset;
+}
+
 namespace Ui {
 class TFormxhcpgm;
 }
 
 namespace points {
+
+struct MemberFields;
 
 class TFormxhcpgm : public QDialog {
   Q_OBJECT
@@ -48,8 +54,14 @@ class TFormxhcpgm : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The values of the line in the entry fields, checked and converted; false after a message.
+  struct EnteredValues {
+    long double sl = 0, dj = 0, je = 0, jhdj = 0;
+  };
+  bool EnteredLine(const QString& positiveInCorrection, EnteredValues* line) const;
+  void BindLine(platform::Dataset& q, const EnteredValues& line) const;
   bool HasLines() const;
-  Member CurrentMember() const;
+  MemberFields Fields() const;
   void OpenLines();
 
   std::unique_ptr<Ui::TFormxhcpgm> ui_;

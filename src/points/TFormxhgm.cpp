@@ -4,15 +4,14 @@
 #include <QKeyEvent>
 
 #include "core/DataModule.h"
-#include "core/helpers/GridExport.h"
 #include "core/helpers/KeyFilters.h"
-#include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "points/MemberHistory.h"
 #include "points/MemberSaves.h"
+#include "points/MemberWidgets.h"
 #include "points/TFormdckh.h"
 #include "ui_TFormxhgm.h"
 
@@ -68,63 +67,25 @@ TFormxhgm::TFormxhgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->BitBtn4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { LookUpIntroducer(); }); });
   connect(ui_->ini, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunHistory(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->ini, &QPushButton::click);
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
-    platform::Dataset& q = core::dbhouse->qgmcx;
-    if (!q.Active() || q.IsEmpty()) return;
-    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
-  });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
 
-  // The history dates with their ">>>" pickers.
-  core::AttachDateButton(ui_->Edit12, ui_->BitBtn1);
-  core::AttachDateButton(ui_->Edit13, ui_->BitBtn2);
-  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui_->Edit12, ui_->Edit13); });
-    ui_->BitBtn1->setVisible(false);
-  });
-  connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui_->Edit13, nullptr); });
-    ui_->BitBtn2->setVisible(false);
-  });
-  ui_->BitBtn1->setVisible(false);
-  ui_->BitBtn2->setVisible(false);
+  AttachHistoryDates(this, ui_->Edit12, ui_->BitBtn1, ui_->Edit13, ui_->BitBtn2);
 }
 
 TFormxhgm::~TFormxhgm() = default;
 
-void TFormxhgm::SetMember(const Member& m) {
-  ui_->Edit6->setText(m.khxm);
-  ui_->Edit7->setText(m.khxb);
-  ui_->Edit8->setText(m.khdh);
-  ui_->Edit9->setText(m.khsj);
-  ui_->Edit10->setText(m.addr);
-  ui_->Edit11->setText(m.bz);
-  ui_->Edit1->setText(m.khkh);
-  ui_->Edit2->setText(m.djh);
-  ui_->Edit16->setText(m.ygxm);
+MemberFields TFormxhgm::Fields() const {
+  return {ui_->Edit6, ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10, ui_->Edit11, ui_->Edit1, ui_->Edit2, ui_->Edit16};
 }
 
-Member TFormxhgm::CurrentMember() const {
-  Member m;
-  m.khxm = ui_->Edit6->text();
-  m.khxb = ui_->Edit7->text();
-  m.khdh = ui_->Edit8->text();
-  m.khsj = ui_->Edit9->text();
-  m.addr = ui_->Edit10->text();
-  m.bz = ui_->Edit11->text();
-  m.khkh = ui_->Edit1->text();
-  m.djh = ui_->Edit2->text();
-  m.ygxm = ui_->Edit16->text();
-  return m;
-}
+void TFormxhgm::SetMember(const Member& m) { Fields().Fill(m); }
 
 void TFormxhgm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  const QDate today = QDate::currentDate();
-  ui_->Edit12->setText(platform::DateToText(today.addDays(-360)));
-  ui_->Edit13->setText(platform::DateToText(today));
+  PresetHistoryDates(ui_->Edit12, ui_->Edit13);
   platform::Guarded([this] { FillOperatorFilter(ui_->cbczy); });
   ui_->ini->click();
   ui_->Edit3->setFocus();
@@ -173,7 +134,7 @@ void TFormxhgm::RunHistory() {
 
 void TFormxhgm::Save() {
   PurchaseEntry e;
-  e.member = CurrentMember();
+  e.member = Fields().Read();
   e.kind = ui_->rbb2->isChecked()   ? PurchaseKind::Refund
            : ui_->rbb3->isChecked() ? PurchaseKind::Correction
                                     : PurchaseKind::Consumption;

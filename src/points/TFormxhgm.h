@@ -16,6 +16,8 @@ class TFormxhgm;
 
 namespace points {
 
+struct MemberFields;
+
 class TFormxhgm : public QDialog {
   Q_OBJECT
  public:
@@ -36,7 +38,7 @@ class TFormxhgm : public QDialog {
 
  private:
   void TypeChosen();
-  Member CurrentMember() const;
+  MemberFields Fields() const;
 
   std::unique_ptr<Ui::TFormxhgm> ui_;
   bool shown_ = false;

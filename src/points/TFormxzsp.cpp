@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "points/MemberCommon.h"
+#include "points/MemberSql.h"
 #include "platform/Messages.h"
 #include "ui_TFormxzsp.h"
 
@@ -50,21 +51,9 @@ void TFormxzsp::Save() {
   const double jf = static_cast<double>(NumberOf(ui_->Edit4->text(), "兑换需积分数"));
   // The goods of that name are replaced as a whole or not at all.
   platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-    platform::Dataset& qup = core::dbhouse->qup;
-    qup.Close();
-    qup.ClearSQL();
-    qup.AddSQL("delete from jf_spmcbd where spmc= :spmc ");
-    qup.SetParam("spmc", ui_->Edit1->text());
-    qup.ExecSQL();
-    platform::Dataset& qins = core::dbhouse->qins;
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:spmc,:pyzjh,:dj,:jf)");
-    qins.SetParam("spmc", ui_->Edit1->text());
-    qins.SetParam("pyzjh", ui_->Edit2->text());
-    qins.SetParam("dj", dj);
-    qins.SetParam("jf", jf);
-    qins.ExecSQL();
+    Execute(core::dbhouse->qup, "delete from jf_spmcbd where spmc= :spmc ", {{"spmc", ui_->Edit1->text()}});
+    Execute(core::dbhouse->qins, "insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:spmc,:pyzjh,:dj,:jf)",
+            {{"spmc", ui_->Edit1->text()}, {"pyzjh", ui_->Edit2->text()}, {"dj", dj}, {"jf", jf}});
   });
   for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) f->clear();
   platform::Dataset& list = core::dbhouse->qspcx;

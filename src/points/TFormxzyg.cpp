@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Messages.h"
 #include "points/MemberCommon.h"
+#include "points/MemberSql.h"
 #include "ui_TFormxzyg.h"
 
 namespace points {
@@ -37,21 +38,12 @@ void TFormxzyg::Save() {
   }
   // The staff member of that name is replaced as a whole or not at all.
   platform::RunTransaction(core::dbhouse->adoacccon, [this] {
-    platform::Dataset& qup = core::dbhouse->qup;
-    qup.Close();
-    qup.ClearSQL();
-    qup.AddSQL("delete from jf_ygb where ygxm= :ygxm ");
-    qup.SetParam("ygxm", ui_->Edit1->text());
-    qup.ExecSQL();
-    platform::Dataset& qins = core::dbhouse->qins;
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)");
-    qins.SetParam("ygxm", ui_->Edit1->text());
-    qins.SetParam("pyzjh", ui_->Edit2->text());
-    qins.SetParam("lxdh", ui_->Edit3->text());
-    qins.SetParam("bzsm", ui_->Edit4->text());
-    qins.ExecSQL();
+    Execute(core::dbhouse->qup, "delete from jf_ygb where ygxm= :ygxm ", {{"ygxm", ui_->Edit1->text()}});
+    Execute(core::dbhouse->qins, "insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)",
+            {{"ygxm", ui_->Edit1->text()},
+             {"pyzjh", ui_->Edit2->text()},
+             {"lxdh", ui_->Edit3->text()},
+             {"bzsm", ui_->Edit4->text()}});
   });
   platform::Dataset& list = core::dbhouse->qygcx;
   if (!list.lastStatement().isEmpty()) {

@@ -4,11 +4,11 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
-#include "core/helpers/GridExport.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "points/MemberCommon.h"
+#include "points/MemberWidgets.h"
 #include "points/TFormxzyg.h"
 #include "ui_TFormygcx.h"
 
@@ -17,12 +17,7 @@ namespace points {
 TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormygcx>()) {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
-  auto* panel0 = new QLabel("总记录数：", ui_->sb1);
-  auto* panel1 = new QLabel("0", ui_->sb1);
-  panel1->setObjectName("sb1Panel1");
-  panel1->setMinimumWidth(100);
-  ui_->sb1->addWidget(panel0);
-  ui_->sb1->addWidget(panel1);
+  count_ = AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qygcx;
   ui_->DBGrid1->setDataset(&list);
@@ -38,17 +33,13 @@ TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   });
   connect(ui_->spSkinButton3, &QPushButton::clicked, this,
           [] { platform::Guarded([] { DeleteCurrentRow(core::dbhouse->qygcx, "jf_ygb"); }); });
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
-    platform::Dataset& q = core::dbhouse->qygcx;
-    if (!q.Active() || q.IsEmpty()) return;
-    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
-  });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFormygcx::~TFormygcx() = default;
 
-QString TFormygcx::StatusCount() const { return ui_->sb1->findChild<QLabel*>("sb1Panel1")->text(); }
+QString TFormygcx::StatusCount() const { return count_->text(); }
 
 void TFormygcx::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -70,7 +61,7 @@ void TFormygcx::RunQuery() {
   q.SetParam("pyzjh", prefix);
   if (!ui_->Edit2->text().isEmpty()) q.SetParam("lxdh", ui_->Edit2->text());
   q.Open();
-  ui_->sb1->findChild<QLabel*>("sb1Panel1")->setText(QString::number(q.RecordCount()));
+  count_->setText(QString::number(q.RecordCount()));
 }
 
 }  // namespace points

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class TFormygcx;
 }
@@ -27,6 +29,7 @@ class TFormygcx : public QWidget {
  private:
   std::unique_ptr<Ui::TFormygcx> ui_;
   bool shown_ = false;
+  QLabel* count_ = nullptr;
 };
 
 }  // namespace points

@@ -2,7 +2,10 @@
 // A small member-side data set on the engine under test, and reading rows back as the windows
 // store them.
 
+#include <QProcess>
 #include <QSqlQuery>
+#include <QTest>
+#include <memory>
 #include <QStringList>
 #include <QVariant>
 
@@ -11,6 +14,7 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Modal.h"
+#include "points/MemberCommon.h"
 #include "support/TestSupport.h"
 
 namespace memberfixture {
@@ -78,6 +82,37 @@ inline void resetLogin() {
   core::GlobalSettings->strjfz3 = "1";
   core::SelectedRowIid = 0;
   platform::Modal::Reset();
+}
+
+// A member as the customer desk hands it to a dialog.
+inline points::Member memberRow(const QString& djh) {
+  platform::Dataset q(core::dbhouse->adoacccon, "fixture_member");
+  q.SetSQL("select * from jf_khzlb where djh= :djh");
+  q.SetParam("djh", djh);
+  q.Open();
+  return points::Member::FromRow(q);
+}
+
+// A member dialog opened for a member, shown on its own.
+template <typename Dialog>
+std::unique_ptr<Dialog> openFor(const QString& djh) {
+  auto w = std::make_unique<Dialog>(nullptr);
+  w->SetMember(memberRow(djh));
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get())) qFatal("the dialog was not shown");
+  return w;
+}
+
+// Today's number prefix + operator 007 + sequence.
+inline QString docNumber(const char* prefix, int seq) {
+  return prefix + QDate::currentDate().toString("yyMMdd") + "007" + QString::number(seq).rightJustified(4, '0');
+}
+
+inline QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", pdf, "-"});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 inline QString balance(const QString& djh) { return value("select zjfs from jf_khzlb where djh='" + djh + "'"); }

@@ -27,17 +27,6 @@
 using namespace memberfixture;
 using points::TFormftgl;
 
-namespace {
-
-QString pdfText(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", pdf, "-"});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-}  // namespace
-
 class FtglWindowTest : public QObject {
   Q_OBJECT
   std::unique_ptr<testsupport::ProgramEnvironment> env_;

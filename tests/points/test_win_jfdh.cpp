@@ -25,29 +25,6 @@
 using namespace memberfixture;
 using points::TFormjfdh;
 
-namespace {
-
-points::Member memberRow(const QString& djh) {
-  platform::Dataset q(core::dbhouse->adoacccon, "member");
-  q.SetSQL("select * from jf_khzlb where djh= :djh");
-  q.SetParam("djh", djh);
-  q.Open();
-  return points::Member::FromRow(q);
-}
-
-QString pdfText(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", pdf, "-"});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString number(int seq) {
-  return "DH" + QDate::currentDate().toString("yyMMdd") + "007" + QString::number(seq).rightJustified(4, '0');
-}
-
-}  // namespace
-
 class JfdhWindowTest : public QObject {
   Q_OBJECT
   std::unique_ptr<testsupport::ProgramEnvironment> env_;
@@ -55,12 +32,7 @@ class JfdhWindowTest : public QObject {
   testsupport::TempFolder pdfs_;
   Ui::TFormjfdh* ui() { return w_->ui(); }
 
-  void open(const QString& djh = "K1") {
-    w_ = std::make_unique<TFormjfdh>(nullptr);
-    w_->SetMember(memberRow(djh));
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-  }
+  void open(const QString& djh = "K1") { w_ = openFor<TFormjfdh>(djh); }
   // The exchange goods looked up by a search text (one match), then the quantity typed.
   void lookUp(const QString& search, const QString& quantity = QString()) {
     gestures::fill(ui()->Edit14, search);
@@ -154,7 +126,7 @@ class JfdhWindowTest : public QObject {
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
     QCOMPARE(movements(), QString("积分兑换|100|-90|10|保温杯|30|3"));
     QCOMPARE(rows("select djhr,djh,khkh,khxm,pyzjh,bzsm,ygxm,czy from jf_dhmxb"),
-             QStringList{number(1) + "|K1|8001|张三|ZS|换杯子|周敏|王会计"});
+             QStringList{docNumber("DH", 1) + "|K1|8001|张三|ZS|换杯子|周敏|王会计"});
     QCOMPARE(balance("K1"), QString("10"));
     QCOMPARE(ui()->Edit3->text(), QString("10"));
     QCOMPARE(ui()->Edit1->text(), QString("-"));

@@ -23,18 +23,6 @@ using points::TFormxhcpgm;
 
 namespace {
 
-points::Member memberRow(const QString& djh) {
-  platform::Dataset q(core::dbhouse->adoacccon, "member");
-  q.SetSQL("select * from jf_khzlb where djh= :djh");
-  q.SetParam("djh", djh);
-  q.Open();
-  return points::Member::FromRow(q);
-}
-
-QString number(int seq) {
-  return "XH" + QDate::currentDate().toString("yyMMdd") + "007" + QString::number(seq).rightJustified(4, '0');
-}
-
 QStringList localRows(const QString& sql) {
   platform::Dataset q(core::dbhouse->bdado, "local_rows");
   q.SetSQL(sql);
@@ -57,12 +45,7 @@ class XhcpgmWindowTest : public QObject {
   std::unique_ptr<TFormxhcpgm> w_;
   Ui::TFormxhcpgm* ui() { return w_->ui(); }
 
-  void open(const QString& djh = "K1") {
-    w_ = std::make_unique<TFormxhcpgm>(nullptr);
-    w_->SetMember(memberRow(djh));
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-  }
+  void open(const QString& djh = "K1") { w_ = openFor<TFormxhcpgm>(djh); }
   // A line: the goods searched by text (pickerRow chooses among several), the quantity typed,
   // optionally the price typed over, then "输入完一行确定".
   void addLine(const QString& search, const QString& quantity, int pickerRow = -1, const QString& price = QString()) {
@@ -134,13 +117,13 @@ class XhcpgmWindowTest : public QObject {
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
     const QString today = platform::DateToText(QDate::currentDate());
     QCOMPARE(rows("select djh,spbh,sl,dj,je,drq,czy,ckmc from jf_xsb order by spbh"),
-             (QStringList{number(1) + "|A01|2|12.5|25|" + today + "|王会计|总仓库",
-                          number(1) + "|B02|10|3.5|35|" + today + "|王会计|总仓库",
-                          number(1) + "|C03|1|10|10|" + today + "|王会计|总仓库"}));
+             (QStringList{docNumber("XH", 1) + "|A01|2|12.5|25|" + today + "|王会计|总仓库",
+                          docNumber("XH", 1) + "|B02|10|3.5|35|" + today + "|王会计|总仓库",
+                          docNumber("XH", 1) + "|C03|1|10|10|" + today + "|王会计|总仓库"}));
     // Stock of the chosen warehouse only, valued at the purchase price.
     QCOMPARE(stock(), QString("A01|总仓库|38|304;A01|东仓库|5|40;B02|总仓库|90|180;C03|总仓库|9|0"));
     QCOMPARE(rows("select djhr,czlx,xhje,cbje,ylje,jf,bzsm,khkh,ygxm from jf_xhgmb"),
-             QStringList{number(1) + "|消费购买|70|36|34|7||8001|周敏"});
+             QStringList{docNumber("XH", 1) + "|消费购买|70|36|34|7||8001|周敏"});
     QVERIFY(value("select gmlx from jf_xhgmb").isEmpty());
     QCOMPARE(rows("select zjfs,zxhje,zcbje,zylje from jf_khzlb where djh='K1'"), QStringList{"107|1070|836|234"});
     // Ready for the next document.
@@ -186,9 +169,9 @@ class XhcpgmWindowTest : public QObject {
     addLine("xz", "20");  // 70
     gestures::click(ui()->BitBtn7);
     QCOMPARE(rows("select djhr,djh,khxm,khkh,gmlx,xhje,cbje,ylje,jf from jf_xhgmb order by djhr"),
-             (QStringList{number(1) + "|K1|张三|8001|被介绍购买|70|40|30|14",
-                          number(2) + "|K2|李四|8002|介绍别人购买|0|0|0|7"}));
-    QCOMPARE(rows("select djh from jf_xsb"), QStringList{number(1)});
+             (QStringList{docNumber("XH", 1) + "|K1|张三|8001|被介绍购买|70|40|30|14",
+                          docNumber("XH", 2) + "|K2|李四|8002|介绍别人购买|0|0|0|7"}));
+    QCOMPARE(rows("select djh from jf_xsb"), QStringList{docNumber("XH", 1)});
     QCOMPARE(rows("select zjfs,zxhje,zcbje,zylje from jf_khzlb where djh in ('K1','K2') order by djh"),
              (QStringList{"114|1070|840|230", "57|500|400|100"}));
   }

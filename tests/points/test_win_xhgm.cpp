@@ -23,18 +23,7 @@ using points::TFormxhgm;
 
 namespace {
 
-points::Member memberRow(const QString& djh) {
-  platform::Dataset q(core::dbhouse->adoacccon, "member");
-  q.SetSQL("select * from jf_khzlb where djh= :djh");
-  q.SetParam("djh", djh);
-  q.Open();
-  return points::Member::FromRow(q);
-}
-
 QString today() { return platform::DateToText(QDate::currentDate()); }
-QString number(int seq) {
-  return "XH" + QDate::currentDate().toString("yyMMdd") + "007" + QString::number(seq).rightJustified(4, '0');
-}
 
 }  // namespace
 
@@ -44,12 +33,7 @@ class XhgmWindowTest : public QObject {
   std::unique_ptr<TFormxhgm> w_;
   Ui::TFormxhgm* ui() { return w_->ui(); }
 
-  void open(const QString& djh = "K1") {
-    w_ = std::make_unique<TFormxhgm>(nullptr);
-    w_->SetMember(memberRow(djh));
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-  }
+  void open(const QString& djh = "K1") { w_ = openFor<TFormxhgm>(djh); }
   void choose(QRadioButton* radio) { gestures::click(radio); }
   // The clerk's entry: amount, cost (skipped when null), remark, then "保存" or Enter in the remark.
   void enter(const QString& amount, const QString& cost, const QString& remark = QString(), bool byEnter = false) {
@@ -177,7 +161,7 @@ class XhgmWindowTest : public QObject {
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
     QCOMPARE(rows("select czlx,xhje,cbje,ylje,jf from jf_xhgmb"), QStringList{row});
     QCOMPARE(rows("select djhr,djh,khkh,khxm,pyzjh,khxb,khdh,khsj,addr,rq,bzsm,nf,yf,ygxm,czy from jf_xhgmb"),
-             QStringList{number(1) + "|K1|8001|张三|ZS|男|0571-1|139001|东区1栋|" + today() + "|备注一|" +
+             QStringList{docNumber("XH", 1) + "|K1|8001|张三|ZS|男|0571-1|139001|东区1栋|" + today() + "|备注一|" +
                          QDate::currentDate().toString("yyyy") + "|" + QDate::currentDate().toString("MM") +
                          "|周敏|王会计"});
     QVERIFY(value("select gmlx from jf_xhgmb").isEmpty());
@@ -199,7 +183,7 @@ class XhgmWindowTest : public QObject {
     open();
     enter("10", "1");
     enter("20", "2");
-    QCOMPARE(rows("select djhr from jf_xhgmb order by djhr"), (QStringList{number(1), number(2)}));
+    QCOMPARE(rows("select djhr from jf_xhgmb order by djhr"), (QStringList{docNumber("XH", 1), docNumber("XH", 2)}));
   }
 
   // Every refusal shows its message and writes nothing.
@@ -267,8 +251,8 @@ class XhgmWindowTest : public QObject {
     QVERIFY(ui()->Edit15->hasFocus());
     enter("100", "30", "介绍");
     QCOMPARE(rows("select djhr,khxm,khkh,djh,khxb,addr,gmlx,xhje,cbje,ylje,jf,ygxm,bzsm from jf_xhgmb order by djhr"),
-             (QStringList{number(1) + "|张三|8001|K1|男|东区1栋|被介绍购买|100|30|70|50|周敏|介绍",
-                          number(2) + "|李四|8002|K2|女|东区2栋|介绍别人购买|0|0|0|10|周敏|介绍"}));
+             (QStringList{docNumber("XH", 1) + "|张三|8001|K1|男|东区1栋|被介绍购买|100|30|70|50|周敏|介绍",
+                          docNumber("XH", 2) + "|李四|8002|K2|女|东区2栋|介绍别人购买|0|0|0|10|周敏|介绍"}));
     QCOMPARE(storedTotals("K1"), QString("150|1100|830|270"));
     QCOMPARE(storedTotals("K2"), QString("60|500|400|100"));
     QCOMPARE(ui()->Edit14->text(), QString());

@@ -31,9 +31,10 @@ inline QString value(const QString& sql) {
 }
 inline int count(const QString& fromWhere) { return value("select count(*) from " + fromWhere).toInt(); }
 
-// Every row of a statement, its columns joined by "|", rows in statement order.
-inline QStringList rows(const QString& sql) {
-  platform::Dataset q(core::dbhouse->adoacccon, "fixture_rows");
+// Every row of a statement (on the shared database unless another connection is named), its
+// columns joined by "|", rows in statement order.
+inline QStringList rows(const QString& sql, platform::Connection* connection = nullptr) {
+  platform::Dataset q(connection ? *connection : core::dbhouse->adoacccon, "fixture_rows");
   q.SetSQL(sql);
   QStringList out;
   for (q.Open(); !q.Eof(); q.Next()) {

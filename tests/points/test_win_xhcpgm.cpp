@@ -23,17 +23,7 @@ using points::TFormxhcpgm;
 
 namespace {
 
-QStringList localRows(const QString& sql) {
-  platform::Dataset q(core::dbhouse->bdado, "local_rows");
-  q.SetSQL(sql);
-  QStringList out;
-  for (q.Open(); !q.Eof(); q.Next()) {
-    QStringList cols;
-    for (int c = 0; c < q.FieldNames().size(); ++c) cols << q.FieldAt(c).AsString();
-    out << cols.join('|');
-  }
-  return out;
-}
+QStringList localRows(const QString& sql) { return rows(sql, &core::dbhouse->bdado); }
 
 const char* kStartStock = "A01|总仓库|40|320;A01|东仓库|5|40;B02|总仓库|100|200;C03|总仓库|10|0";
 

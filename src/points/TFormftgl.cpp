@@ -89,6 +89,7 @@ TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   count_ = AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qftkh;
+  list.SetUpdateTarget("jf_khzlb", "iid");
   ui_->DBGrid1->setDataset(&list);
   ui_->DBGrid1->setColumns({{"khkh", "客户卡号"},
                             {"khxm", "客户姓名"},

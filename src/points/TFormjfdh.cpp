@@ -24,6 +24,7 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   platform::Dataset& history = core::dbhouse->qjfcx;
+  history.SetUpdateTarget("jf_dhmxb", "iid");
   ui_->DBGrid1->setDataset(&history);
   ui_->DBGrid1->setColumns({{"rq", "日期"},
                             {"sj", "时间"},

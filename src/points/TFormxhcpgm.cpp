@@ -43,6 +43,7 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   }
   ui_->sb1->setSizeGripEnabled(false);
 
+  core::dbhouse->qgmcx.SetUpdateTarget("jf_xhgmb", "djhr");
   ui_->DBGrid1->setDataset(&core::dbhouse->qgmcx);
   ui_->DBGrid1->setColumns(PurchaseHistoryColumns(true));
   ui_->DBGrid1->setRowColor(NegativeAmountInRed);

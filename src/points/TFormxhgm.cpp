@@ -35,6 +35,7 @@ TFormxhgm::TFormxhgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
 
   // The history grid: a refund or a correction (a negative amount) is drawn in red.
   platform::Dataset& history = core::dbhouse->qgmcx;
+  history.SetUpdateTarget("jf_xhgmb", "djhr");
   ui_->DBGrid1->setDataset(&history);
   ui_->DBGrid1->setColumns(PurchaseHistoryColumns(false));
   ui_->DBGrid1->setRowColor(NegativeAmountInRed);

@@ -20,6 +20,7 @@ TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   count_ = AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qygcx;
+  list.SetUpdateTarget("jf_ygb", "iid");
   ui_->DBGrid1->setDataset(&list);
   ui_->DBGrid1->setColumns({{"ygxm", "员工姓名"}, {"pyzjh", "助记符"}, {"lxdh", "联系方式"}, {"bzsm", "备注说明"}});
   ui_->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

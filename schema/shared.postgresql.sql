@@ -413,11 +413,22 @@ CREATE INDEX ix_jf_khzlb_khkh ON jf_khzlb (khkh);
 CREATE INDEX ix_jf_khzlb_khxm ON jf_khzlb (khxm);
 CREATE INDEX ix_jf_khzlb_pyzjh ON jf_khzlb (pyzjh);
 CREATE INDEX ix_jf_khzlb_djrq ON jf_khzlb (djrq);
+-- the customer desk's presets and searches
+CREATE INDEX ix_jf_khzlb_xhrq ON jf_khzlb (xhrq);
+CREATE INDEX ix_jf_khzlb_zxhje ON jf_khzlb (zxhje);
+CREATE INDEX ix_jf_khzlb_zylje ON jf_khzlb (zylje);
+CREATE INDEX ix_jf_khzlb_zjfs ON jf_khzlb (zjfs);
+CREATE INDEX ix_jf_khzlb_khdh ON jf_khzlb (khdh);
+CREATE INDEX ix_jf_khzlb_khsj ON jf_khzlb (khsj);
 CREATE INDEX ix_jf_xhgmb_djh ON jf_xhgmb (djh);
 CREATE INDEX ix_jf_xhgmb_rq ON jf_xhgmb (rq);
 CREATE INDEX ix_jf_xhgmb_ygxm ON jf_xhgmb (ygxm);
+-- a member's consumption history by date
+CREATE INDEX ix_jf_xhgmb_djh_rq ON jf_xhgmb (djh, rq);
 CREATE INDEX ix_jf_dhmxb_djh ON jf_dhmxb (djh);
 CREATE INDEX ix_jf_dhmxb_rq ON jf_dhmxb (rq);
+-- a member's points history by date
+CREATE INDEX ix_jf_dhmxb_djh_rq ON jf_dhmxb (djh, rq);
 CREATE INDEX ix_jf_xsb_djh ON jf_xsb (djh);
 CREATE INDEX ix_jf_xsb_drq ON jf_xsb (drq);
 CREATE INDEX ix_jf_xsb_spbh_spmc_ckmc ON jf_xsb (spbh, spmc, ckmc);
@@ -425,6 +436,7 @@ CREATE INDEX ix_jf_spmcb_spbh_spmc_ckmc ON jf_spmcb (spbh, spmc, ckmc);
 CREATE INDEX ix_jf_spmcb_pyzjh ON jf_spmcb (pyzjh);
 CREATE INDEX ix_jf_kcb_spbh_spmc_ckmc ON jf_kcb (spbh, spmc, ckmc);
 CREATE INDEX ix_jf_spmcbd_spmc ON jf_spmcbd (spmc);
+CREATE INDEX ix_jf_spmcbd_pyzjh ON jf_spmcbd (pyzjh);
 CREATE INDEX ix_jf_pdb_drq ON jf_pdb (drq);
 CREATE INDEX ix_jf_dbb_drq ON jf_dbb (drq);
 CREATE INDEX ix_jf_gsb_khkh ON jf_gsb (khkh);
@@ -433,3 +445,5 @@ CREATE INDEX ix_jf_hkb_djh ON jf_hkb (djh);
 CREATE INDEX ix_jf_hkb_drq ON jf_hkb (drq);
 CREATE INDEX ix_jf_ygb_ygxm ON jf_ygb (ygxm);
 CREATE INDEX ix_jf_ckb_ckmc ON jf_ckb (ckmc);
+CREATE INDEX ix_jf_ygb_pyzjh ON jf_ygb (pyzjh);
+CREATE INDEX ix_jf_ygb_lxdh ON jf_ygb (lxdh);

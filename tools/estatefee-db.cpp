@@ -85,7 +85,7 @@ bool Create(const platform::ConnectionParams& params, bool shared, bool force, b
             << " (operator admin, first password " << core::kAdminFirstPassword << ")\n";
       if (sample) {
         core::AddSampleData(connection);
-        out() << "added sample estates, households and charge items\n";
+        out() << "added sample estates, households and charge items, and members, staff, goods and stock\n";
       }
     } else {
       core::CreateLocalDatabase(connection);

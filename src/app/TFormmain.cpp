@@ -7,6 +7,9 @@
 #include "core/TFormzxbz.h"
 #include "core/Tuserfm.h"
 #include "core/Tyhsqglfm.h"
+#include "points/TFormftgl.h"
+#include "points/TFormspcx.h"
+#include "points/TFormygcx.h"
 
 #include <QAction>
 #include <QDialog>
@@ -96,6 +99,12 @@ const ClassCaption kExtraCaptions[] = {
     {"TFormzxbz", "在线帮助"},
     {"TFormxhtj", "数据统计"},
 };
+
+// The member side's menu entries (and their separators), hidden unless the program is started
+// with --member-side.
+const char* const kMemberSideItems[] = {"N5",  "N6",  "s_rccl", "N12", "N17", "N20", "N21", "N23",
+                                        "N24", "N25", "N26",    "N28", "N27", "N29", "s_jfdhcx", "N19",
+                                        "N7",  "N8",  "N11",    "N14", "N15", "N16"};
 
 const char* const kSeparators[] = {"N12", "N20", "N23", "N28", "N7", "N14", "N30", "N3", "N116", "N1"};
 
@@ -273,6 +282,12 @@ void TFormmain::wireNavigationPanel() {
   });
 }
 
+void TFormmain::ShowMemberSide() {
+  for (const char* name : kMemberSideItems)
+    if (QAction* a = findChild<QAction*>(name)) a->setVisible(true);
+  for (QPushButton* b : {ui->spSkinButton5, ui->spSkinButton2, ui->spSkinButton3}) b->setVisible(true);
+}
+
 void TFormmain::openHelpFolder() { platform::Desktop::Open(ProgramFolder() + QStringLiteral("帮助说明")); }
 
 QString TFormmain::FeatureCaption(const QString& className) {
@@ -294,6 +309,9 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormxtcsh")) return new core::TFormxtcsh;
   if (className == QLatin1String("TFormzxbz")) return new core::TFormzxbz;
   if (className == QLatin1String("Tyhsqglfm")) return new core::Tyhsqglfm;
+  if (className == QLatin1String("TFormftgl")) return new points::TFormftgl;
+  if (className == QLatin1String("TFormygcx")) return new points::TFormygcx;
+  if (className == QLatin1String("TFormspcx")) return new points::TFormspcx;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

@@ -32,6 +32,9 @@ QString NewOperatorPassword;
 Tdbhouse::Tdbhouse() {
   // The print buffer lists its rows in household-serial order.
   qkdst.SetSQL("select * from d_djbdy order by xh");
+  // The customer points report: one header row and the listed customers by card number.
+  qkh.SetSQL("select * from tb_khb");
+  qdd.SetSQL("select * from tb_mxb order by khkh,khxm");
 }
 
 Tdbhouse::~Tdbhouse() {
@@ -43,7 +46,9 @@ platform::Dataset* Tdbhouse::dataset(const QString& name) {
   if (n.endsWith("_s")) n.chop(2);
   platform::Dataset* all[] = {&qcx,   &qins,  &qup,   &qsum,  &qy,     &cx,     &pub,     &userk,   &qyhcx,
                               &qmxcx, &qdjcx, &qdcyh, &qsdcx, &qhzcx,  &qdzcx,  &qsq,     &qdel,    &qck,
-                              &quserk, &funk, &subfunk, &yhgrant, &qed, &qkdst, &qinsbd, &qupbd, &qsplsb, &qsumbd};
+                              &quserk, &funk, &subfunk, &yhgrant, &qed, &qkdst, &qinsbd, &qupbd, &qsplsb, &qsumbd,
+                              &qftkh, &qdckh, &qgmcx, &qjfcx, &qdcsp, &qygcx, &qspcx, &qdcspxx, &qls, &qjhdj, &qkh,
+                              &qdd};
   for (platform::Dataset* ds : all)
     if (ds->name() == n) return ds;
   return nullptr;

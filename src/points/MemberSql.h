@@ -1,0 +1,35 @@
+#pragma once
+// One statement on a data-module dataset, as every use of a dataset goes: close it, set its
+// text, bind the named parameters, then execute or open it.
+//   Execute(dbhouse->qup, "update jf_khzlb set zjfs=zjfs+ :zjfs where djh= :djh ", {{"zjfs", 5}, {"djh", key}});
+
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+#include "platform/Dataset.h"
+
+namespace points {
+
+using SqlParams = std::initializer_list<std::pair<const char*, QVariant>>;
+
+inline void Prepare(platform::Dataset& ds, const QString& sql, SqlParams params) {
+  ds.Close();
+  ds.ClearSQL();
+  ds.AddSQL(sql);
+  for (const auto& [name, value] : params) ds.SetParam(QString::fromLatin1(name), value);
+}
+
+// An INSERT, UPDATE or DELETE; returns the rows it touched.
+inline int Execute(platform::Dataset& ds, const QString& sql, SqlParams params = {}) {
+  Prepare(ds, sql, params);
+  return ds.ExecSQL();
+}
+
+inline void OpenWith(platform::Dataset& ds, const QString& sql, SqlParams params = {}) {
+  Prepare(ds, sql, params);
+  ds.Open();
+}
+
+}  // namespace points

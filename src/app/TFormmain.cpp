@@ -1,6 +1,11 @@
 #include "app/TFormmain.h"
 
 #include "charging/TFormdjgl.h"
+#include "points/TFormjfdhcx.h"
+#include "points/TFormkhdhtj.h"
+#include "points/TFormkhjfcx.h"
+#include "points/TFormxhtj.h"
+#include "points/TFormygyjcx.h"
 
 #include <QAction>
 #include <QDialog>
@@ -282,6 +287,11 @@ QString TFormmain::FeatureCaption(const QString& className) {
 
 QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
+  if (className == QLatin1String("TFormxhtj")) return new points::TFormxhtj;
+  if (className == QLatin1String("TFormjfdhcx")) return new points::TFormjfdhcx;
+  if (className == QLatin1String("TFormygyjcx")) return new points::TFormygyjcx;
+  if (className == QLatin1String("TFormkhdhtj")) return new points::TFormkhdhtj;
+  if (className == QLatin1String("TFormkhjfcx")) return new points::TFormkhjfcx;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

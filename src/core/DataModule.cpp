@@ -40,7 +40,9 @@ platform::Dataset* Tdbhouse::dataset(const QString& name) {
   if (n.endsWith("_s")) n.chop(2);
   platform::Dataset* all[] = {&qcx,   &qins,  &qup,   &qsum,  &qy,     &cx,     &pub,     &userk,   &qyhcx,
                               &qmxcx, &qdjcx, &qdcyh, &qsdcx, &qhzcx,  &qdzcx,  &qsq,     &qdel,    &qck,
-                              &quserk, &funk, &subfunk, &yhgrant, &qed, &qkdst, &qinsbd, &qupbd, &qsplsb, &qsumbd};
+                              &quserk, &funk, &subfunk, &yhgrant, &qed, &qkdst, &qinsbd, &qupbd, &qsplsb, &qsumbd,
+                              &qxhtj, &qjfmx, &qyjcx, &qdhtj, &qkhjfcx, &qxsckcx, &qdckc, &qpdcx, &qkccx,
+                              &qdb,   &qgscx, &qhkcx};
   for (platform::Dataset* ds : all)
     if (ds->name() == n) return ds;
   return nullptr;

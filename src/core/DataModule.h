@@ -29,6 +29,11 @@ class Tdbhouse : public QObject {
   platform::Dataset qyhcx{adoacccon, "qyhcx"}, qmxcx{adoacccon, "qmxcx"}, qdjcx{adoacccon, "qdjcx"},
       qdcyh{adoacccon, "qdcyh"}, qsdcx{adoacccon, "qsdcx"}, qhzcx{adoacccon, "qhzcx"}, qdzcx{adoacccon, "qdzcx"},
       qsq{adoacccon, "qsq"}, qdel{adoacccon, "qdel"}, qck{adoacccon, "qck"};
+  // List datasets of the member side's statistics, stock, transfer and member-card windows.
+  platform::Dataset qxhtj{adoacccon, "qxhtj"}, qjfmx{adoacccon, "qjfmx"}, qyjcx{adoacccon, "qyjcx"},
+      qdhtj{adoacccon, "qdhtj"}, qkhjfcx{adoacccon, "qkhjfcx"}, qxsckcx{adoacccon, "qxsckcx"},
+      qdckc{adoacccon, "qdckc"}, qpdcx{adoacccon, "qpdcx"}, qkccx{adoacccon, "qkccx"}, qdb{adoacccon, "qdb"},
+      qgscx{adoacccon, "qgscx"}, qhkcx{adoacccon, "qhkcx"};
   // Operators and rights.
   platform::Dataset quserk{adoacccon, "quserk"}, funk{adoacccon, "funk"}, subfunk{adoacccon, "subfunk"},
       yhgrant{adoacccon, "yhgrant"}, qed{adoacccon, "qed"};

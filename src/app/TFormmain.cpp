@@ -1,7 +1,10 @@
 #include "app/TFormmain.h"
 
 #include "charging/TFormdjgl.h"
+#include "points/TFormckpd.h"
 #include "points/TFormjfdhcx.h"
+#include "points/TFormkccx.h"
+#include "points/TFormxsckcx.h"
 #include "points/TFormkhdhtj.h"
 #include "points/TFormkhjfcx.h"
 #include "points/TFormxhtj.h"
@@ -292,6 +295,9 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormygyjcx")) return new points::TFormygyjcx;
   if (className == QLatin1String("TFormkhdhtj")) return new points::TFormkhdhtj;
   if (className == QLatin1String("TFormkhjfcx")) return new points::TFormkhjfcx;
+  if (className == QLatin1String("TFormxsckcx")) return new points::TFormxsckcx;
+  if (className == QLatin1String("TFormkccx")) return new points::TFormkccx;
+  if (className == QLatin1String("TFormckpd")) return new points::TFormckpd;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

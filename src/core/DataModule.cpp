@@ -29,6 +29,9 @@ int ChildFormLeft = 0;
 Tdbhouse::Tdbhouse() {
   // The print buffer lists its rows in household-serial order.
   qkdst.SetSQL("select * from d_djbdy order by xh");
+  // The customer points report: one header row and the listed customers by card number.
+  qkh.SetSQL("select * from tb_khb");
+  qdd.SetSQL("select * from tb_mxb order by khkh,khxm");
 }
 
 Tdbhouse::~Tdbhouse() {
@@ -42,7 +45,9 @@ platform::Dataset* Tdbhouse::dataset(const QString& name) {
                               &qmxcx, &qdjcx, &qdcyh, &qsdcx, &qhzcx,  &qdzcx,  &qsq,     &qdel,    &qck,
                               &quserk, &funk, &subfunk, &yhgrant, &qed, &qkdst, &qinsbd, &qupbd, &qsplsb, &qsumbd,
                               &qxhtj, &qjfmx, &qyjcx, &qdhtj, &qkhjfcx, &qxsckcx, &qdckc, &qpdcx, &qkccx,
-                              &qdb,   &qgscx, &qhkcx};
+                              &qdb,   &qgscx, &qhkcx,
+                              &qftkh, &qdckh, &qgmcx, &qjfcx, &qdcsp, &qygcx, &qspcx, &qdcspxx, &qls, &qjhdj, &qkh,
+                              &qdd};
   for (platform::Dataset* ds : all)
     if (ds->name() == n) return ds;
   return nullptr;

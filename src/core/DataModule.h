@@ -29,6 +29,14 @@ class Tdbhouse : public QObject {
   platform::Dataset qyhcx{adoacccon, "qyhcx"}, qmxcx{adoacccon, "qmxcx"}, qdjcx{adoacccon, "qdjcx"},
       qdcyh{adoacccon, "qdcyh"}, qsdcx{adoacccon, "qsdcx"}, qhzcx{adoacccon, "qhzcx"}, qdzcx{adoacccon, "qdzcx"},
       qsq{adoacccon, "qsq"}, qdel{adoacccon, "qdel"}, qck{adoacccon, "qck"};
+  // List datasets of the member side: customer desk, customer picker, purchase history,
+  // points history, exchange-goods picker, staff and exchange-goods lists, goods picker.
+  platform::Dataset qftkh{adoacccon, "qftkh"}, qdckh{adoacccon, "qdckh"}, qgmcx{adoacccon, "qgmcx"},
+      qjfcx{adoacccon, "qjfcx"}, qdcsp{adoacccon, "qdcsp"}, qygcx{adoacccon, "qygcx"}, qspcx{adoacccon, "qspcx"},
+      qdcspxx{adoacccon, "qdcspxx"};
+  // The introducer's member row and a goods row's purchase price during a save; the customer
+  // points report's buffers (header qkh, published as qkhdb_s; detail qdd, as qdddb_s).
+  platform::Dataset qls{adoacccon, "qls"}, qjhdj{adoacccon, "qjhdj"}, qkh{adoacccon, "qkh"}, qdd{adoacccon, "qdd"};
   // List datasets of the member side's statistics, stock, transfer and member-card windows.
   platform::Dataset qxhtj{adoacccon, "qxhtj"}, qjfmx{adoacccon, "qjfmx"}, qyjcx{adoacccon, "qyjcx"},
       qdhtj{adoacccon, "qdhtj"}, qkhjfcx{adoacccon, "qkhjfcx"}, qxsckcx{adoacccon, "qxsckcx"},

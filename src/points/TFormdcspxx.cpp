@@ -1,0 +1,63 @@
+#include "points/TFormdcspxx.h"
+
+#include "core/DataModule.h"
+#include "platform/Grid.h"
+#include "platform/Messages.h"
+#include "platform/Modal.h"
+#include "ui_TFormdcspxx.h"
+
+namespace points {
+
+namespace {
+const char* const kNothingFound = "没有查询到您需要的记录！";
+}
+
+TFormdcspxx::TFormdcspxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique<Ui::TFormdcspxx>()) {
+  ui_->setupUi(this);
+  ui_->DBGrid1->setColumns({{"spbh", "商品编号"},
+                            {"spmc", "商品名称"},
+                            {"dw", "单位"},
+                            {"jhdj", "进货单价"},
+                            {"dj", "销售单价"},
+                            {"kcsl", "库存数量"}});
+  wirePicker(ui_->DBGrid1, &core::dbhouse->qdcspxx, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] {
+    SearchGoods(ui_->Edit1->text());
+    if (core::dbhouse->qdcspxx.IsEmpty()) platform::Messages::Show(kNothingFound);
+  });
+}
+
+TFormdcspxx::~TFormdcspxx() = default;
+
+void SearchGoods(const QString& text, const QString& warehouse) {
+  platform::Dataset& q = core::dbhouse->qdcspxx;
+  q.Close();
+  q.ClearSQL();
+  q.AddSQL("select jf_spmcb.iid,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,jf_spmcb.dj,jf_spmcb.jhdj,jf_kcb.kcsl,"
+           "jf_spmcb.ckmc from jf_spmcb,jf_kcb where  jf_spmcb.spbh=jf_kcb.spbh and jf_spmcb.spmc=jf_kcb.spmc and "
+           "jf_spmcb.ckmc=jf_kcb.ckmc ");
+  q.AddSQL(" and  (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc or pyzjh like :pyzjh ) ");
+  if (!warehouse.isEmpty()) q.AddSQL(" and jf_kcb.ckmc= :ckmc ");
+  // The goods row's identity keeps rows of one name in a fixed order.
+  q.AddSQL(" order by jf_spmcb.spmc,jf_spmcb.iid");
+  q.SetParam("spbh", text + "%");
+  q.SetParam("spmc", "%" + text + "%");
+  q.SetParam("pyzjh", text + "%");
+  if (!warehouse.isEmpty()) q.SetParam("ckmc", warehouse);
+  q.Open();
+}
+
+bool FindGoods(QWidget* owner, const QString& text, const QString& warehouse) {
+  platform::Dataset& q = core::dbhouse->qdcspxx;
+  SearchGoods(text, warehouse);
+  if (q.IsEmpty()) {
+    q.Close();
+    platform::Messages::Show(kNothingFound);
+    return false;
+  }
+  if (q.RecordCount() == 1) return true;
+  TFormdcspxx picker(owner);
+  // After a search of its own that found nothing, the picker has no row to hand over.
+  return platform::Modal::Exec(&picker) == 6 && q.Active() && !q.IsEmpty();
+}
+
+}  // namespace points

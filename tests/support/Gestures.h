@@ -1,0 +1,94 @@
+#pragma once
+// A clerk's gestures, sent the way the desktop sends them: to the top-level window (QWindow)
+// that holds the widget, at the widget's position mapped into that window, and keys with the
+// text the desktop sends (Tab "\t", Return "\r", Shift+Tab as Backtab without text). A button
+// inside an MDI child is clicked through the main window's QWindow.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace gestures {
+
+inline QWindow* windowOf(QWidget* w) {
+  QWidget* top = w->window();
+  if (!top->windowHandle()) top->winId();
+  return top->windowHandle();
+}
+
+// Makes the widget's top-level window the active one, so that keys reach its focus widget.
+inline void activate(QWidget* w) {
+  QWidget* top = w->window();
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    QTest::qWaitForWindowActive(top, 1000);
+  }
+}
+
+inline QPoint inWindow(QWidget* w, QPoint local) { return w->mapTo(w->window(), local); }
+
+// A left click at local (the widget's centre when null).
+inline void click(QWidget* w, QPoint local = QPoint(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  if (!w->isVisible()) qFatal("click on the hidden widget %s", qPrintable(w->objectName()));
+  activate(w);
+  if (local.isNull()) local = w->rect().center();
+  QTest::mouseClick(windowOf(w), Qt::LeftButton, mods, inWindow(w, local));
+}
+
+inline void doubleClick(QWidget* w, QPoint local = QPoint()) {
+  activate(w);
+  if (local.isNull()) local = w->rect().center();
+  QTest::mouseDClick(windowOf(w), Qt::LeftButton, Qt::NoModifier, inWindow(w, local));
+}
+
+// A cell of a grid: clicked or double-clicked where it is drawn.
+inline QPoint cellPoint(QAbstractItemView* grid, int row, int column) {
+  const QModelIndex index = grid->model()->index(row, column);
+  grid->scrollTo(index);
+  return grid->visualRect(index).center();
+}
+inline void clickCell(QAbstractItemView* grid, int row, int column = 0) {
+  click(grid->viewport(), cellPoint(grid, row, column));
+}
+inline void doubleClickCell(QAbstractItemView* grid, int row, int column = 0) {
+  doubleClick(grid->viewport(), cellPoint(grid, row, column));
+}
+
+// One key to the window of w (its focus widget receives it).
+inline void key(QWidget* w, Qt::Key k, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  activate(w);
+  QTest::sendKeyEvent(QTest::Click, windowOf(w), k, text, mods);
+}
+inline void enter(QWidget* w) { key(w, Qt::Key_Return, "\r"); }
+inline void tab(QWidget* w) { key(w, Qt::Key_Tab, "\t"); }
+inline void backtab(QWidget* w) { key(w, Qt::Key_Backtab, QString(), Qt::ShiftModifier); }
+inline void escape(QWidget* w) { key(w, Qt::Key_Escape, QString(QChar(27))); }
+
+// Characters typed into whatever has the focus in w's window.
+inline void typeText(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    const ushort u = c.unicode();
+    Qt::Key k = Qt::Key_unknown;
+    if (u >= '0' && u <= '9') k = Qt::Key(Qt::Key_0 + (u - '0'));
+    else if (u >= 'a' && u <= 'z') k = Qt::Key(Qt::Key_A + (u - 'a'));
+    else if (u >= 'A' && u <= 'Z') k = Qt::Key(Qt::Key_A + (u - 'A'));
+    else if (u == '-') k = Qt::Key_Minus;
+    else if (u == '.') k = Qt::Key_Period;
+    else if (u == ' ') k = Qt::Key_Space;
+    key(w, k, QString(c), (u >= 'A' && u <= 'Z') ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+}
+
+// A clerk filling a field: clicks into it, selects what it holds and types over it.
+inline void fill(QLineEdit* field, const QString& text) {
+  click(field);
+  key(field, Qt::Key_A, QString(), Qt::ControlModifier);
+  if (!field->selectedText().isEmpty() || !field->text().isEmpty()) key(field, Qt::Key_Backspace, QString(QChar(8)));
+  typeText(field, text);
+}
+
+}  // namespace gestures

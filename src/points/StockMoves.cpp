@@ -27,7 +27,7 @@ int AddToStock(platform::Dataset& qup, const QString& ckmc, const QString& spbh,
 
 StockScratch DataModuleScratch() {
   core::Tdbhouse* d = core::dbhouse;
-  return {d->qins, d->qup, d->qy, d->qcx};
+  return {d->qins, d->qup, d->qy, d->qjhdj};
 }
 
 double PurchasePrice(platform::Dataset& ds, const QString& spbh, const QString& spmc, const QString& ckmc) {

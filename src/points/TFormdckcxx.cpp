@@ -1,12 +1,8 @@
 #include "points/TFormdckcxx.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "core/DataModule.h"
-#include "core/helpers/ListControls.h"
-#include "platform/Application.h"
 #include "platform/Grid.h"
 #include "ui_TFormdckcxx.h"
 
@@ -14,30 +10,15 @@ using core::dbhouse;
 
 namespace points {
 
-TFormdckcxx::TFormdckcxx(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormdckcxx>()) {
+TFormdckcxx::TFormdckcxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique<Ui::TFormdckcxx>()) {
   ui_->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  ui_->DBGrid1->setDataset(&dbhouse->qdckc);
   ui_->DBGrid1->setColumns({{"spbh", "商品编号"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"kcsl", "数量"}});
-  ui_->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ui_->DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { done(6); });
-  connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
-  connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Search(); }); });
-  connect(ui_->DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { TakeCurrentRow(); });
-  ui_->DBGrid1->installEventFilter(this);
+  wirePicker(ui_->DBGrid1, &dbhouse->qdckc, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] { Search(); });
 }
 
 TFormdckcxx::~TFormdckcxx() = default;
 
-void TFormdckcxx::reject() { done(7); }
-
 void TFormdckcxx::SetWarehouse(const QString& warehouse) { ui_->Edit2->setText(warehouse); }
-
-void TFormdckcxx::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  ui_->DBGrid1->setFocus();
-}
 
 void TFormdckcxx::Search() {
   platform::Dataset& qdckc = dbhouse->qdckc;
@@ -53,22 +34,6 @@ void TFormdckcxx::Search() {
   }
   qdckc.AddSQL(" order by spmc,iid  ");
   qdckc.Open();
-}
-
-void TFormdckcxx::TakeCurrentRow() {
-  if (!core::ListHasRows(dbhouse->qdckc)) return;
-  done(6);
-}
-
-bool TFormdckcxx::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->DBGrid1 && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      TakeCurrentRow();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace points

@@ -1,11 +1,12 @@
 #pragma once
-// Stock picker (库存信息查询): shows the stock rows the calling window found (dataset qdckc),
-// lets the operator search again by the beginning of the goods code or name within the
-// warehouse in its field, and closes with 6 ("确定", Enter or a double click on a row) or 7
-// ("取消"). The chosen row is the current row of qdckc.
+// Stock picker (库存信息查询) over the data module's qdckc: shows the stock rows the calling
+// window found, searches again by the beginning of the goods code or name within the warehouse
+// of its field Edit2 (every warehouse when that is empty), and closes with 6 ("确定", Enter or
+// a double click on a row) or 7 ("取消"). The chosen row is the current row of qdckc.
 
-#include <QDialog>
 #include <memory>
+
+#include "points/PickerDialog.h"
 
 namespace Ui {
 class TFormdckcxx;
@@ -13,7 +14,7 @@ class TFormdckcxx;
 
 namespace points {
 
-class TFormdckcxx : public QDialog {
+class TFormdckcxx : public PickerDialog {
   Q_OBJECT
  public:
   explicit TFormdckcxx(QWidget* owner);
@@ -22,19 +23,10 @@ class TFormdckcxx : public QDialog {
   Ui::TFormdckcxx* ui() const { return ui_.get(); }
 
   void SetWarehouse(const QString& warehouse);
-  // "查询": the stock rows of the search text in the warehouse of Edit2 (every warehouse when
-  // it is empty).
+  // "查询".
   void Search();
 
-  void reject() override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void TakeCurrentRow();
-
   std::unique_ptr<Ui::TFormdckcxx> ui_;
 };
 

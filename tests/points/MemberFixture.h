@@ -4,13 +4,15 @@
 // read rows back and reach the windows opened from the main window.
 
 #include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <memory>
 
 #include "../app/ShellFixture.h"
-#include "Gestures.h"
+#include "support/Gestures.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Desktop.h"
@@ -27,7 +29,7 @@ class Program {
     shell->main->resize(1024, 768);
     shell->startAndLogin({{"admin", "123456"}});
     if (!core::LoginSucceeded) qFatal("login failed");
-    gestures::ready(shell->main);
+    gestures::activate(shell->main);
     platform::Desktop::SetOpener([this](const QString& path) {
       opened << path;
       return true;
@@ -138,6 +140,27 @@ inline int gridRowOf(platform::Grid* grid, const QString& field, const QString& 
   for (int r = 0; r < m->rowCount(); ++r)
     if (m->index(r, c).data().toString() == text) return r;
   return -1;
+}
+
+// Chooses an entry of a drop-down box as a clerk does: an editable box gets the text typed, a
+// list opens its pop-up with a click and the entry is clicked there.
+inline void choose(QComboBox* box, const QString& text) {
+  if (box->isEditable()) {
+    gestures::fill(box->lineEdit(), text);
+    return;
+  }
+  gestures::click(box);
+  QAbstractItemView* view = box->view();
+  if (!view->isVisible() || !QTest::qWaitForWindowExposed(view->window())) qFatal("no pop-up list");
+  const int row = box->findText(text, Qt::MatchExactly);
+  if (row < 0) qFatal("no entry %s", qPrintable(text));
+  gestures::click(view->viewport(), view->visualRect(view->model()->index(row, box->modelColumn())).center());
+}
+
+// A modal dialog as a test handler receives it: shown, exposed and the active window.
+inline void ready(QDialog* d) {
+  if (!QTest::qWaitForWindowExposed(d)) qFatal("dialog not exposed");
+  gestures::activate(d);
 }
 
 // The status bar's panels as "label value label value ...".

@@ -21,7 +21,7 @@
 
 using namespace membertest;
 using gestures::click;
-using gestures::typeInto;
+using gestures::fill;
 
 namespace {
 
@@ -59,13 +59,13 @@ class StockWindowsTest : public QObject {
   QStringList enterCount(points::TFormckpd* w, const CountEntry& e, const std::function<void()>& beforeSave = {}) {
     QStringList shown;
     platform::Modal::Push([&](QDialog* d) {
-      gestures::ready(d);
+      ready(d);
       auto* dialog = static_cast<points::TFormxzpd*>(d);
-      if (!e.warehouse.isNull()) typeInto(dialog->ui()->cbckmc->lineEdit(), e.warehouse);
-      typeInto(dialog->ui()->Edit1, e.search);
+      if (!e.warehouse.isNull()) fill(dialog->ui()->cbckmc->lineEdit(), e.warehouse);
+      fill(dialog->ui()->Edit1, e.search);
       if (e.pickRow >= 0) {
         platform::Modal::Push([&](QDialog* picker) {
-          gestures::ready(picker);
+          ready(picker);
           auto* grid = static_cast<points::TFormdckcxx*>(picker)->ui()->DBGrid1;
           pickerWarehouse_ = static_cast<points::TFormdckcxx*>(picker)->ui()->Edit2->text();
           pickerRows_ = gridRows(grid, {"spbh", "spmc", "kcsl"});
@@ -77,8 +77,8 @@ class StockWindowsTest : public QObject {
       shown = QStringList{dialog->ui()->Edit1->text(), dialog->ui()->Edit4->text(), dialog->ui()->Edit2->text(),
                           dialog->ui()->Edit5->text()};
       // Enter the counted quantity where the search left the focus.
-      if (!e.counted.isEmpty()) gestures::typeKeys(d, e.counted);
-      typeInto(dialog->ui()->Edit7, e.remark);
+      if (!e.counted.isEmpty()) gestures::typeText(d, e.counted);
+      fill(dialog->ui()->Edit7, e.remark);
       if (beforeSave) beforeSave();
       click(dialog->ui()->BitBtn2);
       click(dialog->ui()->BitBtn3);
@@ -164,10 +164,10 @@ class StockWindowsTest : public QObject {
     // Nothing is listed before the query.
     QVERIFY(!core::dbhouse->qxsckcx.Active());
     QCOMPARE(child<QLineEdit>(w, "Edit3")->text(), platform::DateToText(QDate::currentDate()));
-    typeInto(child<QLineEdit>(w, "Edit1"), text);
-    typeInto(child<QLineEdit>(w, "Edit2"), from);
-    typeInto(child<QLineEdit>(w, "Edit3"), to);
-    typeInto(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
+    fill(child<QLineEdit>(w, "Edit1"), text);
+    fill(child<QLineEdit>(w, "Edit2"), from);
+    fill(child<QLineEdit>(w, "Edit3"), to);
+    fill(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
     click(child<QPushButton>(w, "spSkinButton4"));
     QCOMPARE(sorted(gridRows(child<platform::Grid>(w, "DBGrid1"), {"djh", "ckmc", "sl", "je"})), rows);
     QCOMPARE(panels(child<QStatusBar>(w, "sb1"), 4), totals);
@@ -196,8 +196,8 @@ class StockWindowsTest : public QObject {
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     // Listed at once, every warehouse (the admin has none of his own).
     QCOMPARE(gridRows(grid, {"spbh"}).size(), 4);
-    typeInto(child<QLineEdit>(w, "Edit1"), text);
-    typeInto(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
+    fill(child<QLineEdit>(w, "Edit1"), text);
+    fill(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
     click(child<QPushButton>(w, "spSkinButton4"));
     QCOMPARE(sorted(gridRows(grid, {"spbh", "spmc", "ckmc", "kcsl", "kcje"})), rows);
     QCOMPARE(panels(child<QStatusBar>(w, "sb1"), 4), totals);
@@ -325,12 +325,12 @@ class StockWindowsTest : public QObject {
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     testsupport::MessageRecorder messages;
     platform::Modal::Push([&](QDialog* d) {
-      gestures::ready(d);
+      ready(d);
       auto* ui = static_cast<points::TFormxzpd*>(d)->ui();
-      typeInto(ui->cbckmc->lineEdit(), warehouse);
-      typeInto(ui->Edit1, search);
+      fill(ui->cbckmc->lineEdit(), warehouse);
+      fill(ui->Edit1, search);
       if (lookUp) click(ui->BitBtn1);
-      typeInto(ui->Edit6, counted);
+      fill(ui->Edit6, counted);
       click(ui->BitBtn2);
       click(ui->BitBtn3);
       return d->result();
@@ -347,12 +347,12 @@ class StockWindowsTest : public QObject {
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     QString typed;
     platform::Modal::Push([&](QDialog* d) {
-      gestures::ready(d);
+      ready(d);
       auto* ui = static_cast<points::TFormxzpd*>(d)->ui();
-      typeInto(ui->cbckmc->lineEdit(), "东库");
-      typeInto(ui->Edit1, "茶杯");
+      fill(ui->cbckmc->lineEdit(), "东库");
+      fill(ui->Edit1, "茶杯");
       click(ui->BitBtn1);
-      gestures::typeKeys(d, "7a-.5x");
+      gestures::typeText(d, "7a-.5x");
       typed = ui->Edit6->text();
       testsupport::MessageRecorder messages;
       click(ui->BitBtn2);
@@ -389,7 +389,7 @@ class StockWindowsTest : public QObject {
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     QCOMPARE(gridRows(grid, {"spmc", "yksl"}), QStringList{"茶壶|1"});
-    typeInto(child<QLineEdit>(w, "Edit2"), "");
+    fill(child<QLineEdit>(w, "Edit2"), "");
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(sorted(gridRows(grid, {"spmc", "yksl"})), (QStringList{"茶壶|1", "茶杯|0"}));
   }

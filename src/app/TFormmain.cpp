@@ -1,6 +1,7 @@
 #include "app/TFormmain.h"
 
 #include "charging/TFormdjgl.h"
+#include "points/TFormckdbcx.h"
 #include "points/TFormckpd.h"
 #include "points/TFormjfdhcx.h"
 #include "points/TFormkccx.h"
@@ -298,6 +299,7 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormxsckcx")) return new points::TFormxsckcx;
   if (className == QLatin1String("TFormkccx")) return new points::TFormkccx;
   if (className == QLatin1String("TFormckpd")) return new points::TFormckpd;
+  if (className == QLatin1String("TFormckdbcx")) return new points::TFormckdbcx;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

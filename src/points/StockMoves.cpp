@@ -23,6 +23,17 @@ int AddToStock(platform::Dataset& qup, const QString& ckmc, const QString& spbh,
   return qup.ExecSQL();
 }
 
+// Takes the write lock of a row before reading it (a row lock on PostgreSQL, the database's
+// write lock on SQLite, which a transaction must take before it reads what it will change).
+// False when the row is gone.
+bool LockRow(platform::Dataset& qup, const QString& table, qint64 iid) {
+  qup.Close();
+  qup.ClearSQL();
+  qup.AddSQL(QString("update %1 set iid=iid where iid= :iid ").arg(table));
+  qup.SetParam("iid", iid);
+  return qup.ExecSQL() != 0;
+}
+
 }  // namespace
 
 StockScratch DataModuleScratch() {
@@ -98,31 +109,31 @@ CountResult SaveStockCount(const StockScratch& s, const StockCount& count) {
 bool DeleteStockCount(const StockScratch& s, qint64 iid) {
   bool deleted = false;
   platform::RunTransaction(s.qins.connection(), [&] {
-    deleted = false;
+    // The count row is locked first: a count deleted meanwhile elsewhere is found gone here
+    // and moves no stock a second time.
+    deleted = LockRow(s.qup, "jf_pdb", iid);
+    if (!deleted) return;
     s.qy.Close();
     s.qy.ClearSQL();
     s.qy.AddSQL("select * from jf_pdb where iid= :iid ");
     s.qy.SetParam("iid", iid);
     s.qy.Open();
-    if (s.qy.Eof()) return;
     const QString spmc = s.qy.FieldByName("spmc").AsString();
     const QString spbh = s.qy.FieldByName("spbh").AsString();
     const QString ckmc = s.qy.FieldByName("ckmc").AsString();
     const double difference = s.qy.FieldByName("yksl").AsFloat();
     s.qy.Close();
 
-    // The delete decides: a count deleted meanwhile elsewhere moves no stock a second time.
     s.qup.Close();
     s.qup.ClearSQL();
     s.qup.AddSQL("delete from jf_pdb where iid= :iid ");
     s.qup.SetParam("iid", iid);
-    if (s.qup.ExecSQL() == 0) return;
+    s.qup.ExecSQL();
 
     if (difference != 0) {
       const double price = PurchasePrice(s.qy, spbh, spmc, ckmc);
       AddToStock(s.qup, ckmc, spbh, spmc, -difference, price * -difference);
     }
-    deleted = true;
   });
   return deleted;
 }
@@ -208,13 +219,14 @@ void SaveTransfer(const StockScratch& s, const Transfer& t) {
 bool DeleteTransfer(const StockScratch& s, qint64 iid) {
   bool deleted = false;
   platform::RunTransaction(s.qins.connection(), [&] {
-    deleted = false;
+    // As for a count: the transfer row is locked first, so it moves stock back only once.
+    deleted = LockRow(s.qup, "jf_dbb", iid);
+    if (!deleted) return;
     s.qy.Close();
     s.qy.ClearSQL();
     s.qy.AddSQL("select * from jf_dbb where iid= :iid ");
     s.qy.SetParam("iid", iid);
     s.qy.Open();
-    if (s.qy.Eof()) return;
     const QString from = s.qy.FieldByName("ckmc_c").AsString();
     const QString to = s.qy.FieldByName("ckmc_r").AsString();
     const QString spbh = s.qy.FieldByName("spbh").AsString();
@@ -226,7 +238,7 @@ bool DeleteTransfer(const StockScratch& s, qint64 iid) {
     s.qup.ClearSQL();
     s.qup.AddSQL("delete from jf_dbb where iid= :iid ");
     s.qup.SetParam("iid", iid);
-    if (s.qup.ExecSQL() == 0) return;
+    s.qup.ExecSQL();
 
     const double price = PurchasePrice(s.qjhdj, spbh, spmc, from);
     auto sourceBack = [&] { AddToStock(s.qup, from, spbh, spmc, quantity, price * quantity); };
@@ -238,7 +250,6 @@ bool DeleteTransfer(const StockScratch& s, qint64 iid) {
       destinationBack();
       sourceBack();
     }
-    deleted = true;
   });
   return deleted;
 }

@@ -11,12 +11,15 @@
 #include "MemberFixture.h"
 #include "platform/Text.h"
 #include "points/StockMoves.h"
+#include "points/TFormckdbcx.h"
 #include "points/TFormckpd.h"
 #include "points/TFormdckcxx.h"
 #include "points/TFormkccx.h"
 #include "points/TFormxsckcx.h"
+#include "points/TFormxzdb.h"
 #include "points/TFormxzpd.h"
 #include "ui_TFormdckcxx.h"
+#include "ui_TFormxzdb.h"
 #include "ui_TFormxzpd.h"
 
 using namespace membertest;
@@ -37,6 +40,15 @@ struct CountEntry {
   int pickRow = -1;    // several matches: the picker's row double-clicked (-1: one match)
   QString counted;
   QString remark;
+};
+
+// What the clerk does in the new-transfer dialog.
+struct TransferEntry {
+  QString from;
+  QString search;     // typed into the goods code before ">>>"; empty: no look-up
+  QString code, name;  // typed over the looked-up goods (null: left as found)
+  QString quantity;
+  QString to;
 };
 
 }  // namespace
@@ -88,6 +100,26 @@ class StockWindowsTest : public QObject {
     return shown;
   }
 
+  // Opens the new-transfer dialog from the transfer list, enters one transfer and closes the
+  // dialog again.
+  void enterTransfer(points::TFormckdbcx* w, const TransferEntry& e) {
+    platform::Modal::Push([&](QDialog* d) {
+      ready(d);
+      auto* ui = static_cast<points::TFormxzdb*>(d)->ui();
+      fill(ui->cbckmc1->lineEdit(), e.from);
+      fill(ui->Edit1, e.search);
+      if (!e.search.isEmpty()) click(ui->BitBtn3);
+      if (!e.code.isNull()) fill(ui->Edit1, e.code);
+      if (!e.name.isNull()) fill(ui->Edit2, e.name);
+      fill(ui->Edit4, e.quantity);
+      fill(ui->cbckmc2->lineEdit(), e.to);
+      click(ui->BitBtn1);
+      click(ui->BitBtn2);
+      return d->result();
+    });
+    click(child<QPushButton>(w, "spSkinButton1"));
+  }
+
   // Deletes the count of the given goods name from the count list.
   void deleteCount(points::TFormckpd* w, const QString& spmc, bool yes = true) {
     auto* grid = child<platform::Grid>(w, "DBGrid1");
@@ -108,7 +140,7 @@ class StockWindowsTest : public QObject {
   void cleanupTestCase() { p_.reset(); }
 
   void init() {
-    for (const char* t : {"jf_kcb", "jf_spmcb", "jf_pdb", "jf_xsb", "jf_ckb"}) p_->exec(QString("delete from %1").arg(t));
+    for (const char* t : {"jf_kcb", "jf_spmcb", "jf_pdb", "jf_xsb", "jf_ckb", "jf_dbb"}) p_->exec(QString("delete from %1").arg(t));
     p_->addWarehouse("东库");
     p_->addWarehouse("西库");
     p_->addGoods("东库", "G1", "茶杯", 2, 5);
@@ -378,6 +410,148 @@ class StockWindowsTest : public QObject {
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("10|20"));
     deleteCount(w, "茶杯");
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("10|20"));
+  }
+
+  // A transfer moves the quantity valued at the source's purchase price; deleting it moves the
+  // stock back on both sides. A transfer from a warehouse without the goods writes nothing.
+  void transferAndDelete_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("sourceAfter");
+    QTest::addColumn<QString>("destinationAfter");
+    QTest::addColumn<QString>("destinationGoods");  // spbh|spmc|pyzjh|dw|jhdj|dj|jf of the goods row
+    QTest::addColumn<QString>("sourceAfterDelete");
+    QTest::addColumn<QString>("destinationAfterDelete");
+    QTest::newRow("to a warehouse that holds the goods")
+        << "东库" << "G1" << QString() << QString() << "5" << "西库" << QStringList{"调拨成功！"} << "5|10" << "8|16"
+        << "G1|茶杯|CB|个|2|5|0" << "10|20" << "3|6";
+    QTest::newRow("to a warehouse without the goods: stock and goods rows created")
+        << "东库" << "茶壶" << QString() << QString() << "2.5" << "南库" << QStringList{"调拨成功！"} << "1.5|15"
+        << "2.5|25" << "G2|茶壶|CH|个|10|10|0" << "4|40" << "0|0";
+    // The goods search finds goods with a goods row only: these are typed.
+    QTest::newRow("goods without a goods row move at value 0")
+        << "东库" << "" << "G3" << "茶叶" << "6" << "西库" << QStringList{"调拨成功！"} << "0|0" << "6|0"
+        << "G3|茶叶|CY||0|0|0" << "6|0" << "0|0";
+    QTest::newRow("from a warehouse without the goods: refused")
+        << "西库" << "" << "G2" << "茶壶" << "1" << "东库"
+        << QStringList{"调出仓库没有此商品的库存，不能调拨！"} << "<none>" << "4|40" << "G2|茶壶|CH|个|10|50|0"
+        << "<none>" << "4|40";
+  }
+  void transferAndDelete() {
+    QFETCH(QString, from);
+    QFETCH(QString, search);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, quantity);
+    QFETCH(QString, to);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, sourceAfter);
+    QFETCH(QString, destinationAfter);
+    QFETCH(QString, destinationGoods);
+    QFETCH(QString, sourceAfterDelete);
+    QFETCH(QString, destinationAfterDelete);
+    p_->addWarehouse("南库");
+    auto* w = p_->open<points::TFormckdbcx>("TFormckdbcx");
+    {
+      testsupport::MessageRecorder recorder;
+      enterTransfer(w, {from, search, code, name, quantity, to});
+      QCOMPARE(recorder.texts(), messages);
+    }
+    const bool saved = messages == QStringList{"调拨成功！"};
+    const QString goodsCode = p_->value("select spbh from jf_dbb");
+    const QString spbh = saved ? goodsCode : code;
+    const QString spmc = saved ? p_->value("select spmc from jf_dbb") : name;
+    QCOMPARE(p_->stock(from, spbh, spmc), sourceAfter);
+    QCOMPARE(p_->stock(to, spbh, spmc), destinationAfter);
+    QCOMPARE(p_->rows(QString("select spbh,spmc,pyzjh,dw,jhdj,dj,jf from jf_spmcb where ckmc='%1' and spbh='%2'")
+                          .arg(to, spbh)),
+             QStringList{destinationGoods});
+    auto* grid = child<platform::Grid>(w, "DBGrid1");
+    if (!saved) {
+      QCOMPARE(p_->value("select count(*) from jf_dbb"), QString("0"));
+      QCOMPARE(gridRows(grid, {"spmc"}), QStringList{});
+      return;
+    }
+    QCOMPARE(p_->value("select ckmc_c,ckmc_r,sl,drq,czy from jf_dbb"),
+             QString("%1|%2|%3|%4|管理员").arg(from, to, quantity, platform::DateToText(QDate::currentDate())));
+    // The list shows the transfer at once; deleting it asks by source warehouse and goods name.
+    QCOMPARE(gridRows(grid, {"ckmc_c", "spmc", "sl", "ckmc_r"}),
+             QStringList{QString("%1|%2|%3|%4").arg(from, spmc, quantity, to)});
+    gestures::clickCell(grid, 0, grid->columnOfField("spmc"));
+    testsupport::MessageRecorder recorder;
+    click(child<QPushButton>(w, "spSkinButton3"));
+    QCOMPARE(recorder.texts(),
+             (QStringList{QString("您确定要调出仓库为：%1 商品名称为：%2选中的这条记录吗").arg(from, spmc), "删除成功！"}));
+    QCOMPARE(p_->value("select count(*) from jf_dbb"), QString("0"));
+    QCOMPARE(gridRows(grid, {"spmc"}), QStringList{});
+    QCOMPARE(p_->stock(from, spbh, spmc), sourceAfterDelete);
+    // The destination's stock row and goods row stay, moved back.
+    QCOMPARE(p_->stock(to, spbh, spmc), destinationAfterDelete);
+    QCOMPARE(p_->rows(QString("select count(*) from jf_spmcb where ckmc='%1' and spbh='%2'").arg(to, spbh)),
+             QStringList{"1"});
+  }
+
+  void transferIsRefused_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no source") << "" << "茶杯" << "1" << "西库" << "调出仓库名称不能为空！";
+    QTest::newRow("no goods name") << "东库" << "" << "1" << "西库" << "商品名称不能为空！";
+    QTest::newRow("no quantity") << "东库" << "茶杯" << "" << "西库" << "调拨数量不能为空！";
+    QTest::newRow("no destination") << "东库" << "茶杯" << "1" << "" << "调入仓库名称不能为空！";
+    QTest::newRow("the same warehouse twice") << "东库" << "茶杯" << "1" << "东库" << "调入，调出仓库名称不能相同！";
+    QTest::newRow("a quantity that is no number") << "东库" << "茶杯" << "1.2.3" << "西库" << "'1.2.3' 不是有效的数值";
+  }
+  void transferIsRefused() {
+    QFETCH(QString, from);
+    QFETCH(QString, name);
+    QFETCH(QString, quantity);
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+    auto* w = p_->open<points::TFormckdbcx>("TFormckdbcx");
+    testsupport::MessageRecorder recorder;
+    enterTransfer(w, {from, "", "G1", name, quantity, to});
+    QCOMPARE(recorder.texts(), QStringList{message});
+    QCOMPARE(p_->value("select count(*) from jf_dbb"), QString("0"));
+    QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("10|20"));
+    QCOMPARE(p_->stock("西库", "G1", "茶杯"), QString("3|6"));
+  }
+
+  // The goods search offers only goods stocked in the source warehouse; the dialog stays open
+  // for the next transfer with its fields emptied and today's date.
+  void transferGoodsSearchAndNextEntry() {
+    auto* w = p_->open<points::TFormckdbcx>("TFormckdbcx");
+    QStringList found, afterSave;
+    testsupport::MessageRecorder recorder;
+    platform::Modal::Push([&](QDialog* d) {
+      ready(d);
+      auto* ui = static_cast<points::TFormxzdb*>(d)->ui();
+      fill(ui->cbckmc1->lineEdit(), "西库");
+      fill(ui->Edit1, "C");  // pinyin initials: 茶杯 CB and 茶壶 CH, but only 茶杯 is stocked in 西库
+      click(ui->BitBtn3);
+      found = QStringList{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
+                          QString::number(QApplication::focusWidget() == ui->Edit4)};
+      gestures::typeText(d, "1");
+      fill(ui->cbckmc2->lineEdit(), "东库");
+      click(ui->BitBtn1);
+      afterSave = QStringList{ui->cbckmc1->currentText(), ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
+                              ui->Edit4->text(), ui->cbckmc2->currentText(), ui->Edit5->text()};
+      click(ui->BitBtn2);
+      return d->result();
+    });
+    click(child<QPushButton>(w, "spSkinButton1"));
+    QCOMPARE(found, (QStringList{"G1", "茶杯", "个", "1"}));
+    QCOMPARE(recorder.texts(), QStringList{"调拨成功！"});
+    QCOMPARE(afterSave, (QStringList{"", "", "", "", "", "", platform::DateToText(QDate::currentDate())}));
+    QCOMPARE(p_->stock("西库", "G1", "茶杯"), QString("2|4"));
+    QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("11|22"));
   }
 
   // The count list opens on today's counts only.

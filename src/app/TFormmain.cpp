@@ -3,6 +3,11 @@
 #include "charging/TFormdjgl.h"
 #include "points/TFormckdbcx.h"
 #include "points/TFormckpd.h"
+#include "points/TFormgscx.h"
+#include "points/TFormgsgl.h"
+#include "points/TFormgsqx.h"
+#include "points/TFormhkcx.h"
+#include "points/TFormhkgl.h"
 #include "points/TFormjfdhcx.h"
 #include "points/TFormkccx.h"
 #include "points/TFormxsckcx.h"
@@ -300,6 +305,11 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormkccx")) return new points::TFormkccx;
   if (className == QLatin1String("TFormckpd")) return new points::TFormckpd;
   if (className == QLatin1String("TFormckdbcx")) return new points::TFormckdbcx;
+  if (className == QLatin1String("TFormgsgl")) return new points::TFormgsgl;
+  if (className == QLatin1String("TFormgsqx")) return new points::TFormgsqx;
+  if (className == QLatin1String("TFormhkgl")) return new points::TFormhkgl;
+  if (className == QLatin1String("TFormgscx")) return new points::TFormgscx;
+  if (className == QLatin1String("TFormhkcx")) return new points::TFormhkcx;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

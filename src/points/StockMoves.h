@@ -10,23 +10,14 @@
 
 #include <QDate>
 #include <QString>
-#include <stdexcept>
+
+#include "points/Refusal.h"
 
 namespace platform {
 class Dataset;
 }
 
 namespace points {
-
-// An action the stored rows do not allow: shown to the clerk as it stands, nothing written.
-class Refusal : public std::runtime_error {
- public:
-  explicit Refusal(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
-};
 
 // The scratch datasets the moves run on; all four share one connection.
 struct StockScratch {

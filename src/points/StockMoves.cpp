@@ -1,5 +1,7 @@
 #include "points/StockMoves.h"
 
+#include <functional>
+
 #include "core/DataModule.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
@@ -23,15 +25,29 @@ int AddToStock(platform::Dataset& qup, const QString& ckmc, const QString& spbh,
   return qup.ExecSQL();
 }
 
-// Takes the write lock of a row before reading it (a row lock on PostgreSQL, the database's
-// write lock on SQLite, which a transaction must take before it reads what it will change).
-// False when the row is gone.
-bool LockRow(platform::Dataset& qup, const QString& table, qint64 iid) {
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL(QString("update %1 set iid=iid where iid= :iid ").arg(table));
-  qup.SetParam("iid", iid);
-  return qup.ExecSQL() != 0;
+// Takes the row of a count or transfer: locks it before reading it (a row lock on PostgreSQL,
+// the write lock on SQLite, which a transaction must hold before it reads what it changes),
+// hands it to read and deletes it. False when the row is gone: deleted meanwhile on another
+// workstation, it must not move stock a second time.
+bool TakeRow(const StockScratch& s, const QString& table, qint64 iid, const std::function<void(const platform::Dataset&)>& read) {
+  s.qup.Close();
+  s.qup.ClearSQL();
+  s.qup.AddSQL(QString("update %1 set iid=iid where iid= :iid ").arg(table));
+  s.qup.SetParam("iid", iid);
+  if (s.qup.ExecSQL() == 0) return false;
+  s.qy.Close();
+  s.qy.ClearSQL();
+  s.qy.AddSQL(QString("select * from %1 where iid= :iid ").arg(table));
+  s.qy.SetParam("iid", iid);
+  s.qy.Open();
+  read(s.qy);
+  s.qy.Close();
+  s.qup.Close();
+  s.qup.ClearSQL();
+  s.qup.AddSQL(QString("delete from %1 where iid= :iid ").arg(table));
+  s.qup.SetParam("iid", iid);
+  s.qup.ExecSQL();
+  return true;
 }
 
 }  // namespace
@@ -109,31 +125,17 @@ CountResult SaveStockCount(const StockScratch& s, const StockCount& count) {
 bool DeleteStockCount(const StockScratch& s, qint64 iid) {
   bool deleted = false;
   platform::RunTransaction(s.qins.connection(), [&] {
-    // The count row is locked first: a count deleted meanwhile elsewhere is found gone here
-    // and moves no stock a second time.
-    deleted = LockRow(s.qup, "jf_pdb", iid);
-    if (!deleted) return;
-    s.qy.Close();
-    s.qy.ClearSQL();
-    s.qy.AddSQL("select * from jf_pdb where iid= :iid ");
-    s.qy.SetParam("iid", iid);
-    s.qy.Open();
-    const QString spmc = s.qy.FieldByName("spmc").AsString();
-    const QString spbh = s.qy.FieldByName("spbh").AsString();
-    const QString ckmc = s.qy.FieldByName("ckmc").AsString();
-    const double difference = s.qy.FieldByName("yksl").AsFloat();
-    s.qy.Close();
-
-    s.qup.Close();
-    s.qup.ClearSQL();
-    s.qup.AddSQL("delete from jf_pdb where iid= :iid ");
-    s.qup.SetParam("iid", iid);
-    s.qup.ExecSQL();
-
-    if (difference != 0) {
-      const double price = PurchasePrice(s.qy, spbh, spmc, ckmc);
-      AddToStock(s.qup, ckmc, spbh, spmc, -difference, price * -difference);
-    }
+    QString spmc, spbh, ckmc;
+    double difference = 0;
+    deleted = TakeRow(s, "jf_pdb", iid, [&](const platform::Dataset& row) {
+      spmc = row.FieldByName("spmc").AsString();
+      spbh = row.FieldByName("spbh").AsString();
+      ckmc = row.FieldByName("ckmc").AsString();
+      difference = row.FieldByName("yksl").AsFloat();
+    });
+    if (!deleted || difference == 0) return;
+    const double price = PurchasePrice(s.qy, spbh, spmc, ckmc);
+    AddToStock(s.qup, ckmc, spbh, spmc, -difference, price * -difference);
   });
   return deleted;
 }
@@ -219,30 +221,20 @@ void SaveTransfer(const StockScratch& s, const Transfer& t) {
 bool DeleteTransfer(const StockScratch& s, qint64 iid) {
   bool deleted = false;
   platform::RunTransaction(s.qins.connection(), [&] {
-    // As for a count: the transfer row is locked first, so it moves stock back only once.
-    deleted = LockRow(s.qup, "jf_dbb", iid);
+    QString from, to, spbh, spmc;
+    double quantity = 0;
+    deleted = TakeRow(s, "jf_dbb", iid, [&](const platform::Dataset& row) {
+      from = row.FieldByName("ckmc_c").AsString();
+      to = row.FieldByName("ckmc_r").AsString();
+      spbh = row.FieldByName("spbh").AsString();
+      spmc = row.FieldByName("spmc").AsString();
+      quantity = row.FieldByName("sl").AsFloat();
+    });
     if (!deleted) return;
-    s.qy.Close();
-    s.qy.ClearSQL();
-    s.qy.AddSQL("select * from jf_dbb where iid= :iid ");
-    s.qy.SetParam("iid", iid);
-    s.qy.Open();
-    const QString from = s.qy.FieldByName("ckmc_c").AsString();
-    const QString to = s.qy.FieldByName("ckmc_r").AsString();
-    const QString spbh = s.qy.FieldByName("spbh").AsString();
-    const QString spmc = s.qy.FieldByName("spmc").AsString();
-    const double quantity = s.qy.FieldByName("sl").AsFloat();
-    s.qy.Close();
-
-    s.qup.Close();
-    s.qup.ClearSQL();
-    s.qup.AddSQL("delete from jf_dbb where iid= :iid ");
-    s.qup.SetParam("iid", iid);
-    s.qup.ExecSQL();
-
     const double price = PurchasePrice(s.qjhdj, spbh, spmc, from);
     auto sourceBack = [&] { AddToStock(s.qup, from, spbh, spmc, quantity, price * quantity); };
     auto destinationBack = [&] { AddToStock(s.qup, to, spbh, spmc, -quantity, price * -quantity); };
+    // In warehouse-name order, as a transfer locks them.
     if (from < to) {
       sourceBack();
       destinationBack();

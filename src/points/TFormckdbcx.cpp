@@ -1,6 +1,5 @@
 #include "points/TFormckdbcx.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -10,7 +9,6 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
-#include "platform/Text.h"
 #include "points/StockMoves.h"
 #include "points/TFormxzdb.h"
 #include "ui_TFormckdbcx.h"
@@ -19,73 +17,41 @@ using core::dbhouse;
 
 namespace points {
 
-TFormckdbcx::TFormckdbcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormckdbcx) {
+TFormckdbcx::TFormckdbcx(QWidget* parent) : QueryWindow(parent, dbhouse->qdb), ui(new Ui::TFormckdbcx) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
-  Formckdbcx = this;
   ui->ini->setVisible(false);
-
-  platform::Dataset& list = dbhouse->qdb;
-  list.SetUpdateTarget("jf_dbb", "iid");
-  ui->DBGrid1->setDataset(&list);
-  ui->DBGrid1->setColumns({{"ckmc_c", "调出仓库"},
-                           {"spbh", "商品编号"},
-                           {"spmc", "商品名称"},
-                           {"dw", "单位"},
-                           {"sl", "调拨数量"},
-                           {"ckmc_r", "调入仓库"},
-                           {"drq", "日期"},
-                           {"czy", "操作员"}});
-  ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-
+  list_.SetUpdateTarget("jf_dbb", "iid");
+  showList(ui->DBGrid1, {{"ckmc_c", "调出仓库"},
+                         {"spbh", "商品编号"},
+                         {"spmc", "商品名称"},
+                         {"dw", "单位"},
+                         {"sl", "调拨数量"},
+                         {"ckmc_r", "调入仓库"},
+                         {"drq", "日期"},
+                         {"czy", "操作员"}});
   core::AttachDateRange(this, ui->Edit2, ui->BitBtn4, ui->Edit3, ui->BitBtn5);
-  connect(ui->ini, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  wireButtons(ui->ini, ui->spSkinButton7, ui->spSkinButton6);
   connect(ui->spSkinButton4, &QPushButton::clicked, ui->ini, &QPushButton::click);
   connect(ui->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewTransfer(); }); });
   connect(ui->spSkinButton3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { DeleteTransfer(); }); });
-  connect(ui->spSkinButton7, &QPushButton::clicked, this,
-          [this] { platform::Guarded([this] { core::ExportListToExcel(dbhouse->qdb, ui->DBGrid1); }); });
-  connect(ui->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormckdbcx::~TFormckdbcx() {
-  if (Formckdbcx == this) Formckdbcx = nullptr;
-  delete ui;
-}
+TFormckdbcx::~TFormckdbcx() { delete ui; }
 
-void TFormckdbcx::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  const QDate today = QDate::currentDate();
-  ui->Edit2->setText(platform::DateToText(today.addDays(-30)));
-  ui->Edit3->setText(platform::DateToText(today));
-  platform::Guarded([this] { RunQuery(); });
-}
-
-void TFormckdbcx::closeEvent(QCloseEvent* event) {
-  dbhouse->qdb.Close();
-  QWidget::closeEvent(event);
+void TFormckdbcx::FormShow() {
+  presetDates(ui->Edit2, ui->Edit3, 30);
+  RunQuery();
 }
 
 void TFormckdbcx::RunQuery() {
-  platform::Dataset& list = dbhouse->qdb;
-  list.Close();
-  const QString text = ui->Edit1->text() + "%";
-  list.ClearSQL();
-  list.AddSQL("select * from jf_dbb where (spbh like :spbh or spmc like :spmc ) ");
-  list.SetParam("spbh", text);
-  list.SetParam("spmc", text);
-  if (!ui->Edit2->text().isEmpty()) {
-    list.AddSQL(" and drq>= :rq0 ");
-    list.SetParam("rq0", core::DateOfField(ui->Edit2));
-  }
-  if (!ui->Edit3->text().isEmpty()) {
-    list.AddSQL(" and drq<= :rq1 ");
-    list.SetParam("rq1", core::DateOfField(ui->Edit3));
-  }
-  list.AddSQL(" order by iid ");
-  list.Open();
+  core::QueryBuilder q{&list_};
+  q.add("select * from jf_dbb where (spbh like :spbh or spmc like :spmc ) ");
+  q.bind("spbh", ui->Edit1->text() + "%");
+  q.bind("spmc", ui->Edit1->text() + "%");
+  q.addDate(" and drq>= :rq0 ", "rq0", ui->Edit2);
+  q.addDate(" and drq<= :rq1 ", "rq1", ui->Edit3);
+  q.add(" order by iid ");
+  list_.Open();
 }
 
 void TFormckdbcx::NewTransfer() {
@@ -95,13 +61,12 @@ void TFormckdbcx::NewTransfer() {
 }
 
 void TFormckdbcx::DeleteTransfer() {
-  platform::Dataset& list = dbhouse->qdb;
-  if (!core::ListHasRows(list)) return;
-  if (!platform::Messages::Ask("您确定要调出仓库为：" + list.FieldByName("ckmc_c").AsString() + " 商品名称为：" +
-                               list.FieldByName("spmc").AsString() + "选中的这条记录吗"))
+  if (!core::ListHasRows(list_)) return;
+  if (!platform::Messages::Ask("您确定要调出仓库为：" + list_.FieldByName("ckmc_c").AsString() + " 商品名称为：" +
+                               list_.FieldByName("spmc").AsString() + "选中的这条记录吗"))
     return;
-  const bool deleted = points::DeleteTransfer(DataModuleScratch(), list.FieldByName("iid").AsInteger());
-  list.Reopen();
+  const bool deleted = points::DeleteTransfer(DataModuleScratch(), list_.FieldByName("iid").AsInteger());
+  list_.Reopen();
   // A transfer deleted meanwhile on another workstation simply leaves the list.
   if (deleted) platform::Messages::Show("删除成功！");
 }

@@ -3,7 +3,7 @@
 // order, a new transfer through its dialog, and the deletion of a transfer, which moves the
 // stock back on both sides. Lists the last 30 days when shown.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormckdbcx;
@@ -11,7 +11,7 @@ class TFormckdbcx;
 
 namespace points {
 
-class TFormckdbcx : public QWidget {
+class TFormckdbcx : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormckdbcx(QWidget* parent = nullptr);
@@ -19,20 +19,14 @@ class TFormckdbcx : public QWidget {
 
   Ui::TFormckdbcx* ui;
 
-  // The hidden query button ini.
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void FormShow() override;
 
  private:
   void NewTransfer();
   void DeleteTransfer();
-
-  bool shownOnce_ = false;
 };
-
-inline TFormckdbcx* Formckdbcx = nullptr;
 
 }  // namespace points

@@ -1,6 +1,5 @@
 #include "points/TFormckpd.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +10,6 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
-#include "platform/Text.h"
 #include "points/StockMoves.h"
 #include "points/TFormxzpd.h"
 #include "ui_TFormckpd.h"
@@ -20,80 +18,43 @@ using core::dbhouse;
 
 namespace points {
 
-TFormckpd::TFormckpd(QWidget* parent) : QWidget(parent), ui(new Ui::TFormckpd) {
+TFormckpd::TFormckpd(QWidget* parent) : QueryWindow(parent, dbhouse->qpdcx), ui(new Ui::TFormckpd) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
-  Formckpd = this;
-
-  platform::Dataset& list = dbhouse->qpdcx;
-  list.SetUpdateTarget("jf_pdb", "iid");
-  ui->DBGrid1->setDataset(&list);
-  ui->DBGrid1->setColumns({{"spbh", "商品编号"},
-                           {"spmc", "商品名称"},
-                           {"dw", "单位"},
-                           {"kcsl", "库存数量"},
-                           {"pdsl", "盘点数量"},
-                           {"yksl", "盈亏数量"},
-                           {"drq", "盘点日期"},
-                           {"bz", "备注"},
-                           {"ckmc", "仓库名称"}});
-  ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-
+  list_.SetUpdateTarget("jf_pdb", "iid");
+  showList(ui->DBGrid1, {{"spbh", "商品编号"},
+                         {"spmc", "商品名称"},
+                         {"dw", "单位"},
+                         {"kcsl", "库存数量"},
+                         {"pdsl", "盘点数量"},
+                         {"yksl", "盈亏数量"},
+                         {"drq", "盘点日期"},
+                         {"bz", "备注"},
+                         {"ckmc", "仓库名称"}});
   core::AttachDateRange(this, ui->Edit2, ui->BitBtn5, ui->Edit3, ui->BitBtn6);
-  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  wireButtons(ui->BitBtn1, ui->BitBtn7, ui->BitBtn4);
   connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewCount(); }); });
   connect(ui->BitBtn3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { DeleteCount(); }); });
-  connect(ui->BitBtn7, &QPushButton::clicked, this,
-          [this] { platform::Guarded([this] { core::ExportListToExcel(dbhouse->qpdcx, ui->DBGrid1); }); });
-  connect(ui->BitBtn4, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormckpd::~TFormckpd() {
-  if (Formckpd == this) Formckpd = nullptr;
-  delete ui;
-}
+TFormckpd::~TFormckpd() { delete ui; }
 
-void TFormckpd::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  const QString today = platform::DateToText(QDate::currentDate());
-  ui->Edit2->setText(today);
-  ui->Edit3->setText(today);
-  platform::Guarded([this] {
-    core::FillWarehouseBox(ui->cbckmc);
-    RunQuery();
-  });
-}
-
-void TFormckpd::closeEvent(QCloseEvent* event) {
-  dbhouse->qpdcx.Close();
-  QWidget::closeEvent(event);
+// Today's counts.
+void TFormckpd::FormShow() {
+  presetDates(ui->Edit2, ui->Edit3, 0);
+  core::FillWarehouseBox(ui->cbckmc);
+  RunQuery();
 }
 
 void TFormckpd::RunQuery() {
-  platform::Dataset& list = dbhouse->qpdcx;
-  list.Close();
-  const QString text = ui->Edit1->text() + "%";
-  const QString warehouse = ui->cbckmc->currentText();
-  list.ClearSQL();
-  list.AddSQL("select * from jf_pdb where (spmc like :spmc or spbh like :spbh )");
-  list.SetParam("spmc", text);
-  list.SetParam("spbh", text);
-  if (!ui->Edit2->text().isEmpty()) {
-    list.AddSQL(" and drq>= :rq0 ");
-    list.SetParam("rq0", core::DateOfField(ui->Edit2));
-  }
-  if (!ui->Edit3->text().isEmpty()) {
-    list.AddSQL(" and drq<= :rq1 ");
-    list.SetParam("rq1", core::DateOfField(ui->Edit3));
-  }
-  if (!warehouse.isEmpty()) {
-    list.AddSQL(" and ckmc= :ckmc ");
-    list.SetParam("ckmc", warehouse);
-  }
-  list.AddSQL(" order by  spmc,drq,iid ");
-  list.Open();
+  core::QueryBuilder q{&list_};
+  q.add("select * from jf_pdb where (spmc like :spmc or spbh like :spbh )");
+  q.bind("spmc", ui->Edit1->text() + "%");
+  q.bind("spbh", ui->Edit1->text() + "%");
+  q.addDate(" and drq>= :rq0 ", "rq0", ui->Edit2);
+  q.addDate(" and drq<= :rq1 ", "rq1", ui->Edit3);
+  q.addText(" and ckmc= :ckmc ", "ckmc", ui->cbckmc->currentText());
+  q.add(" order by  spmc,drq,iid ");
+  list_.Open();
 }
 
 void TFormckpd::NewCount() {
@@ -103,12 +64,10 @@ void TFormckpd::NewCount() {
 }
 
 void TFormckpd::DeleteCount() {
-  platform::Dataset& list = dbhouse->qpdcx;
-  if (!core::ListHasRows(list)) return;
+  if (!core::ListHasRows(list_)) return;
   if (!platform::Messages::Ask("您确定删除此条盘点记录吗？")) return;
-  const qint64 iid = list.FieldByName("iid").AsInteger();
-  DeleteStockCount(DataModuleScratch(), iid);
-  list.Reopen();
+  DeleteStockCount(DataModuleScratch(), list_.FieldByName("iid").AsInteger());
+  list_.Reopen();
 }
 
 }  // namespace points

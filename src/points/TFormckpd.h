@@ -3,7 +3,7 @@
 // count through its dialog; the deletion of a count, which moves the stock back by its
 // difference. Lists today's counts when shown.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormckpd;
@@ -11,7 +11,7 @@ class TFormckpd;
 
 namespace points {
 
-class TFormckpd : public QWidget {
+class TFormckpd : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormckpd(QWidget* parent = nullptr);
@@ -19,19 +19,14 @@ class TFormckpd : public QWidget {
 
   Ui::TFormckpd* ui;
 
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void FormShow() override;
 
  private:
   void NewCount();
   void DeleteCount();
-
-  bool shownOnce_ = false;
 };
-
-inline TFormckpd* Formckpd = nullptr;
 
 }  // namespace points

@@ -1,12 +1,10 @@
 #include "points/TFormgscx.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
-#include "platform/Application.h"
 #include "platform/Grid.h"
 #include "ui_TFormgscx.h"
 
@@ -14,46 +12,26 @@ using core::dbhouse;
 
 namespace points {
 
-TFormgscx::TFormgscx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormgscx) {
+TFormgscx::TFormgscx(QWidget* parent) : QueryWindow(parent, dbhouse->qgscx), ui(new Ui::TFormgscx) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
-  Formgscx = this;
-
-  ui->DBGrid1->setDataset(&dbhouse->qgscx);
-  ui->DBGrid1->setColumns({{"khkh", "卡号"},
-                           {"khmc", "姓名"},
-                           {"khdh", "电话"},
-                           {"gsbz", "挂失否"},
-                           {"drq", "挂失日期"},
-                           {"czy", "操作员"}});
-  ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-
-  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
-  connect(ui->BitBtn2, &QPushButton::clicked, this,
-          [this] { platform::Guarded([this] { core::ExportListToExcel(dbhouse->qgscx, ui->DBGrid1); }); });
-  connect(ui->BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+  showList(ui->DBGrid1, {{"khkh", "卡号"},
+                         {"khmc", "姓名"},
+                         {"khdh", "电话"},
+                         {"gsbz", "挂失否"},
+                         {"drq", "挂失日期"},
+                         {"czy", "操作员"}});
+  wireButtons(ui->BitBtn1, ui->BitBtn2, ui->BitBtn3);
 }
 
-TFormgscx::~TFormgscx() {
-  if (Formgscx == this) Formgscx = nullptr;
-  delete ui;
-}
-
-void TFormgscx::closeEvent(QCloseEvent* event) {
-  dbhouse->qgscx.Close();
-  QWidget::closeEvent(event);
-}
+TFormgscx::~TFormgscx() { delete ui; }
 
 void TFormgscx::RunQuery() {
-  platform::Dataset& list = dbhouse->qgscx;
-  const QString text = ui->Edit1->text() + "%";
-  list.Close();
-  list.ClearSQL();
-  list.AddSQL("select * from jf_gsb where ( khkh like :khkh or khmc like :khmc ) and gsbz= :gsbz  order by khkh,iid ");
-  list.SetParam("khkh", text);
-  list.SetParam("khmc", text);
-  list.SetParam("gsbz", QString("是"));
-  list.Open();
+  core::QueryBuilder q{&list_};
+  q.add("select * from jf_gsb where ( khkh like :khkh or khmc like :khmc ) and gsbz= :gsbz  order by khkh,iid ");
+  q.bind("khkh", ui->Edit1->text() + "%");
+  q.bind("khmc", ui->Edit1->text() + "%");
+  q.bind("gsbz", QString("是"));
+  list_.Open();
 }
 
 }  // namespace points

@@ -2,7 +2,7 @@
 // Lost cards (挂失查询): the cards flagged lost whose number or member name begins with the
 // typed text, in card order. Opens empty.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormgscx;
@@ -10,7 +10,7 @@ class TFormgscx;
 
 namespace points {
 
-class TFormgscx : public QWidget {
+class TFormgscx : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormgscx(QWidget* parent = nullptr);
@@ -18,12 +18,7 @@ class TFormgscx : public QWidget {
 
   Ui::TFormgscx* ui;
 
-  void RunQuery();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  void RunQuery() override;
 };
-
-inline TFormgscx* Formgscx = nullptr;
 
 }  // namespace points

@@ -2,7 +2,7 @@
 // Card replacements (会员补办卡查询): the replacements by the beginning of the member name, date
 // range and operator, in entry order. Opens without querying.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormhkcx;
@@ -10,7 +10,7 @@ class TFormhkcx;
 
 namespace points {
 
-class TFormhkcx : public QWidget {
+class TFormhkcx : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormhkcx(QWidget* parent = nullptr);
@@ -18,16 +18,10 @@ class TFormhkcx : public QWidget {
 
   Ui::TFormhkcx* ui;
 
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
+  void FormShow() override;
 };
-
-inline TFormhkcx* Formhkcx = nullptr;
 
 }  // namespace points

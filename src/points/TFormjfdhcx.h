@@ -2,7 +2,7 @@
 // Points movements (积分兑换查询): exchanges, gifts and reversals of members in entry order,
 // by name or card, date range, service staff member and operator.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormjfdhcx;
@@ -10,7 +10,7 @@ class TFormjfdhcx;
 
 namespace points {
 
-class TFormjfdhcx : public QWidget {
+class TFormjfdhcx : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormjfdhcx(QWidget* parent = nullptr);
@@ -18,16 +18,10 @@ class TFormjfdhcx : public QWidget {
 
   Ui::TFormjfdhcx* ui;
 
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
+  void FormShow() override;
 };
-
-inline TFormjfdhcx* Formjfdhcx = nullptr;
 
 }  // namespace points

@@ -2,7 +2,7 @@
 // Stock (库存查询): the stock rows by the beginning of the goods code or any part of the name,
 // and by warehouse, with the total quantity and value; lists at once when shown.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormkccx;
@@ -10,7 +10,7 @@ class TFormkccx;
 
 namespace points {
 
-class TFormkccx : public QWidget {
+class TFormkccx : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormkccx(QWidget* parent = nullptr);
@@ -18,17 +18,10 @@ class TFormkccx : public QWidget {
 
   Ui::TFormkccx* ui;
 
-  // The hidden query button ini.
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
+  void FormShow() override;
 };
-
-inline TFormkccx* Formkccx = nullptr;
 
 }  // namespace points

@@ -3,7 +3,7 @@
 // the point changes of each staff member's members (exchanges count, gifts and reversals
 // reduce the figure), by staff name prefix and dates, with the total in the status bar.
 
-#include <QWidget>
+#include "points/StaffStatistics.h"
 
 namespace Ui {
 class TFormkhdhtj;
@@ -11,24 +11,12 @@ class TFormkhdhtj;
 
 namespace points {
 
-class TFormkhdhtj : public QWidget {
+class TFormkhdhtj : public StaffStatisticsWindow {
   Q_OBJECT
  public:
   explicit TFormkhdhtj(QWidget* parent = nullptr);
   ~TFormkhdhtj() override;
-
   Ui::TFormkhdhtj* ui;
-
-  void RunQuery();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
 };
-
-inline TFormkhdhtj* Formkhdhtj = nullptr;
 
 }  // namespace points

@@ -1,12 +1,10 @@
 #include "points/TFormkhjfcx.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
-#include "platform/Application.h"
 #include "platform/Grid.h"
 #include "ui_TFormkhjfcx.h"
 
@@ -14,54 +12,30 @@ using core::dbhouse;
 
 namespace points {
 
-TFormkhjfcx::TFormkhjfcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormkhjfcx) {
+TFormkhjfcx::TFormkhjfcx(QWidget* parent) : QueryWindow(parent, dbhouse->qkhjfcx), ui(new Ui::TFormkhjfcx) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
-  Formkhjfcx = this;
-
-  ui->DBGrid1->setDataset(&dbhouse->qkhjfcx);
-  ui->DBGrid1->setColumns({{"khkh", "卡号"},
-                           {"khxm", "姓名"},
-                           {"khxb", "性别"},
-                           {"khdh", "电话"},
-                           {"khsj", "手机"},
-                           {"zjfs", "当前积分"},
-                           {"addr", "地址"}});
-  ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-
-  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
-  connect(ui->BitBtn2, &QPushButton::clicked, this,
-          [this] { platform::Guarded([this] { core::ExportListToExcel(dbhouse->qkhjfcx, ui->DBGrid1); }); });
-  connect(ui->BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+  showList(ui->DBGrid1, {{"khkh", "卡号"},
+                         {"khxm", "姓名"},
+                         {"khxb", "性别"},
+                         {"khdh", "电话"},
+                         {"khsj", "手机"},
+                         {"zjfs", "当前积分"},
+                         {"addr", "地址"}});
+  wireButtons(ui->BitBtn1, ui->BitBtn2, ui->BitBtn3);
 }
 
-TFormkhjfcx::~TFormkhjfcx() {
-  if (Formkhjfcx == this) Formkhjfcx = nullptr;
-  delete ui;
-}
+TFormkhjfcx::~TFormkhjfcx() { delete ui; }
 
-void TFormkhjfcx::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { RunQuery(); });
-}
-
-void TFormkhjfcx::closeEvent(QCloseEvent* event) {
-  dbhouse->qkhjfcx.Close();
-  QWidget::closeEvent(event);
-}
+// With the empty name field: every member.
+void TFormkhjfcx::FormShow() { RunQuery(); }
 
 void TFormkhjfcx::RunQuery() {
-  platform::Dataset& list = dbhouse->qkhjfcx;
-  const QString text = ui->Edit1->text() + "%";
-  list.Close();
-  list.ClearSQL();
+  core::QueryBuilder q{&list_};
   // iid breaks ties between members sharing a card number.
-  list.AddSQL("select * from jf_khzlb where khxm like :khxm or khkh like :khkh order by khkh,iid ");
-  list.SetParam("khxm", text);
-  list.SetParam("khkh", text);
-  list.Open();
+  q.add("select * from jf_khzlb where khxm like :khxm or khkh like :khkh order by khkh,iid ");
+  q.bind("khxm", ui->Edit1->text() + "%");
+  q.bind("khkh", ui->Edit1->text() + "%");
+  list_.Open();
 }
 
 }  // namespace points

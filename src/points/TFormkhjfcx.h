@@ -2,7 +2,7 @@
 // Members' current points (客户积分查询): every member whose name or card begins with the typed
 // text, in card order; lists every member when shown.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormkhjfcx;
@@ -10,7 +10,7 @@ class TFormkhjfcx;
 
 namespace points {
 
-class TFormkhjfcx : public QWidget {
+class TFormkhjfcx : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormkhjfcx(QWidget* parent = nullptr);
@@ -18,16 +18,10 @@ class TFormkhjfcx : public QWidget {
 
   Ui::TFormkhjfcx* ui;
 
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
+  void FormShow() override;
 };
-
-inline TFormkhjfcx* Formkhjfcx = nullptr;
 
 }  // namespace points

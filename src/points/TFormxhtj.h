@@ -2,7 +2,7 @@
 // Consumption per member (消费统计): cost, consumption and profit summed per member name and
 // card over a date range, optionally of one operator, with the three totals in the status bar.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormxhtj;
@@ -10,7 +10,7 @@ class TFormxhtj;
 
 namespace points {
 
-class TFormxhtj : public QWidget {
+class TFormxhtj : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormxhtj(QWidget* parent = nullptr);
@@ -18,17 +18,10 @@ class TFormxhtj : public QWidget {
 
   Ui::TFormxhtj* ui;
 
-  // The hidden query button ini: the list and its totals.
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
+  void FormShow() override;
 };
-
-inline TFormxhtj* Formxhtj = nullptr;
 
 }  // namespace points

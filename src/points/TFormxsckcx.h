@@ -2,7 +2,7 @@
 // Goods sold out of stock (商品销售出库查询): the sales lines by goods code or name, date range
 // and warehouse, with the total quantity and amount in the status bar.
 
-#include <QWidget>
+#include "points/QueryWindow.h"
 
 namespace Ui {
 class TFormxsckcx;
@@ -10,7 +10,7 @@ class TFormxsckcx;
 
 namespace points {
 
-class TFormxsckcx : public QWidget {
+class TFormxsckcx : public QueryWindow {
   Q_OBJECT
  public:
   explicit TFormxsckcx(QWidget* parent = nullptr);
@@ -18,17 +18,10 @@ class TFormxsckcx : public QWidget {
 
   Ui::TFormxsckcx* ui;
 
-  // The hidden query button ini.
-  void RunQuery();
+  void RunQuery() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
+  void FormShow() override;
 };
-
-inline TFormxsckcx* Formxsckcx = nullptr;
 
 }  // namespace points

@@ -2,7 +2,7 @@
 // Service staff performance (服务员工业绩统计): consumption, cost and profit of the members each
 // service staff member serves, by staff name prefix and dates, with the three totals.
 
-#include <QWidget>
+#include "points/StaffStatistics.h"
 
 namespace Ui {
 class TFormygyjcx;
@@ -10,24 +10,12 @@ class TFormygyjcx;
 
 namespace points {
 
-class TFormygyjcx : public QWidget {
+class TFormygyjcx : public StaffStatisticsWindow {
   Q_OBJECT
  public:
   explicit TFormygyjcx(QWidget* parent = nullptr);
   ~TFormygyjcx() override;
-
   Ui::TFormygyjcx* ui;
-
-  void RunQuery();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  bool shownOnce_ = false;
 };
-
-inline TFormygyjcx* Formygyjcx = nullptr;
 
 }  // namespace points

@@ -318,7 +318,7 @@ class StatisticsWindowsTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!core::dbhouse->qkhjfcx.Active());
     QVERIFY(w.isNull());
-    QCOMPARE(points::Formkhjfcx, nullptr);
+    QCOMPARE(p_->main()->featureWindow("TFormkhjfcx"), nullptr);
   }
 };
 

@@ -89,6 +89,34 @@ void FillWarehouseBox(QComboBox* box) {
   box->setEnabled(DataScopeAll());
 }
 
+QueryBuilder::QueryBuilder(std::initializer_list<platform::Dataset*> datasets) : datasets_(datasets) {
+  for (platform::Dataset* ds : datasets_) {
+    ds->Close();
+    ds->ClearSQL();
+  }
+}
+
+void QueryBuilder::add(const QString& line) {
+  for (platform::Dataset* ds : datasets_) ds->AddSQL(line);
+}
+
+void QueryBuilder::add(const QString& line, const QString& name, const QVariant& value) {
+  add(line);
+  bind(name, value);
+}
+
+void QueryBuilder::addDate(const QString& line, const QString& name, const QLineEdit* field) {
+  if (!field->text().isEmpty()) add(line, name, DateOfField(field));
+}
+
+void QueryBuilder::addText(const QString& line, const QString& name, const QString& text) {
+  if (!text.isEmpty()) add(line, name, text);
+}
+
+void QueryBuilder::bind(const QString& name, const QVariant& value) {
+  for (platform::Dataset* ds : datasets_) ds->SetParam(name, value);
+}
+
 bool ListHasRows(platform::Dataset& list) { return list.Active() && !list.IsEmpty(); }
 
 void ExportListToExcel(platform::Dataset& list, platform::Grid* grid) {

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -46,6 +49,24 @@ void FillOperatorBox(QComboBox* box, const QString& firstEntry = QString());
 // Warehouses of jf_ckb in name order, no "所有" entry; the operator's warehouse selected (the
 // text stays empty when it is missing); enabled only for scope "1".
 void FillWarehouseBox(QComboBox* box);
+
+// The statements of a list and of its sums, built side by side: each line and each parameter
+// goes to every dataset given (closed and cleared first).
+class QueryBuilder {
+ public:
+  QueryBuilder(std::initializer_list<platform::Dataset*> datasets);
+  void add(const QString& line);
+  void add(const QString& line, const QString& name, const QVariant& value);
+  // The line with the field's date, when the field is not empty; a text that is no date stops
+  // the query with the conversion error.
+  void addDate(const QString& line, const QString& name, const QLineEdit* field);
+  // The line with the text, when the text is not empty.
+  void addText(const QString& line, const QString& name, const QString& text);
+  void bind(const QString& name, const QVariant& value);
+
+ private:
+  std::vector<platform::Dataset*> datasets_;
+};
 
 // Export of a list window's grid: nothing while the list is closed or empty.
 void ExportListToExcel(platform::Dataset& list, platform::Grid* grid);

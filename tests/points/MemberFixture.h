@@ -115,6 +115,14 @@ class Program {
   QStringList opened;  // files and folders handed to the desktop
 };
 
+// A control of a window by its component name.
+template <typename T>
+T* child(QWidget* w, const char* name) {
+  T* c = w->findChild<T*>(name);
+  if (!c) qFatal("no control %s", name);
+  return c;
+}
+
 // The rows a grid shows, each as the texts of the given fields joined by "|" (every row is
 // read, page after page).
 inline QStringList gridRows(platform::Grid* grid, const QStringList& fields) {

@@ -43,13 +43,6 @@ class MemberCardsTest : public QObject {
   Q_OBJECT
   std::unique_ptr<Program> p_;
 
-  template <typename T>
-  static T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("no control %s", name);
-    return c;
-  }
-
   // Opens a member-card dialog from the main window as its menu entry does and works it.
   CardResult work(const QString& className, const CardEntry& e) {
     CardResult r;

@@ -72,13 +72,6 @@ class StatisticsWindowsTest : public QObject {
   Q_OBJECT
   std::unique_ptr<Program> p_;
 
-  template <typename T>
-  static T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("no control %s", name);
-    return c;
-  }
-
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();

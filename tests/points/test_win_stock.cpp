@@ -59,13 +59,6 @@ class StockWindowsTest : public QObject {
   QString pickerWarehouse_;  // the warehouse the stock picker was given
   QStringList pickerRows_;   // and the rows it showed
 
-  template <typename T>
-  static T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("no control %s", name);
-    return c;
-  }
-
   // Opens the count window, enters one count in its dialog with clicks and typing, and closes
   // the dialog again. Returns the fields the dialog showed before the save.
   QStringList enterCount(points::TFormckpd* w, const CountEntry& e, const std::function<void()>& beforeSave = {}) {

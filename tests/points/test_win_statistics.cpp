@@ -2,6 +2,7 @@
 // totals against consumption and points rows whose sums are known, driven by typing and clicks.
 #include <QtTest>
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,7 @@ class StatisticsWindowsTest : public QObject {
   }
   void cleanupTestCase() { p_.reset(); }
   void cleanup() {
+    platform::Modal::Reset();
     core::GlobalSettings->strall = "1";
     core::CurrentOperatorName = "管理员";
   }
@@ -161,6 +163,36 @@ class StatisticsWindowsTest : public QObject {
     QCOMPARE(messages.messages().size(), 1);
     QVERIFY(messages.last().contains("2024-13-01"));
     QVERIFY(!core::dbhouse->qxhtj.Active());
+  }
+
+  // A ">>>" shows while its date field has the focus; the picked date goes into the field and
+  // the focus moves on to the end date, where the end date's own ">>>" shows.
+  void dateButtons() {
+    auto* w = p_->open<points::TFormxhtj>("TFormxhtj");
+    auto* from = child<QLineEdit>(w, "Edit12");
+    auto* fromButton = child<QPushButton>(w, "BitBtn1");
+    auto* toButton = child<QPushButton>(w, "BitBtn2");
+    QVERIFY(!fromButton->isVisible());
+    click(from);
+    QVERIFY(fromButton->isVisible());
+    QVERIFY(!toButton->isVisible());
+    bool pickerShown = false;
+    platform::Modal::Push([&](QDialog* d) {
+      pickerShown = true;
+      ready(d);
+      auto* calendar = d->findChild<QCalendarWidget*>("Calendar");
+      calendar->setSelectedDate(QDate(2024, 2, 29));
+      click(d->findChild<QPushButton*>("OKBtn"));
+      return d->result();
+    });
+    click(fromButton);
+    QVERIFY(pickerShown);
+    QCOMPARE(from->text(), QString("2024-02-29"));
+    QCOMPARE(w->focusWidget(), child<QLineEdit>(w, "Edit13"));
+    // The main window is active again once the picker has closed.
+    gestures::activate(w);
+    QVERIFY(!fromButton->isVisible());
+    QVERIFY(toButton->isVisible());
   }
 
   // An operator without the scope "1" cannot change the operator box and sees his own rows.

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/Modal.h"
 #include "platform/Text.h"
@@ -83,9 +84,22 @@ class DateButtonFilter : public QObject {
       } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // The window losing activation (a modal picker opening) is not leaving the field.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            QApplication::focusWidget() != button_)
-          button_->hide();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+          QWidget* now = QApplication::focusWidget();
+          if (now && now != button_.data() && now->isAncestorOf(field_)) {
+            // A click inside a window of the main window's document area passes the focus
+            // through that window and back to the field before the button gets the press; a
+            // button hidden under the pressed mouse would never see its release. Decided once
+            // the focus has settled.
+            QTimer::singleShot(0, this, [this] {
+              if (field_ && button_ && field_->window()->focusWidget() != field_ &&
+                  QApplication::focusWidget() != button_)
+                button_->hide();
+            });
+          } else if (now != button_) {
+            button_->hide();
+          }
+        }
       }
     }
     return QObject::eventFilter(watched, event);

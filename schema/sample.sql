@@ -37,3 +37,70 @@ INSERT INTO d_sfxmb (xmlb, xmmc, dj) VALUES ('停车费', '停车费', 150);
 INSERT INTO d_sfxmb (xmlb, xmmc, dj) VALUES ('公摊电费', '公摊电费', 8.5);
 
 INSERT INTO jf_ckb (ckmc) VALUES ('总仓库');
+
+-- Member side: a second warehouse, service staff, members with their cards, exchange goods,
+-- and goods with stock in both warehouses. pyzjh is filled by the program after this script.
+INSERT INTO jf_ckb (ckmc) VALUES ('东区仓库');
+UPDATE userk SET ckmc = '总仓库' WHERE dm = 'admin';
+
+INSERT INTO jf_ygb (ygxm, lxdh, bzsm) VALUES ('周敏', '13911110001', '前台');
+INSERT INTO jf_ygb (ygxm, lxdh, bzsm) VALUES ('钱进', '13911110002', '东区');
+INSERT INTO jf_ygb (ygxm, lxdh, bzsm) VALUES ('孙悦', '13911110003', '西区');
+INSERT INTO jf_ygb (ygxm, lxdh, bzsm) VALUES ('李强', '13911110004', '');
+
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0001', '60010001', '张伟', '男', '0571-8800001', '13800000001', '阳光花园1栋1单元101', '', '周敏', 1250, 12500, 9800, 2700, '2023-03-12', '2024-05-20');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0002', '60010002', '王芳', '女', '0571-8800002', '13800000002', '阳光花园1栋1单元102', 'VIP', '周敏', 3680, 36800, 27500, 9300, '2023-03-15', '2024-06-02');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0003', '60010003', '李娜', '女', '0571-8800003', '13800000003', '阳光花园1栋2单元101', '', '钱进', 420, 4200, 3300, 900, '2023-04-02', '2024-04-11');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0004', '60010004', '刘洋', '男', '0571-8800004', '13800000004', '阳光花园1栋2单元102', '', '钱进', 95, 950, 700, 250, '2023-05-18', NULL);
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0005', '60010005', '陈静', '女', '0571-8800005', '13800000005', '阳光花园2栋1单元101', '', '孙悦', 2010, 20100, 15200, 4900, '2023-06-01', '2024-06-18');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0006', '60010016', '杨磊', '男', '0571-8800006', '13800000006', '阳光花园2栋1单元102', '补办卡', '孙悦', 760, 7600, 5900, 1700, '2023-06-20', '2024-03-30');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0007', '60010007', '赵敏', '女', '0571-8800007', '13800000007', '阳光花园2栋2单元101', '卡已挂失', '周敏', 1500, 15000, 11800, 3200, '2023-07-09', '2024-02-14');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0008', '60010008', '黄强', '男', '0571-8800008', '13800000008', '翠湖小区1栋1单元101', '', '李强', 0, 0, 0, 0, '2023-09-01', NULL);
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0009', '60010009', '周杰', '男', '0571-8800009', '13800000009', '翠湖小区1栋1单元102', '', '李强', 330, 3300, 2500, 800, '2023-10-10', '2024-05-02');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0010', '60010010', '吴霞', '女', '0571-8800010', '13800000010', '翠湖小区1栋2单元101', '', '钱进', 5120, 51200, 38000, 13200, '2023-11-11', '2024-06-25');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0011', '60010011', '徐明', '男', '0571-8800011', '13800000011', '金桥公寓1栋1单元101', '', '孙悦', 180, 1800, 1400, 400, '2024-01-05', '2024-01-20');
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0012', '60010012', '孙丽', '女', '0571-8800012', '13800000012', '金桥公寓1栋1单元102', '', '周敏', 60, 600, 450, 150, '2024-02-28', NULL);
+
+-- One card row per member card; 杨磊 lost card 60010006 and was given 60010016.
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010001', '张伟', '0571-8800001', '否', NULL, '', 'HY0001');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010002', '王芳', '0571-8800002', '否', NULL, '', 'HY0002');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010003', '李娜', '0571-8800003', '否', NULL, '', 'HY0003');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010004', '刘洋', '0571-8800004', '否', NULL, '', 'HY0004');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010005', '陈静', '0571-8800005', '否', NULL, '', 'HY0005');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010006', '杨磊', '0571-8800006', '是', '2024-03-01', '管理员', 'HY0006');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010016', '杨磊', '0571-8800006', '否', NULL, '', 'HY0006');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010007', '赵敏', '0571-8800007', '是', '2024-04-08', '管理员', 'HY0007');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010008', '黄强', '0571-8800008', '否', NULL, '', 'HY0008');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010009', '周杰', '0571-8800009', '否', NULL, '', 'HY0009');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010010', '吴霞', '0571-8800010', '否', NULL, '', 'HY0010');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010011', '徐明', '0571-8800011', '否', NULL, '', 'HY0011');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010012', '孙丽', '0571-8800012', '否', NULL, '', 'HY0012');
+
+INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('保温杯', 39, 400);
+INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('雨伞', 25, 250);
+INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('洗衣液', 19.9, 200);
+INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('大米5公斤', 35, 350);
+INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('食用油', 59, 600);
+INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('电饭煲', 199, 2000);
+
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP001', '矿泉水', '箱', 18, 24, 0, '总仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP002', '洗衣粉', '袋', 8, 12.5, 0, '总仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP003', '香皂', '块', 2, 3.5, 0, '总仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP004', '洗洁精', '瓶', 5, 7.8, 0, '总仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP005', '卫生纸', '提', 16, 22, 0, '总仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP006', '灯泡', '个', 6, 10, 0, '总仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP001', '矿泉水', '箱', 18, 24, 0, '东区仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP002', '洗衣粉', '袋', 8, 12.5, 0, '东区仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP005', '卫生纸', '提', 16, 22, 0, '东区仓库');
+INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP006', '灯泡', '个', 6, 10, 0, '东区仓库');
+
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP001', '矿泉水', '箱', 120, 2160, '总仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP002', '洗衣粉', '袋', 200, 1600, '总仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP003', '香皂', '块', 300, 600, '总仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP004', '洗洁精', '瓶', 150, 750, '总仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP005', '卫生纸', '提', 80, 1280, '总仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP006', '灯泡', '个', 100, 600, '总仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP001', '矿泉水', '箱', 40, 720, '东区仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP002', '洗衣粉', '袋', 60, 480, '东区仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP005', '卫生纸', '提', 30, 480, '东区仓库');
+INSERT INTO jf_kcb (spbh, spmc, dw, kcsl, kcje, ckmc) VALUES ('SP006', '灯泡', '个', 50, 300, '东区仓库');

@@ -3,6 +3,7 @@
 #include "charging/TFormdjgl.h"
 #include "points/TFormckdbcx.h"
 #include "points/TFormckpd.h"
+#include "points/TFormftgl.h"
 #include "points/TFormgscx.h"
 #include "points/TFormgsgl.h"
 #include "points/TFormgsqx.h"
@@ -10,10 +11,12 @@
 #include "points/TFormhkgl.h"
 #include "points/TFormjfdhcx.h"
 #include "points/TFormkccx.h"
-#include "points/TFormxsckcx.h"
 #include "points/TFormkhdhtj.h"
 #include "points/TFormkhjfcx.h"
+#include "points/TFormspcx.h"
 #include "points/TFormxhtj.h"
+#include "points/TFormxsckcx.h"
+#include "points/TFormygcx.h"
 #include "points/TFormygyjcx.h"
 
 #include <QAction>
@@ -104,6 +107,12 @@ const ClassCaption kExtraCaptions[] = {
     {"TFormzxbz", "在线帮助"},
     {"TFormxhtj", "数据统计"},
 };
+
+// The member side's menu entries (and their separators), hidden unless the program is started
+// with --member-side.
+const char* const kMemberSideItems[] = {"N5",  "N6",  "s_rccl", "N12", "N17", "N20", "N21", "N23",
+                                        "N24", "N25", "N26",    "N28", "N27", "N29", "s_jfdhcx", "N19",
+                                        "N7",  "N8",  "N11",    "N14", "N15", "N16"};
 
 const char* const kSeparators[] = {"N12", "N20", "N23", "N28", "N7", "N14", "N30", "N3", "N116", "N1"};
 
@@ -281,6 +290,12 @@ void TFormmain::wireNavigationPanel() {
   });
 }
 
+void TFormmain::ShowMemberSide() {
+  for (const char* name : kMemberSideItems)
+    if (QAction* a = findChild<QAction*>(name)) a->setVisible(true);
+  for (QPushButton* b : {ui->spSkinButton5, ui->spSkinButton2, ui->spSkinButton3}) b->setVisible(true);
+}
+
 void TFormmain::openHelpFolder() { platform::Desktop::Open(ProgramFolder() + QStringLiteral("帮助说明")); }
 
 QString TFormmain::FeatureCaption(const QString& className) {
@@ -296,6 +311,9 @@ QString TFormmain::FeatureCaption(const QString& className) {
 
 QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
+  if (className == QLatin1String("TFormftgl")) return new points::TFormftgl;
+  if (className == QLatin1String("TFormygcx")) return new points::TFormygcx;
+  if (className == QLatin1String("TFormspcx")) return new points::TFormspcx;
   if (className == QLatin1String("TFormxhtj")) return new points::TFormxhtj;
   if (className == QLatin1String("TFormjfdhcx")) return new points::TFormjfdhcx;
   if (className == QLatin1String("TFormygyjcx")) return new points::TFormygyjcx;

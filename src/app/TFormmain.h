@@ -53,6 +53,10 @@ class TFormmain : public QMainWindow {
   // The caption a feature class is offered under in the menu.
   static QString FeatureCaption(const QString& className);
 
+  // Shows the member side's menu entries and navigation buttons, which this edition hides
+  // (the command-line option --member-side).
+  void ShowMemberSide();
+
   // Ends the program: closes this window and leaves the message loop.
   void RequestTermination();
 

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
 
   app::Formmain = new app::TFormmain();
   core::dbhouse = new core::Tdbhouse();
+  // An office that keeps member data shows the member side's entries.
+  if (QCoreApplication::arguments().contains(QStringLiteral("--member-side"))) app::Formmain->ShowMemberSide();
 
   // Without a window manager (a bare X server) "maximised" is not honoured: fill the screen first.
   if (QScreen* screen = QGuiApplication::primaryScreen()) app::Formmain->setGeometry(screen->availableGeometry());

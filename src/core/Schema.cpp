@@ -86,22 +86,31 @@ void AddSampleData(platform::Connection& connection) {
   const QString script = SchemaFile("sample.sql");
   platform::Transaction transaction(connection);
   RunScript(connection, script);
-  // The search key of every household without one: the pinyin initials of its name.
-  platform::Dataset rows(connection, "sample_rows");
-  rows.SetSQL("select xh, hm from d_khmcb where pyzjh is null or pyzjh = '' order by xh");
-  rows.Open();
-  QList<QPair<qint64, QString>> missing;
-  while (!rows.Eof()) {
-    missing.append({rows.FieldByName("xh").AsInteger(), rows.FieldByName("hm").AsString()});
-    rows.Next();
-  }
-  rows.Close();
-  platform::Dataset up(connection, "sample_pyzjh");
-  up.SetSQL("update d_khmcb set pyzjh= :pyzjh where xh= :xh");
-  for (const auto& [xh, hm] : missing) {
-    up.SetParam("pyzjh", platform::PinyinInitials(hm));
-    up.SetParam("xh", xh);
-    up.ExecSQL();
+  // The search key of every row without one: the pinyin initials of its name.
+  struct NameTable {
+    const char* table;
+    const char* key;
+    const char* name;
+  };
+  const NameTable named[] = {{"d_khmcb", "xh", "hm"},      {"jf_khzlb", "iid", "khxm"}, {"jf_ygb", "iid", "ygxm"},
+                             {"jf_spmcbd", "iid", "spmc"}, {"jf_spmcb", "iid", "spmc"}};
+  for (const NameTable& t : named) {
+    platform::Dataset rows(connection, "sample_rows");
+    rows.SetSQL(QString("select %1, %2 from %3 where pyzjh is null or pyzjh = '' order by %1").arg(t.key, t.name, t.table));
+    rows.Open();
+    QList<QPair<qint64, QString>> missing;
+    while (!rows.Eof()) {
+      missing.append({rows.FieldByName(t.key).AsInteger(), rows.FieldByName(t.name).AsString()});
+      rows.Next();
+    }
+    rows.Close();
+    platform::Dataset up(connection, "sample_pyzjh");
+    up.SetSQL(QString("update %1 set pyzjh= :pyzjh where %2= :k").arg(t.table, t.key));
+    for (const auto& [key, name] : missing) {
+      up.SetParam("pyzjh", platform::PinyinInitials(name));
+      up.SetParam("k", key);
+      up.ExecSQL();
+    }
   }
   transaction.commit();
 }

@@ -14,7 +14,8 @@ namespace core {
 void CreateSharedDatabase(platform::Connection& connection);
 // The workstation's local database: the charge print buffer and the sale lines.
 void CreateLocalDatabase(platform::Connection& connection);
-// A few estates, buildings, households and charge items.
+// A few estates, buildings, households and charge items; on the member side a second
+// warehouse, service staff, members with their cards, exchange goods, goods and their stock.
 void AddSampleData(platform::Connection& connection);
 // The tables the database holds now (lower-case names).
 QStringList ExistingTables(platform::Connection& connection);

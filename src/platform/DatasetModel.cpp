@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 
+#include "platform/Messages.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -45,7 +46,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (check) return {};
       return Field(v, ds_->fieldTypes_.value(f)).AsString();
-    case Qt::EditRole: return v;
+    case Qt::EditRole:
+      // An editable cell is edited as the text it shows.
+      if (isEditable(f)) return Field(v, ds_->fieldTypes_.value(f)).AsString();
+      return v;
     case Qt::CheckStateRole:
       if (!check) return {};
       return Field(v, QMetaType::Bool).AsBoolean() ? Qt::Checked : Qt::Unchecked;
@@ -68,7 +72,46 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+void DatasetModel::setEditableFields(const QStringList& fields) {
+  editableFields_.clear();
+  for (const QString& f : fields) editableFields_ << f.toLower();
+}
+
+bool DatasetModel::isEditable(int field) const {
+  return field >= 0 && field < ds_->fieldNames_.size() && editableFields_.contains(ds_->fieldNames_[field].toLower());
+}
+
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role == Qt::EditRole && index.isValid()) {
+    const int f = fieldIndexOfColumn(index.column());
+    if (!isEditable(f)) return false;
+    const QString text = value.toString();
+    QVariant stored = text;
+    switch (Field(QVariant(), ds_->fieldTypes_.value(f)).kind()) {
+      case Field::Kind::Float: {
+        double d = 0;
+        if (!TextToFloat(text, &d)) {
+          Messages::Error(QString("'%1' 不是有效的数值").arg(text));
+          return false;
+        }
+        stored = d;
+        break;
+      }
+      case Field::Kind::Integer: {
+        qint64 n = 0;
+        if (!TextToInt64(text, &n)) {
+          Messages::Error(QString("'%1' 不是有效的整数").arg(text));
+          return false;
+        }
+        stored = n;
+        break;
+      }
+      default: break;
+    }
+    ds_->MoveTo(index.row());
+    ds_->SetFieldValue(ds_->fieldNames_[f], stored);
+    return true;
+  }
   if (role != Qt::CheckStateRole || !index.isValid()) return false;
   const int f = fieldIndexOfColumn(index.column());
   if (f < 0 || ds_->fieldNames_[f].toLower() != checkField_) return false;
@@ -89,6 +132,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const int f = fieldIndexOfColumn(index.column());
   if (f >= 0 && !checkField_.isEmpty() && ds_->fieldNames_[f].toLower() == checkField_) fl |= Qt::ItemIsUserCheckable;
+  if (isEditable(f)) fl |= Qt::ItemIsEditable;
   return fl;
 }
 
@@ -173,7 +217,13 @@ void DatasetModel::reload() {
   total_ = -1;
   ds_->fieldNames_.clear();
   endResetModel();
-  fetchPage(kFirstPage);
+  try {
+    fetchPage(kFirstPage);
+  } catch (...) {
+    // A statement that failed has no further pages for the view to ask for.
+    atEnd_ = true;
+    throw;
+  }
   // The column layout may have arrived with the first page.
   emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
 }

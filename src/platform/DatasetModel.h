@@ -26,6 +26,9 @@ class DatasetModel : public QAbstractTableModel {
   int fieldIndexOfColumn(int column) const;
   // The one editable column: a tick box over a Boolean field.
   void setCheckField(const QString& field) { checkField_ = field.toLower(); }
+  // Fields a person may edit in place (besides the tick column). A typed text is stored as the
+  // field's kind: a number field refuses a text that is no number (with a message).
+  void setEditableFields(const QStringList& fields);
   // Font colour of a row (for example red for charged documents).
   void setRowColor(std::function<QColor(const Dataset&, int row)> rowColor) { rowColor_ = std::move(rowColor); }
   // Orders the whole list by these fields (the statement is run again, wrapped in an order by).
@@ -60,6 +63,8 @@ class DatasetModel : public QAbstractTableModel {
   Dataset* ds_;
   QList<Column> columns_;
   QString checkField_;
+  QStringList editableFields_;  // lower-cased
+  bool isEditable(int field) const;
   std::function<QColor(const Dataset&, int)> rowColor_;
   QList<QPair<QString, Qt::SortOrder>> sortOrder_;
   std::vector<QVector<QVariant>> rows_;

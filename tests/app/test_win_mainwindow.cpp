@@ -128,17 +128,18 @@ void TestWinMainwindow::anotherFeatureClosesTheFirst() {
 void TestWinMainwindow::customerDeskStaysExceptForOnlineHelp() {
   Shell shell;
   shell.show();
+  shell.connectShared();  // the desk lists the members at once
   for (const char* name : {"s_rccl", "N18"}) shell.item(name)->setEnabled(true);
   shell.item("s_rccl")->trigger();
   QPointer<QWidget> desk = shell.main->featureWindow("TFormftgl");
   shell.item("N18")->trigger();
   flushDeletes();
-  QCOMPARE(openTitles(shell.main), (QStringList{"日常处理", "收费项目设置"}));
+  QCOMPARE(openTitles(shell.main), (QStringList{"日常管理", "收费项目设置"}));
   shell.item("s_rccl")->trigger();  // already open: unchanged, the other feature closes
   flushDeletes();
   QVERIFY(desk);
   QCOMPARE(shell.main->featureWindow("TFormftgl"), desk.data());
-  QCOMPARE(openTitles(shell.main), QStringList{"日常处理"});
+  QCOMPARE(openTitles(shell.main), QStringList{"日常管理"});
   shell.item("N4")->trigger();
   flushDeletes();
   QVERIFY(!desk);

@@ -1,181 +1,85 @@
 #pragma once
-// The program as a clerk of the member side meets it: the main window at 1024x768 on a fresh
-// database of the engine under test, logged in as admin, with helpers to put rows in place,
-// read rows back and reach the windows opened from the main window.
+// A small member-side data set on the engine under test, and reading rows back as the windows
+// store them.
 
-#include <QAbstractItemModel>
-#include <QComboBox>
-#include <QDialog>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QStatusBar>
-#include <memory>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
 
-#include "../app/ShellFixture.h"
-#include "support/Gestures.h"
-#include "core/helpers/GridExport.h"
-#include "core/helpers/ListControls.h"
-#include "platform/Desktop.h"
-#include "platform/Grid.h"
-#include "platform/Pinyin.h"
+#include "core/DataModule.h"
+#include "core/Settings.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "platform/Modal.h"
 #include "support/TestSupport.h"
 
-namespace membertest {
+namespace memberfixture {
 
-class Program {
- public:
-  Program() {
-    shell = std::make_unique<shelltest::Shell>();
-    shell->main->resize(1024, 768);
-    shell->startAndLogin({{"admin", "123456"}});
-    if (!core::LoginSucceeded) qFatal("login failed");
-    gestures::activate(shell->main);
-    platform::Desktop::SetOpener([this](const QString& path) {
-      opened << path;
-      return true;
-    });
-  }
-  ~Program() {
-    platform::Desktop::SetOpener(nullptr);
-    core::setSaveFileNameProvider(nullptr);
-  }
+inline void exec(const QString& sql) { core::dbhouse->adoacccon.exec(sql); }
 
-  app::TFormmain* main() const { return shell->main; }
-
-  // Opens a feature window from the main window, as its menu entry does.
-  template <typename T>
-  T* open(const QString& className) {
-    QWidget* w = shell->main->OpenMdi(className);
-    T* t = qobject_cast<T*>(w);
-    if (!t) qFatal("%s did not open", qPrintable(className));
-    QApplication::processEvents();
-    return t;
-  }
-
-  void exec(const QString& sql) { core::dbhouse->adoacccon.exec(sql); }
-  // Runs one statement with parameters (texts, numbers, dates) on the shared database.
-  void run(const QString& sql, const QVariantList& values) {
-    platform::Dataset q(core::dbhouse->adoacccon, "fixture");
-    q.SetSQL(sql);
-    for (int i = 0; i < values.size(); ++i) q.SetParam(QString("p%1").arg(i), values[i]);
-    q.ExecSQL();
-  }
-  // The rows of a select, each as its columns' texts joined by "|".
-  QStringList rows(const QString& sql) {
-    platform::Dataset q(core::dbhouse->adoacccon, "fixture");
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList cols;
-      for (int c = 0; c < q.FieldNames().size(); ++c) cols << q.FieldAt(c).AsString();
-      out << cols.join('|');
-    }
-    return out;
-  }
-  QString value(const QString& sql) {
-    const QStringList r = rows(sql);
-    return r.isEmpty() ? QString("<none>") : r.first();
-  }
-
-  // Members and their cards, staff, warehouses, goods and stock.
-  void addMember(const QString& djh, const QString& card, const QString& name, double points,
-                 const QString& staff = QString()) {
-    run("insert into jf_khzlb(djh,khkh,khxm,pyzjh,khdh,zjfs,ygxm) values(:p0,:p1,:p2,:p3,:p4,:p5,:p6)",
-        {djh, card, name, platform::PinyinInitials(name), "139" + card, points, staff});
-    run("insert into jf_gsb(khkh,khmc,khdh,gsbz,djh) values(:p0,:p1,:p2,'否',:p3)", {card, name, "139" + card, djh});
-  }
-  void addWarehouse(const QString& name) { run("insert into jf_ckb(ckmc) values(:p0)", {name}); }
-  void addGoods(const QString& warehouse, const QString& code, const QString& name, double purchasePrice,
-                double salePrice, const QString& unit = "个") {
-    run("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc) values(:p0,:p1,:p2,:p3,:p4,:p5,0,:p6)",
-        {code, name, platform::PinyinInitials(name), unit, purchasePrice, salePrice, warehouse});
-  }
-  void addStock(const QString& warehouse, const QString& code, const QString& name, double quantity, double value,
-                const QString& unit = "个") {
-    run("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc) values(:p0,:p1,:p2,:p3,:p4,:p5)",
-        {code, name, unit, quantity, value, warehouse});
-  }
-  // "quantity|value" of a stock row, "<none>" without one.
-  QString stock(const QString& warehouse, const QString& code, const QString& name) {
-    platform::Dataset q(core::dbhouse->adoacccon, "fixture");
-    q.SetSQL("select kcsl,kcje from jf_kcb where ckmc= :c and spbh= :b and spmc= :m");
-    q.SetParam("c", warehouse);
-    q.SetParam("b", code);
-    q.SetParam("m", name);
-    q.Open();
-    if (q.Eof()) return "<none>";
-    QString out = q.FieldByName("kcsl").AsString() + "|" + q.FieldByName("kcje").AsString();
-    q.Next();
-    if (!q.Eof()) out += " (duplicate rows)";
-    return out;
-  }
-
-  std::unique_ptr<shelltest::Shell> shell;
-  QStringList opened;  // files and folders handed to the desktop
-};
-
-// A control of a window by its component name.
-template <typename T>
-T* child(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(name);
-  if (!c) qFatal("no control %s", name);
-  return c;
+// The first column of the first row, as the windows read fields ("<none>" without a row).
+inline QString value(const QString& sql) {
+  platform::Dataset q(core::dbhouse->adoacccon, "fixture_check");
+  q.SetSQL(sql);
+  q.Open();
+  if (q.Eof()) return "<none>";
+  return q.FieldAt(0).AsString();
 }
+inline int count(const QString& fromWhere) { return value("select count(*) from " + fromWhere).toInt(); }
 
-// The rows a grid shows, each as the texts of the given fields joined by "|" (every row is
-// read, page after page).
-inline QStringList gridRows(platform::Grid* grid, const QStringList& fields) {
-  QAbstractItemModel* m = grid->model();
-  while (m->canFetchMore({})) m->fetchMore({});
+// Every row of a statement, its columns joined by "|", rows in statement order.
+inline QStringList rows(const QString& sql) {
+  platform::Dataset q(core::dbhouse->adoacccon, "fixture_rows");
+  q.SetSQL(sql);
   QStringList out;
-  for (int r = 0; r < m->rowCount(); ++r) {
+  for (q.Open(); !q.Eof(); q.Next()) {
     QStringList cols;
-    for (const QString& f : fields) {
-      const int c = grid->columnOfField(f);
-      if (c < 0) qFatal("grid shows no field %s", qPrintable(f));
-      cols << m->index(r, c).data().toString();
-    }
+    for (int c = 0; c < q.FieldNames().size(); ++c) cols << q.FieldAt(c).AsString();
     out << cols.join('|');
   }
   return out;
 }
 
-inline int gridRowOf(platform::Grid* grid, const QString& field, const QString& text) {
-  QAbstractItemModel* m = grid->model();
-  while (m->canFetchMore({})) m->fetchMore({});
-  const int c = grid->columnOfField(field);
-  for (int r = 0; r < m->rowCount(); ++r)
-    if (m->index(r, c).data().toString() == text) return r;
-  return -1;
+// Members: 张三 (card 8001, 100 points), 李四 (8002, introducer), 王五 (9001, lost card), 赵六
+// (8003, whose earlier card 7003 was lost and replaced); exchange goods; goods with stock in
+// 总仓库 and 东仓库.
+inline void seed() {
+  for (const char* t : {"jf_khzlb", "jf_gsb", "jf_xhgmb", "jf_dhmxb", "jf_xsb", "jf_spmcb", "jf_kcb", "jf_spmcbd",
+                        "jf_dhdyb", "tb_khb", "tb_mxb", "jf_ygb", "jf_ckb"})
+    exec(QString("delete from %1").arg(t));
+  exec("delete from userk where dm<>'admin'");
+  exec("insert into userk(dm,loginuser,userid) values ('wkj','王会计','007'), ('lkj','李会计','008')");
+  exec("insert into jf_khzlb(djh,khkh,khxm,pyzjh,khxb,khdh,khsj,addr,bz,ygxm,zjfs,zxhje,zcbje,zylje,djrq,xhrq) values"
+       " ('K1','8001','张三','ZS','男','0571-1','139001','东区1栋','老客户','周敏',100,1000,800,200,'2023-01-05','2024-05-01'),"
+       " ('K2','8002','李四','LS','女','0571-2','139002','东区2栋','','钱进',50,500,400,100,'2023-02-01',NULL),"
+       " ('K3','9001','王五','WW','男','0571-3','139003','西区3栋','','周敏',300,3000,2000,1000,'2023-03-01','2024-06-01'),"
+       " ('K4','8003','赵六','ZL','女','0571-4','139004','南区5栋','补卡','钱进',20,200,150,50,NULL,'2024-01-01')");
+  exec("insert into jf_gsb(khkh,khmc,gsbz,djh) values ('8001','张三','否','K1'), ('8002','李四','否','K2'),"
+       " ('9001','王五','是','K3'), ('7003','赵六','是','K4'), ('8003','赵六','否','K4')");
+  exec("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values ('保温杯','BWB',39,30), ('雨伞','YS',25,25), ('雨衣','YY',20,20)");
+  exec("insert into jf_ckb(ckmc) values ('总仓库'), ('东仓库')");
+  exec("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,ckmc) values"
+       " ('A01','洗衣粉','XYF','袋',8,12.5,'总仓库'), ('A01','洗衣粉','XYF','袋',8,12.5,'东仓库'),"
+       " ('B02','香皂','XZ','块',2,3.5,'总仓库'), ('C03','毛巾','MJ','条',0,10,'总仓库')");
+  exec("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc) values"
+       " ('A01','洗衣粉','袋',40,320,'总仓库'), ('A01','洗衣粉','袋',5,40,'东仓库'),"
+       " ('B02','香皂','块',100,200,'总仓库'), ('C03','毛巾','条',10,0,'总仓库')");
 }
 
-// Chooses an entry of a drop-down box as a clerk does: an editable box gets the text typed, a
-// list opens its pop-up with a click and the entry is clicked there.
-inline void choose(QComboBox* box, const QString& text) {
-  if (box->isEditable()) {
-    gestures::fill(box->lineEdit(), text);
-    return;
-  }
-  gestures::click(box);
-  QAbstractItemView* view = box->view();
-  if (!view->isVisible() || !QTest::qWaitForWindowExposed(view->window())) qFatal("no pop-up list");
-  const int row = box->findText(text, Qt::MatchExactly);
-  if (row < 0) qFatal("no entry %s", qPrintable(text));
-  gestures::click(view->viewport(), view->visualRect(view->model()->index(row, box->modelColumn())).center());
+// The settings and login state the member windows read.
+inline void resetLogin() {
+  core::CurrentOperatorName = "王会计";
+  core::CurrentOperatorCode = "wkj";
+  core::CurrentOperatorUserId = "007";
+  core::CurrentOperatorWarehouse = "总仓库";
+  core::GlobalSettings->strall = "1";
+  core::GlobalSettings->strjfz = "1";
+  core::GlobalSettings->strjfz2 = "1";
+  core::GlobalSettings->strjfz3 = "1";
+  core::SelectedRowIid = 0;
+  platform::Modal::Reset();
 }
 
-// A modal dialog as a test handler receives it: shown, exposed and the active window.
-inline void ready(QDialog* d) {
-  if (!QTest::qWaitForWindowExposed(d)) qFatal("dialog not exposed");
-  gestures::activate(d);
-}
+inline QString balance(const QString& djh) { return value("select zjfs from jf_khzlb where djh='" + djh + "'"); }
 
-// The status bar's panels as "label value label value ...".
-inline QString panels(QStatusBar* bar, int count) {
-  QStringList out;
-  for (int i = 0; i < count; ++i) out << core::StatusPanelText(bar, i);
-  return out.join(' ');
-}
-
-}  // namespace membertest
+}  // namespace memberfixture

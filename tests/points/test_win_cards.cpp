@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "MemberFixture.h"
+#include "MemberProgram.h"
 #include "platform/Text.h"
 #include "points/MemberCardDialog.h"
 #include "points/TFormdckh.h"

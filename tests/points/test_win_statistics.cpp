@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "MemberFixture.h"
+#include "MemberProgram.h"
 #include "points/TFormjfdhcx.h"
 #include "points/TFormkhdhtj.h"
 #include "points/TFormkhjfcx.h"

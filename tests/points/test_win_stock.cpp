@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "MemberFixture.h"
+#include "MemberProgram.h"
 #include "platform/Text.h"
 #include "points/StockMoves.h"
 #include "points/TFormckdbcx.h"

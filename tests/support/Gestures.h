@@ -5,8 +5,13 @@
 // inside an MDI child is clicked through the main window's QWindow.
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -56,6 +61,44 @@ inline void clickCell(QAbstractItemView* grid, int row, int column = 0) {
 }
 inline void doubleClickCell(QAbstractItemView* grid, int row, int column = 0) {
   doubleClick(grid->viewport(), cellPoint(grid, row, column));
+}
+
+// A drop-down entry chosen as a clerk does: the box clicked open, the entry clicked in its list.
+inline void choose(QComboBox* box, const QString& text) {
+  const int index = box->findText(text);
+  if (index < 0) qFatal("no entry %s in %s", qPrintable(text), qPrintable(box->objectName()));
+  if (box->isEditable()) {
+    // An editable box opens from its arrow; the rest of it is the text field.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    click(box, box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).center());
+  } else {
+    click(box);
+  }
+  QAbstractItemView* list = box->view();
+  if (!list->isVisible()) qFatal("the list of %s did not open", qPrintable(box->objectName()));
+  QTest::qWait(10);
+  const QModelIndex item = list->model()->index(index, box->modelColumn(), box->rootModelIndex());
+  list->scrollTo(item);
+  const QPoint at = list->visualRect(item).center();
+  QTest::mouseClick(windowOf(list), Qt::LeftButton, Qt::NoModifier, inWindow(list->viewport(), at));
+  QTest::qWait(10);
+}
+
+// An entry of a popup menu that is open: clicked where the menu draws it.
+inline void clickMenuItem(QMenu* menu, QAction* item) {
+  if (!menu->isVisible()) qFatal("the menu %s is not open", qPrintable(menu->objectName()));
+  QTest::qWait(10);
+  QTest::mouseClick(windowOf(menu), Qt::LeftButton, Qt::NoModifier,
+                    inWindow(menu, menu->actionGeometry(item).center()));
+}
+
+// A main-menu command: its top-level title clicked in the menu bar, then the item in the menu.
+inline void chooseMenu(QMenuBar* bar, QAction* top, QAction* item) {
+  click(bar, bar->actionGeometry(top).center());
+  clickMenuItem(top->menu(), item);
 }
 
 // One key to the window of w (its focus widget receives it).

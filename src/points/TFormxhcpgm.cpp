@@ -1,0 +1,360 @@
+#include "points/TFormxhcpgm.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "core/DataModule.h"
+#include "core/helpers/GridExport.h"
+#include "platform/Application.h"
+#include "platform/Grid.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "points/MemberHistory.h"
+#include "points/MemberSaves.h"
+#include "points/TFormdckh.h"
+#include "points/TFormdcspxx.h"
+#include "ui_TFormxhcpgm.h"
+
+namespace points {
+
+namespace {
+
+// A field's number, or false when the text is none (the amount computation then leaves the
+// fields as they are).
+bool numberIn(const QLineEdit* field, long double* value) { return platform::TextToFloat(field->text(), value); }
+
+void execLocal(platform::Dataset& ds, const QString& sql) {
+  ds.Close();
+  ds.ClearSQL();
+  ds.AddSQL(sql);
+  ds.ExecSQL();
+}
+
+}  // namespace
+
+TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxhcpgm>()) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
+  // Totals: label and value panels; the cost total is kept but not shown.
+  const char* labels[3] = {"总记数量：", "总销售金额：", "总成本金额："};
+  for (int i = 0; i < 6; ++i) {
+    panels_[i] = new QLabel(i % 2 == 0 ? QString::fromUtf8(labels[i / 2]) : QString(), ui_->sb1);
+    panels_[i]->setObjectName(QString("sb1Panel%1").arg(i));
+    if (i % 2 == 1) panels_[i]->setMinimumWidth(90);
+    ui_->sb1->addWidget(panels_[i]);
+    if (i >= 4) panels_[i]->setVisible(false);
+  }
+  ui_->sb1->setSizeGripEnabled(false);
+
+  ui_->DBGrid1->setDataset(&core::dbhouse->qgmcx);
+  ui_->DBGrid1->setColumns(PurchaseHistoryColumns(true));
+  ui_->DBGrid1->setRowColor(NegativeAmountInRed);
+  ui_->DBGrid2->setDataset(&core::dbhouse->qsplsb);
+  ui_->DBGrid2->setColumns(
+      {{"spbh", "商品编号"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"sl", "数量"}, {"dj", "单价"}, {"je", "金额"}, {"czy", "操作员"}});
+  core::dbhouse->qsplsb.SetUpdateTarget("jf_xslsb", "iid");
+  for (platform::Grid* g : {ui_->DBGrid1, ui_->DBGrid2}) {
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
+  connect(ui_->DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { platform::Guarded([this] { LoadLine(); }); });
+
+  connect(ui_->rbb5, &QRadioButton::toggled, ui_->gb1, &QWidget::setVisible);
+  connect(ui_->Edit4, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
+  connect(ui_->Edit5, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
+  connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->BitBtn3, &QPushButton::click);
+  connect(ui_->Edit19, &QLineEdit::returnPressed, ui_->BitBtn10, &QPushButton::click);
+
+  auto guarded = [this](QPushButton* button, void (TFormxhcpgm::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  guarded(ui_->spSkinButton4, &TFormxhcpgm::RunHistory);
+  guarded(ui_->BitBtn3, &TFormxhcpgm::LookUpGoods);
+  guarded(ui_->BitBtn10, &TFormxhcpgm::LookUpIntroducer);
+  guarded(ui_->comje, &TFormxhcpgm::ComputeAmount);
+  guarded(ui_->inicp, &TFormxhcpgm::ReloadLines);
+  guarded(ui_->BitBtn4, &TFormxhcpgm::AddLine);
+  guarded(ui_->BitBtn5, &TFormxhcpgm::StoreLine);
+  guarded(ui_->BitBtn6, &TFormxhcpgm::DeleteLine);
+  guarded(ui_->BitBtn8, &TFormxhcpgm::DeleteAllLines);
+  guarded(ui_->BitBtn7, &TFormxhcpgm::SaveDocument);
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
+    platform::Dataset& q = core::dbhouse->qgmcx;
+    if (!q.Active() || q.IsEmpty()) return;
+    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
+  });
+  connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
+  connect(ui_->BitBtn9, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TFormxhcpgm::~TFormxhcpgm() = default;
+
+QString TFormxhcpgm::StatusPanelText(int panel) const { return panel >= 0 && panel < 6 ? panels_[panel]->text() : QString(); }
+
+void TFormxhcpgm::SetMember(const Member& m) {
+  ui_->Edit7->setText(m.khxm);
+  ui_->Edit8->setText(m.khxb);
+  ui_->Edit9->setText(m.khdh);
+  ui_->Edit10->setText(m.khsj);
+  ui_->Edit11->setText(m.addr);
+  ui_->Edit14->setText(m.bz);
+  ui_->Edit15->setText(m.khkh);
+  ui_->Edit16->setText(m.djh);
+  ui_->Edit17->setText(m.ygxm);
+}
+
+Member TFormxhcpgm::CurrentMember() const {
+  Member m;
+  m.khxm = ui_->Edit7->text();
+  m.khxb = ui_->Edit8->text();
+  m.khdh = ui_->Edit9->text();
+  m.khsj = ui_->Edit10->text();
+  m.addr = ui_->Edit11->text();
+  m.bz = ui_->Edit14->text();
+  m.khkh = ui_->Edit15->text();
+  m.djh = ui_->Edit16->text();
+  m.ygxm = ui_->Edit17->text();
+  return m;
+}
+
+void TFormxhcpgm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  const QDate today = QDate::currentDate();
+  ui_->Edit12->setText(platform::DateToText(today.addDays(-360)));
+  ui_->Edit13->setText(platform::DateToText(today));
+  platform::Guarded([this] {
+    FillOperatorFilter(ui_->cbczy);
+    FillWarehouseBox(ui_->cbckmc);
+  });
+  platform::Guarded([this] { RunHistory(); });
+  // Lines left by a dialog closed without saving are discarded.
+  platform::Guarded([this] {
+    execLocal(core::dbhouse->qupbd, "delete from jf_xslsb ");
+    OpenLines();
+  });
+  for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) f->clear();
+  ui_->Edit1->setFocus();
+}
+
+void TFormxhcpgm::closeEvent(QCloseEvent* event) {
+  core::dbhouse->qsplsb.Close();
+  core::dbhouse->qgmcx.Close();
+  QDialog::closeEvent(event);
+}
+
+bool TFormxhcpgm::HasLines() const {
+  const platform::Dataset& q = core::dbhouse->qsplsb;
+  return q.Active() && !const_cast<platform::Dataset&>(q).IsEmpty();
+}
+
+void TFormxhcpgm::RunHistory() {
+  RunPurchaseHistory(ui_->Edit16->text(), ui_->Edit12->text(), ui_->Edit13->text(), ui_->cbczy->currentText());
+}
+
+void TFormxhcpgm::LookUpGoods() {
+  if (!FindGoods(this, ui_->Edit1->text())) return;
+  platform::Dataset& q = core::dbhouse->qdcspxx;
+  ui_->Edit1->setText(q.FieldByName("spbh").AsString());
+  ui_->Edit2->setText(q.FieldByName("spmc").AsString());
+  ui_->Edit3->setText(q.FieldByName("dw").AsString());
+  ui_->Edit5->setText(q.FieldByName("dj").AsString());
+  ui_->Edit18->setText(q.FieldByName("jhdj").AsString());
+  ui_->Edit4->setFocus();
+  ui_->Edit4->selectAll();
+}
+
+void TFormxhcpgm::LookUpIntroducer() {
+  if (FindCustomer(this, ui_->Edit19->text())) {
+    platform::Dataset& q = core::dbhouse->qdckh;
+    ui_->Edit19->setText(q.FieldByName("khxm").AsString());
+    ui_->Edit20->setText(q.FieldByName("khkh").AsString());
+    ui_->edjh->setText(q.FieldByName("djh").AsString());
+  }
+  core::dbhouse->qdckh.Close();
+}
+
+void TFormxhcpgm::ComputeAmount() {
+  if (computing_ || ui_->Edit2->text().isEmpty()) return;
+  computing_ = true;
+  // An emptied number field shows 0 at once.
+  for (QLineEdit* f : {ui_->Edit4, ui_->Edit5, ui_->Edit6, ui_->Edit18})
+    if (f->text().isEmpty()) f->setText("0");
+  long double quantity = 0, price = 0;
+  if (numberIn(ui_->Edit4, &quantity) && numberIn(ui_->Edit5, &price)) {
+    // A correction takes negative quantities: a positive one is turned round at once.
+    if (ui_->rbb3->isChecked() && quantity > 0) {
+      quantity = -quantity;
+      ui_->Edit4->setText(platform::FloatToText(quantity));
+    }
+    ui_->Edit6->setText(platform::FloatToText(quantity * price));
+  }
+  computing_ = false;
+}
+
+void TFormxhcpgm::OpenLines() {
+  platform::Dataset& lines = core::dbhouse->qsplsb;
+  lines.Close();
+  lines.ClearSQL();
+  lines.AddSQL("select * from jf_xslsb order by iid ");
+  lines.Open();
+}
+
+void TFormxhcpgm::ReloadLines() {
+  for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) f->clear();
+  ui_->Edit1->setFocus();
+  OpenLines();
+  platform::Dataset& sum = core::dbhouse->qsumbd;
+  sum.Close();
+  sum.ClearSQL();
+  sum.AddSQL("select sum(sl) as expr1001,sum(je) as expr1002,sum(cbje) as expr1003 from jf_xslsb ");
+  sum.Open();
+  panels_[1]->setText(platform::SumText(sum.FieldByName("expr1001").Value()));
+  panels_[3]->setText(platform::SumText(sum.FieldByName("expr1002").Value()));
+  panels_[5]->setText(platform::SumText(sum.FieldByName("expr1003").Value()));
+  sum.Close();
+}
+
+void TFormxhcpgm::AddLine() {
+  if (ui_->Edit2->text().isEmpty()) {
+    platform::Messages::Show("商品名称不能为空！");
+    return;
+  }
+  if (ui_->Edit4->text().isEmpty()) {
+    platform::Messages::Show("数量不能为空！");
+    return;
+  }
+  const long double sl = NumberOf(ui_->Edit4->text(), "数量");
+  if (ui_->rbb3->isChecked() && sl > 0) {
+    platform::Messages::Show("冲正消费时，数量输入负数不能大于零！");
+    return;
+  }
+  const long double dj = NumberOf(ui_->Edit5->text(), "单价");
+  const long double je = NumberOf(ui_->Edit6->text(), "金额");
+  const long double jhdj = NumberOf(ui_->Edit18->text(), "进货单价");
+  platform::Dataset& q = core::dbhouse->qinsbd;
+  q.Close();
+  q.ClearSQL();
+  q.AddSQL("insert into jf_xslsb(spbh,spmc,dw,sl,dj,je,drq,jhdj,ylje,cbje)");
+  q.AddSQL(" values(:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:jhdj,:ylje,:cbje) ");
+  q.SetParam("spbh", ui_->Edit1->text());
+  q.SetParam("spmc", ui_->Edit2->text());
+  q.SetParam("dw", ui_->Edit3->text());
+  q.SetParam("sl", static_cast<double>(sl));
+  q.SetParam("dj", static_cast<double>(dj));
+  q.SetParam("je", static_cast<double>(je));
+  q.SetParam("drq", QDate::currentDate());
+  q.SetParam("jhdj", static_cast<double>(jhdj));
+  q.SetParam("ylje", static_cast<double>(je - jhdj * sl));
+  q.SetParam("cbje", static_cast<double>(jhdj * sl));
+  q.ExecSQL();
+  ReloadLines();
+}
+
+void TFormxhcpgm::LoadLine() {
+  if (!HasLines()) return;
+  platform::Dataset& lines = core::dbhouse->qsplsb;
+  const QString amount = lines.FieldByName("je").AsString();
+  ui_->Edit1->setText(lines.FieldByName("spbh").AsString());
+  ui_->Edit2->setText(lines.FieldByName("spmc").AsString());
+  ui_->Edit3->setText(lines.FieldByName("dw").AsString());
+  // The line's own purchase price (from its goods row), not that of the goods found last.
+  ui_->Edit18->setText(lines.FieldByName("jhdj").AsString());
+  ui_->Edit4->setText(lines.FieldByName("sl").AsString());
+  ui_->Edit5->setText(lines.FieldByName("dj").AsString());
+  // The quantity and price recomputed the amount; the line's own amount is put back.
+  ui_->Edit6->setText(amount);
+}
+
+void TFormxhcpgm::StoreLine() {
+  if (!HasLines()) return;
+  if (ui_->Edit2->text().isEmpty()) {
+    platform::Messages::Show("商品名称不能为空！");
+    return;
+  }
+  if (ui_->Edit4->text().isEmpty()) {
+    platform::Messages::Show("数量不能为空！");
+    return;
+  }
+  const long double sl = NumberOf(ui_->Edit4->text(), "数量");
+  if (ui_->rbb3->isChecked() && sl > 0) {
+    platform::Messages::Show("冲正消费数据不能大于零！");
+    return;
+  }
+  const long double dj = NumberOf(ui_->Edit5->text(), "单价");
+  const long double je = NumberOf(ui_->Edit6->text(), "金额");
+  const long double jhdj = NumberOf(ui_->Edit18->text(), "进货单价");
+  platform::Dataset& q = core::dbhouse->qinsbd;
+  q.Close();
+  q.ClearSQL();
+  q.AddSQL("update jf_xslsb set spbh= :spbh,spmc= :spmc,dw= :dw,sl= :sl,dj= :dj,je= :je,jhdj= :jhdj,ylje= :ylje,"
+           "cbje= :cbje where iid= :iid ");
+  q.SetParam("spbh", ui_->Edit1->text());
+  q.SetParam("spmc", ui_->Edit2->text());
+  q.SetParam("dw", ui_->Edit3->text());
+  q.SetParam("sl", static_cast<double>(sl));
+  q.SetParam("dj", static_cast<double>(dj));
+  q.SetParam("je", static_cast<double>(je));
+  q.SetParam("jhdj", static_cast<double>(jhdj));
+  q.SetParam("ylje", static_cast<double>(je - jhdj * sl));
+  q.SetParam("cbje", static_cast<double>(jhdj * sl));
+  q.SetParam("iid", core::dbhouse->qsplsb.FieldByName("iid").AsInteger());
+  q.ExecSQL();
+  platform::Messages::Show("修改成功！");
+  ReloadLines();
+}
+
+void TFormxhcpgm::DeleteLine() {
+  if (!HasLines()) return;
+  if (!platform::Messages::Ask("您确定要删除列表框中选择的这条记录吗？")) return;
+  platform::Dataset& q = core::dbhouse->qupbd;
+  q.Close();
+  q.ClearSQL();
+  q.AddSQL("delete from jf_xslsb where iid= :iid ");
+  q.SetParam("iid", core::dbhouse->qsplsb.FieldByName("iid").AsInteger());
+  q.ExecSQL();
+  ReloadLines();
+}
+
+void TFormxhcpgm::DeleteAllLines() {
+  if (!HasLines()) return;
+  if (!platform::Messages::Ask("您确定要删除整张单据吗？")) return;
+  execLocal(core::dbhouse->qupbd, "delete from jf_xslsb ");
+  ReloadLines();
+}
+
+void TFormxhcpgm::SaveDocument() {
+  if (!HasLines()) return;
+  GoodsSaleEntry e;
+  e.member = CurrentMember();
+  e.correction = ui_->rbb3->isChecked();
+  e.introduced = ui_->rbb5->isChecked();
+  e.introducer = {ui_->Edit19->text(), ui_->Edit20->text(), ui_->edjh->text()};
+  e.warehouse = ui_->cbckmc->currentText();
+  e.salesTotal = panels_[3]->text();
+  e.costTotal = panels_[5]->text();
+  platform::Dataset& lines = core::dbhouse->qsplsb;
+  for (lines.First(); !lines.Eof(); lines.Next())
+    e.lines.append({lines.FieldByName("spbh").AsString(), lines.FieldByName("spmc").AsString(),
+                    lines.FieldByName("dw").AsString(), lines.FieldByName("sl").AsFloat(),
+                    lines.FieldByName("dj").AsFloat(), lines.FieldByName("je").AsFloat()});
+  // The lines leave this workstation's table together with the save: emptied inside its
+  // transaction, and kept when the save does not go through.
+  platform::Transaction local(core::dbhouse->bdado);
+  const SaveResult r = SaveGoodsSale(e, [] { execLocal(core::dbhouse->qupbd, "delete from jf_xslsb "); });
+  if (!r.saved) {
+    local.rollback();
+    platform::Messages::Show(r.message);
+    return;
+  }
+  local.commit();
+  core::dbhouse->qgmcx.Reopen();
+  core::dbhouse->qjhdj.Close();
+  ReloadLines();
+}
+
+}  // namespace points

@@ -1,0 +1,76 @@
+#include "points/TFormygcx.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include "core/DataModule.h"
+#include "core/helpers/GridExport.h"
+#include "platform/Application.h"
+#include "platform/Grid.h"
+#include "platform/Modal.h"
+#include "points/MemberCommon.h"
+#include "points/TFormxzyg.h"
+#include "ui_TFormygcx.h"
+
+namespace points {
+
+TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormygcx>()) {
+  ui_->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* panel0 = new QLabel("总记录数：", ui_->sb1);
+  auto* panel1 = new QLabel("0", ui_->sb1);
+  panel1->setObjectName("sb1Panel1");
+  panel1->setMinimumWidth(100);
+  ui_->sb1->addWidget(panel0);
+  ui_->sb1->addWidget(panel1);
+
+  platform::Dataset& list = core::dbhouse->qygcx;
+  ui_->DBGrid1->setDataset(&list);
+  ui_->DBGrid1->setColumns({{"ygxm", "员工姓名"}, {"pyzjh", "助记符"}, {"lxdh", "联系方式"}, {"bzsm", "备注说明"}});
+  ui_->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ui_->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->BitBtn1, &QPushButton::click);
+  connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] {
+    TFormxzyg dialog(this);
+    platform::Modal::Exec(&dialog);
+  });
+  connect(ui_->spSkinButton3, &QPushButton::clicked, this,
+          [] { platform::Guarded([] { DeleteCurrentRow(core::dbhouse->qygcx, "jf_ygb"); }); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] {
+    platform::Dataset& q = core::dbhouse->qygcx;
+    if (!q.Active() || q.IsEmpty()) return;
+    platform::Guarded([this] { core::ExportGridToExcel(ui_->DBGrid1); });
+  });
+  connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFormygcx::~TFormygcx() = default;
+
+QString TFormygcx::StatusCount() const { return ui_->sb1->findChild<QLabel*>("sb1Panel1")->text(); }
+
+void TFormygcx::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  move(core::ChildFormTop, core::ChildFormLeft);
+  platform::Guarded([this] { RunQuery(); });
+}
+
+void TFormygcx::RunQuery() {
+  platform::Dataset& q = core::dbhouse->qygcx;
+  const QString prefix = ui_->Edit1->text() + "%";
+  q.Close();
+  q.ClearSQL();
+  q.AddSQL("select * from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )");
+  if (!ui_->Edit2->text().isEmpty()) q.AddSQL(" and lxdh= :lxdh ");
+  q.AddSQL(" order by iid ");
+  q.SetParam("ygxm", prefix);
+  q.SetParam("pyzjh", prefix);
+  if (!ui_->Edit2->text().isEmpty()) q.SetParam("lxdh", ui_->Edit2->text());
+  q.Open();
+  ui_->sb1->findChild<QLabel*>("sb1Panel1")->setText(QString::number(q.RecordCount()));
+}
+
+}  // namespace points

@@ -4,6 +4,10 @@
 // read rows back and reach the windows opened from the main window.
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QMdiArea>
@@ -29,6 +33,7 @@ class Program {
     shell->main->resize(1024, 768);
     shell->startAndLogin({{"admin", "123456"}});
     if (!core::LoginSucceeded) qFatal("login failed");
+    shell->main->ShowMemberSide();
     gestures::activate(shell->main);
     platform::Desktop::SetOpener([this](const QString& path) {
       opened << path;
@@ -42,13 +47,33 @@ class Program {
 
   app::TFormmain* main() const { return shell->main; }
 
-  // Opens a feature window from the main window, as its menu entry does.
+  // Opens a feature window as the clerk does: its entry in the main menu (the member side
+  // shown) or, for the consumption statistics, its navigation button. A modal window runs in
+  // the click: its handler must be queued first.
+  void openByHand(const QString& className) {
+    static const QHash<QString, const char*> items = {
+        {"TFormjfdhcx", "s_jfdhcx"}, {"TFormkhjfcx", "N19"}, {"TFormygyjcx", "N8"}, {"TFormkhdhtj", "N11"},
+        {"TFormxsckcx", "N15"},      {"TFormkccx", "N16"},   {"TFormckpd", "N17"},  {"TFormckdbcx", "N21"},
+        {"TFormgsgl", "N24"},        {"TFormgsqx", "N25"},   {"TFormhkgl", "N26"},  {"TFormgscx", "N27"},
+        {"TFormhkcx", "N29"}};
+    if (className == "TFormxhtj") {
+      gestures::click(shell->main->findChild<QPushButton*>("spSkinButton5"));
+    } else {
+      QAction* item = shell->main->findChild<QAction*>(items.value(className));
+      if (!item) qFatal("no menu entry opens %s", qPrintable(className));
+      QMenu* menu = nullptr;
+      for (QObject* o : item->associatedObjects())
+        if (!menu) menu = qobject_cast<QMenu*>(o);
+      if (!menu) qFatal("%s is in no menu", items.value(className));
+      gestures::chooseMenu(shell->main->menuBar(), menu->menuAction(), item);
+    }
+    QApplication::processEvents();
+  }
   template <typename T>
   T* open(const QString& className) {
-    QWidget* w = shell->main->OpenMdi(className);
-    T* t = qobject_cast<T*>(w);
+    openByHand(className);
+    T* t = qobject_cast<T*>(shell->main->featureWindow(className));
     if (!t) qFatal("%s did not open", qPrintable(className));
-    QApplication::processEvents();
     return t;
   }
 
@@ -148,21 +173,6 @@ inline int gridRowOf(platform::Grid* grid, const QString& field, const QString& 
   for (int r = 0; r < m->rowCount(); ++r)
     if (m->index(r, c).data().toString() == text) return r;
   return -1;
-}
-
-// Chooses an entry of a drop-down box as a clerk does: an editable box gets the text typed, a
-// list opens its pop-up with a click and the entry is clicked there.
-inline void choose(QComboBox* box, const QString& text) {
-  if (box->isEditable()) {
-    gestures::fill(box->lineEdit(), text);
-    return;
-  }
-  gestures::click(box);
-  QAbstractItemView* view = box->view();
-  if (!view->isVisible() || !QTest::qWaitForWindowExposed(view->window())) qFatal("no pop-up list");
-  const int row = box->findText(text, Qt::MatchExactly);
-  if (row < 0) qFatal("no entry %s", qPrintable(text));
-  gestures::click(view->viewport(), view->visualRect(view->model()->index(row, box->modelColumn())).center());
 }
 
 // A modal dialog as a test handler receives it: shown, exposed and the active window.

@@ -70,7 +70,7 @@ class MemberCardsTest : public QObject {
       if (d->isVisible()) click(ui->BitBtn3);
       return d->result();
     });
-    p_->main()->OpenModal(className, false);
+    p_->openByHand(className);
     return r;
   }
 

@@ -137,7 +137,7 @@ class StatisticsWindowsTest : public QObject {
     fill(child<QLineEdit>(w, "Edit1"), text);
     fill(child<QLineEdit>(w, "Edit12"), from);
     fill(child<QLineEdit>(w, "Edit13"), to);
-    choose(child<QComboBox>(w, "cbczy"), operatorName);
+    gestures::choose(child<QComboBox>(w, "cbczy"), operatorName);
     click(child<QPushButton>(w, "spSkinButton4"));
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     QCOMPARE(sorted(gridRows(grid, {"khxm", "khkh", "expr1001", "expr1002", "expr1003"})), sorted(rows));
@@ -241,7 +241,7 @@ class StatisticsWindowsTest : public QObject {
     fill(child<QLineEdit>(w, "Edit2"), from);
     fill(child<QLineEdit>(w, "Edit3"), to);
     if (!staff.isEmpty()) typeStaff(child<QComboBox>(w, "ComboBox1"), staff);
-    choose(child<QComboBox>(w, "cbczy"), operatorName);
+    gestures::choose(child<QComboBox>(w, "cbczy"), operatorName);
     click(child<QPushButton>(w, "BitBtn1"));
     // Entry order: the movements were inserted in the order of their numbers.
     QCOMPARE(gridRows(child<platform::Grid>(w, "DBGrid1"), {"rq", "jfs"}), rows);

@@ -11,11 +11,13 @@
 #include "platform/Text.h"
 #include "points/MemberCardDialog.h"
 #include "points/TFormdckh.h"
+#include "points/TFormftgl.h"
 #include "points/TFormgscx.h"
 #include "points/TFormhkcx.h"
 #include "points/TFormxhtj.h"
 #include "ui_MemberCardDialog.h"
 #include "ui_TFormdckh.h"
+#include "ui_TFormftgl.h"
 
 using namespace membertest;
 using gestures::click;
@@ -210,6 +212,27 @@ class MemberCardsTest : public QObject {
     recorder.clear();
     again = work("TFormgsgl", {"C101", -1, QString(), QString(), QString()});
     QCOMPARE(again.fields.mid(0, 4), (QStringList{"C101", "张三", "139C001", "M1"}));
+
+    // The desk finds the member by the new card, and the exchange is allowed: the new card is not
+    // reported lost, whatever the old one is.
+    auto* desk = p_->open<points::TFormftgl>("TFormftgl");
+    fill(desk->ui()->Edit1, "C101");
+    gestures::enter(desk->ui()->Edit1);
+    QCOMPARE(gridRows(desk->ui()->DBGrid1, {"khkh", "khxm", "zjfs"}), QStringList{"C101|张三|120"});
+    gestures::clickCell(desk->ui()->DBGrid1, 0, 1);
+    QString exchangeFor;
+    platform::Modal::Push([&](QDialog* d) {
+      exchangeFor = QString(d->metaObject()->className()) + "|" + d->findChild<QLineEdit*>("Edit4")->text();
+      return 7;
+    });
+    recorder.clear();
+    click(desk->ui()->spSkinButton2);
+    QCOMPARE(recorder.texts(), QStringList{});
+    QCOMPARE(exchangeFor, QString("points::TFormjfdh|C101"));
+    // The old card finds nobody at the desk.
+    fill(desk->ui()->Edit1, "C001");
+    gestures::enter(desk->ui()->Edit1);
+    QCOMPARE(gridRows(desk->ui()->DBGrid1, {"khkh"}), QStringList{});
 
     // The member's consumption before the replacement still counts in the statistics.
     auto* stats = p_->open<points::TFormxhtj>("TFormxhtj");

@@ -233,6 +233,7 @@ CREATE TABLE jf_dhmxb (
 
 -- goods sale lines
 CREATE TABLE jf_xsb (
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
   djh  TEXT COLLATE NOCASE,
   spbh TEXT COLLATE NOCASE,
   spmc TEXT COLLATE NOCASE,
@@ -258,14 +259,16 @@ CREATE TABLE jf_spmcb (
   ckmc  TEXT COLLATE NOCASE
 );
 
--- stock per goods and warehouse; deliberately without pyzjh (joined with jf_spmcb)
+-- stock per goods and warehouse; deliberately without pyzjh (joined with jf_spmcb);
+-- one row per goods and warehouse (unique key below), so the key columns are never null
 CREATE TABLE jf_kcb (
-  spbh TEXT COLLATE NOCASE,
-  spmc TEXT COLLATE NOCASE,
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
+  spbh TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+  spmc TEXT COLLATE NOCASE NOT NULL DEFAULT '',
   dw   TEXT COLLATE NOCASE,
   kcsl REAL DEFAULT 0,
   kcje REAL DEFAULT 0,
-  ckmc TEXT COLLATE NOCASE
+  ckmc TEXT COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- exchange goods
@@ -306,6 +309,7 @@ CREATE TABLE jf_dbb (
 
 -- member-card loss flags, one row per card
 CREATE TABLE jf_gsb (
+  iid  INTEGER PRIMARY KEY AUTOINCREMENT,
   khkh TEXT COLLATE NOCASE,
   khmc TEXT COLLATE NOCASE,
   khdh TEXT COLLATE NOCASE,
@@ -426,20 +430,41 @@ CREATE INDEX ix_jf_dhmxb_djh ON jf_dhmxb (djh);
 CREATE INDEX ix_jf_dhmxb_rq ON jf_dhmxb (rq);
 -- a member's points history by date
 CREATE INDEX ix_jf_dhmxb_djh_rq ON jf_dhmxb (djh, rq);
+CREATE INDEX ix_jf_xhgmb_khkh ON jf_xhgmb (khkh);
+CREATE INDEX ix_jf_xhgmb_khxm ON jf_xhgmb (khxm);
+CREATE INDEX ix_jf_xhgmb_czy ON jf_xhgmb (czy);
+CREATE INDEX ix_jf_dhmxb_khxm ON jf_dhmxb (khxm);
+CREATE INDEX ix_jf_dhmxb_khkh ON jf_dhmxb (khkh);
+CREATE INDEX ix_jf_dhmxb_ygxm ON jf_dhmxb (ygxm);
+CREATE INDEX ix_jf_dhmxb_czy ON jf_dhmxb (czy);
 CREATE INDEX ix_jf_xsb_djh ON jf_xsb (djh);
 CREATE INDEX ix_jf_xsb_drq ON jf_xsb (drq);
 CREATE INDEX ix_jf_xsb_spbh_spmc_ckmc ON jf_xsb (spbh, spmc, ckmc);
+CREATE INDEX ix_jf_xsb_spmc ON jf_xsb (spmc);
+CREATE INDEX ix_jf_xsb_ckmc ON jf_xsb (ckmc);
 CREATE INDEX ix_jf_spmcb_spbh_spmc_ckmc ON jf_spmcb (spbh, spmc, ckmc);
 CREATE INDEX ix_jf_spmcb_pyzjh ON jf_spmcb (pyzjh);
-CREATE INDEX ix_jf_kcb_spbh_spmc_ckmc ON jf_kcb (spbh, spmc, ckmc);
+-- one stock row per goods and warehouse: transfers add to it in one statement
+CREATE UNIQUE INDEX ix_jf_kcb_spbh_spmc_ckmc ON jf_kcb (spbh, spmc, ckmc);
+CREATE INDEX ix_jf_kcb_spmc ON jf_kcb (spmc);
+CREATE INDEX ix_jf_kcb_ckmc ON jf_kcb (ckmc);
 CREATE INDEX ix_jf_spmcbd_spmc ON jf_spmcbd (spmc);
 CREATE INDEX ix_jf_spmcbd_pyzjh ON jf_spmcbd (pyzjh);
 CREATE INDEX ix_jf_pdb_drq ON jf_pdb (drq);
+CREATE INDEX ix_jf_pdb_spmc ON jf_pdb (spmc);
+CREATE INDEX ix_jf_pdb_spbh ON jf_pdb (spbh);
+CREATE INDEX ix_jf_pdb_ckmc ON jf_pdb (ckmc);
 CREATE INDEX ix_jf_dbb_drq ON jf_dbb (drq);
+CREATE INDEX ix_jf_dbb_spbh ON jf_dbb (spbh);
+CREATE INDEX ix_jf_dbb_spmc ON jf_dbb (spmc);
 CREATE INDEX ix_jf_gsb_khkh ON jf_gsb (khkh);
 CREATE INDEX ix_jf_gsb_djh ON jf_gsb (djh);
+CREATE INDEX ix_jf_gsb_khmc ON jf_gsb (khmc);
+CREATE INDEX ix_jf_gsb_gsbz ON jf_gsb (gsbz);
 CREATE INDEX ix_jf_hkb_djh ON jf_hkb (djh);
 CREATE INDEX ix_jf_hkb_drq ON jf_hkb (drq);
+CREATE INDEX ix_jf_hkb_khmc ON jf_hkb (khmc);
+CREATE INDEX ix_jf_hkb_czy ON jf_hkb (czy);
 CREATE INDEX ix_jf_ygb_ygxm ON jf_ygb (ygxm);
 CREATE INDEX ix_jf_ckb_ckmc ON jf_ckb (ckmc);
 CREATE INDEX ix_jf_ygb_pyzjh ON jf_ygb (pyzjh);

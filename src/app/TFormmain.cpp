@@ -7,9 +7,23 @@
 #include "core/TFormzxbz.h"
 #include "core/Tuserfm.h"
 #include "core/Tyhsqglfm.h"
+#include "points/TFormckdbcx.h"
+#include "points/TFormckpd.h"
 #include "points/TFormftgl.h"
+#include "points/TFormgscx.h"
+#include "points/TFormgsgl.h"
+#include "points/TFormgsqx.h"
+#include "points/TFormhkcx.h"
+#include "points/TFormhkgl.h"
+#include "points/TFormjfdhcx.h"
+#include "points/TFormkccx.h"
+#include "points/TFormkhdhtj.h"
+#include "points/TFormkhjfcx.h"
 #include "points/TFormspcx.h"
+#include "points/TFormxhtj.h"
+#include "points/TFormxsckcx.h"
 #include "points/TFormygcx.h"
+#include "points/TFormygyjcx.h"
 
 #include <QAction>
 #include <QDialog>
@@ -312,6 +326,20 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormftgl")) return new points::TFormftgl;
   if (className == QLatin1String("TFormygcx")) return new points::TFormygcx;
   if (className == QLatin1String("TFormspcx")) return new points::TFormspcx;
+  if (className == QLatin1String("TFormxhtj")) return new points::TFormxhtj;
+  if (className == QLatin1String("TFormjfdhcx")) return new points::TFormjfdhcx;
+  if (className == QLatin1String("TFormygyjcx")) return new points::TFormygyjcx;
+  if (className == QLatin1String("TFormkhdhtj")) return new points::TFormkhdhtj;
+  if (className == QLatin1String("TFormkhjfcx")) return new points::TFormkhjfcx;
+  if (className == QLatin1String("TFormxsckcx")) return new points::TFormxsckcx;
+  if (className == QLatin1String("TFormkccx")) return new points::TFormkccx;
+  if (className == QLatin1String("TFormckpd")) return new points::TFormckpd;
+  if (className == QLatin1String("TFormckdbcx")) return new points::TFormckdbcx;
+  if (className == QLatin1String("TFormgsgl")) return new points::TFormgsgl;
+  if (className == QLatin1String("TFormgsqx")) return new points::TFormgsqx;
+  if (className == QLatin1String("TFormhkgl")) return new points::TFormhkgl;
+  if (className == QLatin1String("TFormgscx")) return new points::TFormgscx;
+  if (className == QLatin1String("TFormhkcx")) return new points::TFormhkcx;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

@@ -47,6 +47,8 @@ platform::Dataset* Tdbhouse::dataset(const QString& name) {
   platform::Dataset* all[] = {&qcx,   &qins,  &qup,   &qsum,  &qy,     &cx,     &pub,     &userk,   &qyhcx,
                               &qmxcx, &qdjcx, &qdcyh, &qsdcx, &qhzcx,  &qdzcx,  &qsq,     &qdel,    &qck,
                               &quserk, &funk, &subfunk, &yhgrant, &qed, &qkdst, &qinsbd, &qupbd, &qsplsb, &qsumbd,
+                              &qxhtj, &qjfmx, &qyjcx, &qdhtj, &qkhjfcx, &qxsckcx, &qdckc, &qpdcx, &qkccx,
+                              &qdb,   &qgscx, &qhkcx,
                               &qftkh, &qdckh, &qgmcx, &qjfcx, &qdcsp, &qygcx, &qspcx, &qdcspxx, &qls, &qjhdj, &qkh,
                               &qdd};
   for (platform::Dataset* ds : all)

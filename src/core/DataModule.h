@@ -37,6 +37,11 @@ class Tdbhouse : public QObject {
   // The introducer's member row and a goods row's purchase price during a save; the customer
   // points report's buffers (header qkh, published as qkhdb_s; detail qdd, as qdddb_s).
   platform::Dataset qls{adoacccon, "qls"}, qjhdj{adoacccon, "qjhdj"}, qkh{adoacccon, "qkh"}, qdd{adoacccon, "qdd"};
+  // List datasets of the member side's statistics, stock, transfer and member-card windows.
+  platform::Dataset qxhtj{adoacccon, "qxhtj"}, qjfmx{adoacccon, "qjfmx"}, qyjcx{adoacccon, "qyjcx"},
+      qdhtj{adoacccon, "qdhtj"}, qkhjfcx{adoacccon, "qkhjfcx"}, qxsckcx{adoacccon, "qxsckcx"},
+      qdckc{adoacccon, "qdckc"}, qpdcx{adoacccon, "qpdcx"}, qkccx{adoacccon, "qkccx"}, qdb{adoacccon, "qdb"},
+      qgscx{adoacccon, "qgscx"}, qhkcx{adoacccon, "qhkcx"};
   // Operators and rights.
   platform::Dataset quserk{adoacccon, "quserk"}, funk{adoacccon, "funk"}, subfunk{adoacccon, "subfunk"},
       yhgrant{adoacccon, "yhgrant"}, qed{adoacccon, "qed"};

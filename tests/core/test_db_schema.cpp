@@ -48,13 +48,13 @@ const QMap<QString, QString>& SharedTables() {
       {"jf_dhmxb",
        "iid:k djhr:t djh:t khkh:t khxm:t pyzjh:t khxb:t khdh:t khsj:t addr:t czlx:t rq:d sj:t "
        "yjfs:f jfs:f xjfs:f spmc:t dgjf:f dhsl:f bzsm:t ygxm:t czy:t"},
-      {"jf_xsb", "djh:t spbh:t spmc:t dw:t sl:f dj:f je:f drq:d czy:t ckmc:t"},
+      {"jf_xsb", "iid:k djh:t spbh:t spmc:t dw:t sl:f dj:f je:f drq:d czy:t ckmc:t"},
       {"jf_spmcb", "iid:k spbh:t spmc:t pyzjh:t dw:t jhdj:f dj:f jf:i ckmc:t"},
-      {"jf_kcb", "spbh:t spmc:t dw:t kcsl:f kcje:f ckmc:t"},
+      {"jf_kcb", "iid:k spbh:t spmc:t dw:t kcsl:f kcje:f ckmc:t"},
       {"jf_spmcbd", "iid:k spmc:t pyzjh:t dj:f jf:f"},
       {"jf_pdb", "iid:k spbh:t spmc:t dw:t kcsl:f pdsl:f yksl:f bz:t drq:d ckmc:t"},
       {"jf_dbb", "iid:k ckmc_c:t ckmc_r:t spbh:t spmc:t dw:t sl:f drq:d czy:t"},
-      {"jf_gsb", "khkh:t khmc:t khdh:t gsbz:t drq:d czy:t djh:t"},
+      {"jf_gsb", "iid:k khkh:t khmc:t khdh:t gsbz:t drq:d czy:t djh:t"},
       {"jf_hkb", "iid:k ykh:t xkh:t khmc:t khdh:t zjfs:f drq:d czy:t djh:t"},
       {"jf_ygb", "iid:k ygxm:t pyzjh:t lxdh:t bzsm:t"},
       {"jf_ckb", "iid:k ckmc:t"},
@@ -307,6 +307,9 @@ class TestDbSchema : public QObject {
     QTest::newRow("points record number")
         << "insert into jf_dhmxb (djhr, djh) values ('DH2401010010001', 'K1')"
         << "insert into jf_dhmxb (djhr, djh) values ('DH2401010010001', 'K2')";
+    QTest::newRow("stock row of a goods in a warehouse, ignoring case")
+        << "insert into jf_kcb (spbh, spmc, ckmc) values ('a1', '茶杯', '总仓')"
+        << "insert into jf_kcb (spbh, spmc, ckmc) values ('A1', '茶杯', '总仓')";
   }
   void uniqueKeysAreRefused() {
     QFETCH(QString, first);

@@ -1,0 +1,76 @@
+#pragma once
+// The controls every query window of the member side shares: status-bar panels of labels and
+// values, date fields with their ">>>" pickers, the operator and warehouse boxes with the data
+// scope rule, typed numbers and dates as the statements bind them, and the export of a list.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QStatusBar;
+class QWidget;
+
+namespace platform {
+class Dataset;
+class Grid;
+}  // namespace platform
+
+namespace core {
+
+// Status-bar panels, one label each, named "<bar>Panel<i>": labels and values in turn.
+void SetupStatusPanels(QStatusBar* bar, const QStringList& texts);
+void SetStatusPanel(QStatusBar* bar, int panel, const QString& text);
+QString StatusPanelText(const QStatusBar* bar, int panel);
+
+// A typed date or number as a statement binds it. A text that is not one stops the action
+// with the conversion error before anything is written.
+QDate DateOfField(const QLineEdit* field);
+double FloatOfField(const QLineEdit* field);
+double FloatOfText(const QString& text);
+
+// A start and an end date, each with its ">>>" picker: the button shows while its field has the
+// focus; after a start date the focus moves to the end date; the button hides again.
+void AttachDateRange(QWidget* owner, QLineEdit* from, QAbstractButton* fromButton, QLineEdit* to,
+                     QAbstractButton* toButton);
+// One date field with its picker; nextFocus (may be null) takes the focus after a pick.
+void AttachDatePicker(QWidget* owner, QLineEdit* field, QAbstractButton* button, QWidget* nextFocus);
+
+// True when the operator may choose any operator or warehouse (setting strall "1").
+bool DataScopeAll();
+// Operators' names (userk.loginuser in name order) after an optional first entry; the
+// operator's own name selected (no entry when it is missing); enabled only for scope "1".
+void FillOperatorBox(QComboBox* box, const QString& firstEntry = QString());
+// Warehouses of jf_ckb in name order, no "所有" entry; the operator's warehouse selected (the
+// text stays empty when it is missing); enabled only for scope "1".
+void FillWarehouseBox(QComboBox* box);
+
+// The statements of a list and of its sums, built side by side: each line and each parameter
+// goes to every dataset given (closed and cleared first).
+class QueryBuilder {
+ public:
+  QueryBuilder(std::initializer_list<platform::Dataset*> datasets);
+  void add(const QString& line);
+  void add(const QString& line, const QString& name, const QVariant& value);
+  // The line with the field's date, when the field is not empty; a text that is no date stops
+  // the query with the conversion error.
+  void addDate(const QString& line, const QString& name, const QLineEdit* field);
+  // The line with the text, when the text is not empty.
+  void addText(const QString& line, const QString& name, const QString& text);
+  void bind(const QString& name, const QVariant& value);
+
+ private:
+  std::vector<platform::Dataset*> datasets_;
+};
+
+// Export of a list window's grid: nothing while the list is closed or empty.
+void ExportListToExcel(platform::Dataset& list, platform::Grid* grid);
+// A list that is open and has rows: the actions on a list do nothing otherwise.
+bool ListHasRows(platform::Dataset& list);
+
+}  // namespace core

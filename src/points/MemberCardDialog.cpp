@@ -1,0 +1,86 @@
+#include "points/MemberCardDialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/DataModule.h"
+#include "platform/Application.h"
+#include "platform/Messages.h"
+#include "points/TFormdckh.h"
+#include "ui_MemberCardDialog.h"
+
+using core::dbhouse;
+
+namespace points {
+
+MemberCardDialog::MemberCardDialog(QWidget* owner, const QString& caption, const QString& action, bool replacement)
+    : QDialog(owner), ui_(std::make_unique<Ui::MemberCardDialog>()), replacement_(replacement) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(caption);
+  ui_->BitBtn2->setText(action);
+  ui_->edjh->setVisible(false);
+  if (replacement) {
+    ui_->Label6->setText("客户原卡号");
+  } else {
+    for (QWidget* w : {static_cast<QWidget*>(ui_->Label3), static_cast<QWidget*>(ui_->Edit3),
+                       static_cast<QWidget*>(ui_->Label4), static_cast<QWidget*>(ui_->Edit4)})
+      w->setVisible(false);
+  }
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { SearchMember(); }); });
+  connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Act(); }); });
+  connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { done(7); });
+}
+
+MemberCardDialog::~MemberCardDialog() = default;
+
+void MemberCardDialog::reject() { done(7); }
+
+void MemberCardDialog::SearchMember() {
+  platform::Dataset& qdckh = dbhouse->qdckh;
+  if (FindCustomer(this, ui_->Edit6->text())) {
+    if (replacement_) ui_->Edit3->setText(qdckh.FieldByName("zjfs").AsString());
+    ui_->Edit1->setText(qdckh.FieldByName("khxm").AsString());
+    ui_->Edit6->setText(qdckh.FieldByName("khkh").AsString());
+    ui_->Edit2->setText(qdckh.FieldByName("khdh").AsString());
+    ui_->edjh->setText(qdckh.FieldByName("djh").AsString());
+  }
+  qdckh.Close();
+}
+
+bool MemberCardDialog::CardAndNameGiven() {
+  if (ui_->Edit6->text().isEmpty()) {
+    platform::Messages::Show("卡号不能为空！");
+    return false;
+  }
+  if (ui_->Edit1->text().isEmpty()) {
+    platform::Messages::Show("名称不能为空！");
+    return false;
+  }
+  return true;
+}
+
+qint64 MemberCardDialog::LossFlags() {
+  platform::Dataset& qcx = dbhouse->qcx;
+  qcx.Close();
+  qcx.ClearSQL();
+  qcx.AddSQL("select count(*) as expr1001 from jf_gsb where khkh= :khkh and gsbz= :gsbz ");
+  qcx.SetParam("khkh", ui_->Edit6->text());
+  qcx.SetParam("gsbz", QString("是"));
+  qcx.Open();
+  const qint64 n = qcx.FieldByName("expr1001").AsInteger();
+  qcx.Close();
+  return n;
+}
+
+void MemberCardDialog::SetLossFlag(const QString& flag) {
+  platform::Dataset& qup = dbhouse->qup;
+  qup.Close();
+  qup.ClearSQL();
+  qup.AddSQL("update jf_gsb set  gsbz= :gsbz where khkh= :khkh ");
+  qup.SetParam("gsbz", flag);
+  qup.SetParam("khkh", ui_->Edit6->text());
+  qup.ExecSQL();
+}
+
+}  // namespace points

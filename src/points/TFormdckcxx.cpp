@@ -1,0 +1,39 @@
+#include "points/TFormdckcxx.h"
+
+#include <QLineEdit>
+
+#include "core/DataModule.h"
+#include "platform/Grid.h"
+#include "ui_TFormdckcxx.h"
+
+using core::dbhouse;
+
+namespace points {
+
+TFormdckcxx::TFormdckcxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique<Ui::TFormdckcxx>()) {
+  ui_->setupUi(this);
+  ui_->DBGrid1->setColumns({{"spbh", "商品编号"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"kcsl", "数量"}});
+  wirePicker(ui_->DBGrid1, &dbhouse->qdckc, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] { Search(); });
+}
+
+TFormdckcxx::~TFormdckcxx() = default;
+
+void TFormdckcxx::SetWarehouse(const QString& warehouse) { ui_->Edit2->setText(warehouse); }
+
+void TFormdckcxx::Search() {
+  platform::Dataset& qdckc = dbhouse->qdckc;
+  const QString text = ui_->Edit1->text() + "%";
+  qdckc.Close();
+  qdckc.ClearSQL();
+  qdckc.AddSQL("select * from jf_kcb where (spbh like :spbh or spmc like :spmc)  ");
+  qdckc.SetParam("spbh", text);
+  qdckc.SetParam("spmc", text);
+  if (!ui_->Edit2->text().isEmpty()) {
+    qdckc.AddSQL(" and ckmc= :ckmc  ");
+    qdckc.SetParam("ckmc", ui_->Edit2->text());
+  }
+  qdckc.AddSQL(" order by spmc,iid  ");
+  qdckc.Open();
+}
+
+}  // namespace points

@@ -1,0 +1,59 @@
+#include "points/TFormjfdhcx.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
+#include "platform/Grid.h"
+#include "points/StaffStatistics.h"
+#include "ui_TFormjfdhcx.h"
+
+using core::dbhouse;
+
+namespace points {
+
+TFormjfdhcx::TFormjfdhcx(QWidget* parent) : QueryWindow(parent, dbhouse->qjfmx), ui(new Ui::TFormjfdhcx) {
+  ui->setupUi(this);
+  showList(ui->DBGrid1, {{"khxm", "客户姓名"},
+                         {"khkh", "客户卡号"},
+                         {"rq", "日期"},
+                         {"sj", "时间"},
+                         {"czlx", "操作类型"},
+                         {"yjfs", "原积分数"},
+                         {"jfs", "积分数"},
+                         {"xjfs", "现积分数"},
+                         {"spmc", "兑换商品名"},
+                         {"dgjf", "兑换所需积分"},
+                         {"dhsl", "兑换数量"},
+                         {"bzsm", "备注"},
+                         {"ygxm", "服务员工"}});
+  core::AttachDateRange(this, ui->Edit2, ui->BitBtn4, ui->Edit3, ui->BitBtn5);
+  wireButtons(ui->BitBtn1, ui->BitBtn2, ui->BitBtn3);
+}
+
+TFormjfdhcx::~TFormjfdhcx() { delete ui; }
+
+void TFormjfdhcx::FormShow() {
+  ui->Edit1->clear();
+  presetDates(ui->Edit2, ui->Edit3, 30);
+  FillStaffBox(ui->ComboBox1);
+  core::FillOperatorBox(ui->cbczy);
+}
+
+void TFormjfdhcx::RunQuery() {
+  core::QueryBuilder q{&list_};
+  q.add("select * from jf_dhmxb where (khxm like :khxm or khkh like :khkh ) ");
+  q.bind("khxm", ui->Edit1->text() + "%");
+  q.bind("khkh", ui->Edit1->text() + "%");
+  q.addDate(" and rq>= :rq0 ", "rq0", ui->Edit2);
+  q.addDate(" and rq<= :rq1 ", "rq1", ui->Edit3);
+  // The staff member is matched exactly here.
+  q.addText(" and ygxm= :ygxm ", "ygxm", ui->ComboBox1->currentText());
+  q.addText(" and czy= :czy ", "czy", ui->cbczy->currentText());
+  q.add(" order by iid ");
+  list_.Open();
+}
+
+}  // namespace points

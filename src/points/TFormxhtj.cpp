@@ -1,0 +1,66 @@
+#include "points/TFormxhtj.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
+#include "platform/Grid.h"
+#include "platform/Messages.h"
+#include "ui_TFormxhtj.h"
+
+using core::dbhouse;
+
+namespace points {
+
+namespace {
+const char* const kAllOperators = "管理所有记录";
+}
+
+TFormxhtj::TFormxhtj(QWidget* parent) : QueryWindow(parent, dbhouse->qxhtj), ui(new Ui::TFormxhtj) {
+  ui->setupUi(this);
+  ui->ini->setVisible(false);
+  core::SetupStatusPanels(ui->sb1, {"总成本金额", "", "总消费金额", "", "总盈利金额", ""});
+  showList(ui->DBGrid1, {{"khxm", "客户姓名"},
+                         {"khkh", "客户卡号"},
+                         {"expr1001", "成本金额"},
+                         {"expr1002", "消费金额"},
+                         {"expr1003", "盈利金额"}});
+  core::AttachDateRange(this, ui->Edit12, ui->BitBtn1, ui->Edit13, ui->BitBtn2);
+  wireButtons(ui->ini, ui->spSkinButton7, ui->spSkinButton6);
+  connect(ui->spSkinButton4, &QPushButton::clicked, ui->ini, &QPushButton::click);
+}
+
+TFormxhtj::~TFormxhtj() { delete ui; }
+
+void TFormxhtj::FormShow() {
+  presetDates(ui->Edit12, ui->Edit13, 30);
+  core::FillOperatorBox(ui->cbczy, kAllOperators);
+}
+
+void TFormxhtj::RunQuery() {
+  if (ui->Edit12->text().isEmpty() || ui->Edit13->text().isEmpty()) {
+    platform::Messages::Show("消费日期不能为空！");
+    return;
+  }
+  platform::Dataset& sum = dbhouse->qsum;
+  core::QueryBuilder list{&list_}, sums{&sum}, both{&list_, &sum};
+  list.add("select khxm,khkh,sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 from jf_xhgmb "
+           "where rq>= :rq0 and rq<= :rq1 and (khkh like :khkh or khxm like :khxm )   ");
+  sums.add("select sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 from jf_xhgmb "
+           "where rq>= :rq0 and rq<= :rq1  and (khkh like :khkh or khxm like :khxm ) ");
+  both.bind("rq0", core::DateOfField(ui->Edit12));
+  both.bind("rq1", core::DateOfField(ui->Edit13));
+  both.bind("khkh", ui->Edit1->text() + "%");
+  both.bind("khxm", ui->Edit1->text() + "%");
+  if (ui->cbczy->currentText() != kAllOperators) both.add(" and czy= :czy ", "czy", ui->cbczy->currentText());
+  // Name and card together are unique per group, so the list pages by them.
+  list.add("  group by khxm,khkh order by khxm,khkh  ");
+  list_.Open();
+  sum.Open();
+  showSums(ui->sb1, sum, 3);
+}
+
+}  // namespace points

@@ -1,0 +1,60 @@
+#include "points/TFormxsckcx.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
+#include "platform/Grid.h"
+#include "ui_TFormxsckcx.h"
+
+using core::dbhouse;
+
+namespace points {
+
+TFormxsckcx::TFormxsckcx(QWidget* parent) : QueryWindow(parent, dbhouse->qxsckcx), ui(new Ui::TFormxsckcx) {
+  ui->setupUi(this);
+  ui->ini->setVisible(false);
+  core::SetupStatusPanels(ui->sb1, {"总数量", "", "总金额", ""});
+  showList(ui->DBGrid1, {{"djh", "流水号"},
+                         {"spbh", "商品编号"},
+                         {"spmc", "商品名称"},
+                         {"dw", "单位"},
+                         {"sl", "数量"},
+                         {"dj", "单价"},
+                         {"je", "金额"},
+                         {"drq", "日期"},
+                         {"czy", "操作员"},
+                         {"ckmc", "仓库名称"}});
+  core::AttachDateRange(this, ui->Edit2, ui->BitBtn2, ui->Edit3, ui->BitBtn3);
+  wireButtons(ui->ini, ui->spSkinButton7, ui->spSkinButton6);
+  connect(ui->spSkinButton4, &QPushButton::clicked, ui->ini, &QPushButton::click);
+}
+
+TFormxsckcx::~TFormxsckcx() { delete ui; }
+
+// Nothing is listed before the first query.
+void TFormxsckcx::FormShow() {
+  presetDates(ui->Edit2, ui->Edit3, 30);
+  core::FillWarehouseBox(ui->cbckmc);
+}
+
+void TFormxsckcx::RunQuery() {
+  platform::Dataset& sum = dbhouse->qsum;
+  core::QueryBuilder sums{&sum}, list{&list_}, both{&sum, &list_};
+  sums.add("select sum(sl) as expr1001,sum(je) as expr1002 from jf_xsb where (spbh like :spbh or spmc like :spmc ) ");
+  list.add("select * from jf_xsb where (spbh like :spbh or spmc like :spmc ) ");
+  both.bind("spbh", ui->Edit1->text() + "%");
+  both.bind("spmc", ui->Edit1->text() + "%");
+  both.addDate(" and drq>= :rq0 ", "rq0", ui->Edit2);
+  both.addDate(" and drq<= :rq1 ", "rq1", ui->Edit3);
+  both.addText(" and ckmc= :ckmc ", "ckmc", ui->cbckmc->currentText());
+  list.add(" order by spmc,iid ");
+  list_.Open();
+  sum.Open();
+  showSums(ui->sb1, sum, 2);
+}
+
+}  // namespace points

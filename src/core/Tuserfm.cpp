@@ -113,10 +113,11 @@ bool Tuserfm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tuserfm::FormShow() {
-  OpenList();
+  // The warehouse list first: the operator shown then shows its own warehouse in it.
   ui->ComboBox2->clear();
   ui->ComboBox2->addItems(QueryTexts(dbhouse->qcx, "select ckmc from jf_ckb order by ckmc,iid "));
   ui->ComboBox2->setCurrentIndex(-1);
+  OpenList();
   SetMode(Mode::Browse);
 }
 
@@ -148,7 +149,19 @@ void Tuserfm::ShowCurrentRow() {
   ui->DBEdit3->setText(list.FieldByName("userid").AsString());
   // The scope and warehouse shown are always those of the operator shown: a save writes them.
   ui->ComboBox1->setCurrentIndex(list.FieldByName("yfjejx").AsFloat() != 0 ? 1 : 0);
-  ui->ComboBox2->setCurrentText(list.FieldByName("ckmc").AsString());
+  ShowWarehouse(list.FieldByName("ckmc").AsString());
+}
+
+// The warehouse box shows exactly the operator's own warehouse (none when it has none), also one
+// no longer in the warehouse list, so a save never writes the warehouse of an operator shown
+// before.
+void Tuserfm::ShowWarehouse(const QString& warehouse) {
+  int index = warehouse.isEmpty() ? -1 : ui->ComboBox2->findText(warehouse);
+  if (index < 0 && !warehouse.isEmpty()) {
+    ui->ComboBox2->addItem(warehouse);
+    index = ui->ComboBox2->count() - 1;
+  }
+  ui->ComboBox2->setCurrentIndex(index);
 }
 
 void Tuserfm::RowClicked() {
@@ -223,6 +236,12 @@ void Tuserfm::DeleteClick() {
     return;
   }
   if (!Messages::Ask(QStringLiteral("您确定要删除该记录吗？!"), QStringLiteral("提示"))) return;
+  // The record on screen is a new one that was never saved: deleting it abandons the entry. The
+  // list's current row is the operator shown before "新增", hidden behind the empty fields.
+  if (mode_ == Mode::Inserting) {
+    CancelClick();
+    return;
+  }
   const QString code = dbhouse->quserk.FieldByName("dm").AsString();
   if (code == QLatin1String("admin")) {
     Messages::Show(QStringLiteral("超级用户，不能删除!"));

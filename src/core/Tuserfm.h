@@ -40,6 +40,7 @@ class Tuserfm : public QWidget {
   void OpenList();
   bool ListHasRows() const;
   void ShowCurrentRow();
+  void ShowWarehouse(const QString& warehouse);
   void RowClicked();
   void SetMode(Mode mode);
   void GuardCodeField();

@@ -1,7 +1,9 @@
 // The operator window and its password dialogs on both engines, in the real main window after a
 // real login, driven by clicks and keys sent through the top-level windows.
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -146,6 +148,10 @@ class TestWinOperators : public QObject {
   void dataScopeTakesEffectAtTheNextLogin();
   void grantsFollowTheOperatorCode();
   void scopeShownIsTheOperatorsOwn();
+  void deletingANewEntryDeletesNoOperator();
+  void warehouseShownIsTheOperatorsOwn_data();
+  void warehouseShownIsTheOperatorsOwn();
+  void pastedPasswordMustBeDigits();
 };
 
 void TestWinOperators::addModifyAndDeleteAnOperator() {
@@ -534,6 +540,82 @@ void TestWinOperators::scopeShownIsTheOperatorsOwn() {
   // A new operator starts without a scope: it must be chosen.
   press("ToolButton1");
   QCOMPARE(scope->currentIndex(), -1);
+}
+
+// "删除" while a new operator is being entered abandons the entry: the operator shown before
+// "新增" (hidden behind the empty fields) stays.
+void TestWinOperators::deletingANewEntryDeletesNoOperator() {
+  start();
+  selectRow("op3");
+  fillNew("op4", "王五", "004", "管理所有记录");
+  press("ToolButton3");
+  QCOMPARE(messages_->texts(), QStringList{"您确定要删除该记录吗？!"});
+  QVERIFY(stored("op3").exists);
+  QVERIFY(!stored("op4").exists);
+  QCOMPARE(listed(), QStringList({"admin", "op2", "op3"}));
+  QCOMPARE(w_->mode(), core::Tuserfm::Mode::Browse);
+  QCOMPARE(field("DBEdit1")->text(), QString("op3"));
+}
+
+void TestWinOperators::warehouseShownIsTheOperatorsOwn_data() {
+  QTest::addColumn<QString>("warehouse");  // op3's warehouse; op2's is "一号仓"
+  QTest::newRow("none") << "";
+  QTest::newRow("another of the list") << "二号仓";
+  QTest::newRow("one no longer in the list") << "旧仓库";
+}
+
+// The operator's warehouse box is hidden; a save of an operator looked at after another must
+// keep its own warehouse, not take the other's.
+void TestWinOperators::warehouseShownIsTheOperatorsOwn() {
+  QFETCH(QString, warehouse);
+  start("admin", "123456", [&](Shell& s) {
+    s.connectShared();
+    platform::Dataset q(core::dbhouse->adoacccon, "warehouses");
+    for (const char* name : {"一号仓", "二号仓"}) {
+      q.SetSQL("insert into jf_ckb (ckmc) values (:ckmc)");
+      q.SetParam("ckmc", QString::fromUtf8(name));
+      q.ExecSQL();
+    }
+    for (const auto& [code, ckmc] : {std::pair{QString("op2"), QString("一号仓")}, std::pair{QString("op3"), warehouse}}) {
+      q.SetSQL("update userk set ckmc= :ckmc where dm= :dm");
+      q.SetParam("ckmc", ckmc);
+      q.SetParam("dm", code);
+      q.ExecSQL();
+    }
+  });
+  selectRow("op2");
+  selectRow("op3");
+  press("ToolButton2");
+  gestures::retype(field("DBEdit2"), "李四四");
+  platform::Modal::Push(passwordDialog("1357"));
+  press("ToolButton5");
+  QCOMPARE(stored("op3").name, QString("李四四"));
+  QCOMPARE(stored("op3").warehouse, warehouse);
+  QCOMPARE(stored("op2").warehouse, QString("一号仓"));
+}
+
+// A new password pasted into the change dialog is held to digits as a typed one is: the login
+// takes nothing else, so the operator would be locked out.
+void TestWinOperators::pastedPasswordMustBeDigits() {
+  start();
+  selectRow("op2");
+  QGuiApplication::clipboard()->setText("12ab");
+  QString stillOpen;
+  platform::Modal::Push([&](QDialog* d) {
+    gestures::fill(edit(d, "Edit1"), "2468");
+    gestures::key(edit(d, "Edit1"), Qt::Key_Return);
+    gestures::key(edit(d, "Edit2"), Qt::Key_V, Qt::ControlModifier);
+    gestures::key(edit(d, "Edit2"), Qt::Key_Return);
+    gestures::key(edit(d, "Edit3"), Qt::Key_V, Qt::ControlModifier);
+    gestures::key(edit(d, "Edit3"), Qt::Key_Return);
+    stillOpen = d->isVisible() ? d->focusWidget()->objectName() : QString();
+    if (d->isVisible()) gestures::key(edit(d, "Edit3"), Qt::Key_Escape);
+    return d->result();
+  });
+  press("ToolButton6");
+  QCOMPARE(stillOpen, QString("Edit2"));
+  QCOMPARE(messages_->texts(), QStringList{"密码为数字且最大长度为7位"});
+  QVERIFY(core::VerifyPassword("2468", stored("op2").hash));
 }
 
 QTEST_MAIN(TestWinOperators)

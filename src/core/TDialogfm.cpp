@@ -9,14 +9,6 @@
 
 namespace core {
 
-namespace {
-bool AllDigits(const QString& text) {
-  for (QChar c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-}  // namespace
-
 TDialogfm::TDialogfm(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TDialogfm>()) {
   ui->setupUi(this);
   ui->Edit1->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
@@ -40,6 +32,12 @@ bool RefuseNonDigitPasswordKey(QKeyEvent* key) {
   return true;
 }
 
+bool IsDigitPassword(const QString& text) {
+  for (QChar c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 TDialogfm::~TDialogfm() = default;
 
 QString TDialogfm::Password() const { return ui->Edit1->text(); }
@@ -53,7 +51,7 @@ void TDialogfm::OKBtnClick() {
     ui->Edit1->setFocus();
     return;
   }
-  if (!AllDigits(ui->Edit1->text())) {
+  if (!IsDigitPassword(ui->Edit1->text())) {
     platform::Messages::Show(QStringLiteral("密码为数字且最大长度为7位"));
     ui->Edit1->setFocus();
     return;

@@ -33,4 +33,8 @@ class TDialogfm : public QDialog {
 // is dropped with the message "密码为数字且最大长度为7位" (returns true: the key is handled).
 bool RefuseNonDigitPasswordKey(QKeyEvent* key);
 
+// True when a new password is made of digits only (it may have been pasted rather than typed);
+// the login accepts nothing else.
+bool IsDigitPassword(const QString& text);
+
 }  // namespace core

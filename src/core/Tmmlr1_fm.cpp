@@ -69,6 +69,12 @@ void Tmmlr1_fm::BitBtn1Click() {
     c.field->setFocus();
     return;
   }
+  // A pasted password of other characters would lock the operator out: the login takes digits.
+  if (!IsDigitPassword(ui->Edit2->text())) {
+    platform::Messages::Show(QStringLiteral("密码为数字且最大长度为7位"));
+    ui->Edit2->setFocus();
+    return;
+  }
   OldPasswordInput = ui->Edit1->text();
   NewPasswordInput = ui->Edit3->text();
   done(6);

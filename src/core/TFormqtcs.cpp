@@ -120,11 +120,8 @@ void TFormqtcs::OpenWarehouses() {
   warehouses.Open();
 }
 
-bool TFormqtcs::Save() {
-  if (GlobalSettings->SaveSettings()) return true;
-  Messages::Error(QStringLiteral("设置文件不能写入，设置没有保存：%1").arg(GlobalSettings->IniPath));
-  return false;
-}
+// A failed write is reported by the settings object itself, once.
+bool TFormqtcs::Save() { return GlobalSettings->SaveSettings(); }
 
 // ---------------------------------------------------------------- visible groups
 

@@ -95,6 +95,7 @@ class TestWinOtherSettings : public QObject {
   void pointRates_data();
   void pointRates();
   void warehousesAndTextMessages();
+  void failedWriteIsReportedOnce();
 };
 
 void TestWinOtherSettings::settingsSurviveARestart() {
@@ -277,6 +278,20 @@ void TestWinOtherSettings::warehousesAndTextMessages() {
   QCOMPARE(iniValue("strfdxr"), QString("Y"));
   QCOMPARE(iniValue("strdxgg"), QString());
   QCOMPARE(iniValue("strfsk"), QString("estate.example.org"));
+}
+
+// A settings file that cannot be written is reported once, and the save does not say it
+// succeeded.
+void TestWinOtherSettings::failedWriteIsReportedOnce() {
+  start();
+  const QString ini = core::GlobalSettings->IniPath;
+  core::GlobalSettings->IniPath = shell_->folder.path("no-such-folder/estatefee.ini");
+  gestures::chooseComboItem(child<QComboBox>("cbdy"), "否");
+  press("BitBtn6");
+  const QStringList texts = messages_->texts();
+  core::GlobalSettings->IniPath = ini;  // the program's end writes the file again
+  QCOMPARE(texts.size(), 1);
+  QVERIFY2(texts.first().startsWith("设置文件写入失败："), qPrintable(texts.first()));
 }
 
 QTEST_MAIN(TestWinOtherSettings)

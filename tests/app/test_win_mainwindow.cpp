@@ -41,6 +41,9 @@ class TestWinMainwindow : public QObject {
   void panelGuards_data();
   void panelGuards();
   void helpAndExit();
+  void everyEntryOpensItsWindow_data();
+  void everyEntryOpensItsWindow();
+  void operatorGetsExactlyTheGrantedButtons();
 };
 
 // Grants name menu items by component name: every catalogue row must name an item of the menu
@@ -224,6 +227,101 @@ void TestWinMainwindow::helpAndExit() {
   QCOMPARE(opened, (QStringList{help, help}));
   shell.item("n22")->trigger();
   QVERIFY(!shell.main->isVisible());
+}
+
+void TestWinMainwindow::everyEntryOpensItsWindow_data() {
+  QTest::addColumn<QString>("top");
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QString>("opens");    // the feature class
+  QTest::addColumn<QString>("how");      // "maximised", "normal" (a child window) or "modal"
+  QTest::addColumn<QString>("caption");  // the window's title
+  QTest::newRow("住户信息登记") << "m_jcsjgl" << "住户信息登记" << "TFormsbyhgl" << "maximised" << "住户信息登记";
+  QTest::newRow("收费项目设置") << "m_jcsjgl" << "收费项目设置" << "TFormsfxmgl" << "maximised" << "收费项目设置";
+  QTest::newRow("其它设置") << "m_jcsjgl" << "其它设置" << "TFormqtcs" << "normal" << "其它参数";
+  QTest::newRow("导入客户资料") << "m_jcsjgl" << "导入客户资料" << "TFormdyzl" << "modal" << "导入客户资料";
+  QTest::newRow("单据管理") << "m_rccl" << "单据管理" << "TFormdjgl" << "maximised" << "收费单据管理";
+  QTest::newRow("收费明细查询") << "m_sjtj" << "收费明细查询" << "TFormsdcx" << "maximised" << "收费明细查询";
+  QTest::newRow("收费汇总查询") << "m_sjtj" << "收费汇总查询" << "TFormsfhzcx" << "maximised" << "收费汇总查询";
+  QTest::newRow("财务已收费对帐查询") << "m_sjtj" << "财务已收费对帐查询" << "TFormdzcx" << "maximised"
+                                     << "财务已收费对帐查询";
+  QTest::newRow("编辑操作员") << "m_czygl" << "编辑操作员" << "Tuserfm" << "maximised" << "用户管理";
+  QTest::newRow("操作员授权管理") << "m_czygl" << "操作员授权管理" << "Tyhsqglfm" << "maximised" << "用户授权管理";
+  QTest::newRow("数据备份和恢复 (hidden)") << "m_xtwh" << "数据备份和恢复" << "TFormxtbf" << "maximised"
+                                           << "数据备份与恢复";
+  QTest::newRow("系统初始化") << "m_xtwh" << "系统初始化" << "TFormxtcsh" << "maximised" << "系统初始化";
+  QTest::newRow("在线帮助") << "About" << "在线帮助" << "TFormzxbz" << "normal" << "在线技术支持";
+}
+
+// Each entry of the menu, chosen with the mouse after the super user's login, opens its window in
+// the way its feature asks: a maximised child, a small child window, or a modal dialog.
+void TestWinMainwindow::everyEntryOpensItsWindow() {
+  QFETCH(QString, top);
+  QFETCH(QString, entry);
+  QFETCH(QString, opens);
+  QFETCH(QString, how);
+  QFETCH(QString, caption);
+  testsupport::MessageRecorder messages;
+  Shell shell;
+  shell.main->resize(1024, 768);
+  shell.item("s_sjbf")->setVisible(true);  // hidden in this edition; it still opens its window
+  shell.loginAndFocus("admin", "123456");
+  QVERIFY(core::LoginSucceeded);
+  QString modalTitle;
+  if (how == "modal") {
+    platform::Modal::Push([&](QDialog* d) {
+      modalTitle = d->windowTitle();
+      return 7;
+    });
+  }
+  shell.chooseMenu(top.toLatin1().constData(), entry);
+  flushDeletes();
+  if (how == "modal") {
+    QCOMPARE(platform::Modal::Pending(), 0);
+    QCOMPARE(modalTitle, caption);
+    QVERIFY(shell.main->mdiArea()->subWindowList().isEmpty());
+  } else {
+    QWidget* w = shell.main->featureWindow(opens);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(openTitles(shell.main), QStringList{caption});
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(frame->isMaximized(), how == "maximised");
+  }
+  QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+}
+
+// An operator with some grants: the navigation buttons, clicked with the mouse, open exactly the
+// features whose guard entries were granted and refuse the others.
+void TestWinMainwindow::operatorGetsExactlyTheGrantedButtons() {
+  testsupport::MessageRecorder messages;
+  Shell shell;
+  shell.addOperator("op2", "张三", "2468", "002", 0, {"m_rccl", "N13", "m_sjtj", "N31"});
+  shell.loginAndFocus("op2", "2468");
+  QVERIFY(core::LoginSucceeded);
+  const struct {
+    const char* button;
+    const char* opens;  // nullptr: refused
+  } cases[] = {{"spSkinButton8", nullptr},
+               {"spSkinButton13", nullptr},
+               {"spSkinButton1", "TFormdjgl"},
+               {"spSkinButton6", nullptr},
+               {"spSkinButton7", "TFormdzcx"}};
+  auto* panel = shell.main->findChild<QWidget*>("ExPanel1Body");
+  for (const auto& c : cases) {
+    messages.clear();
+    auto* b = panel->findChild<QPushButton*>(c.button);
+    QVERIFY2(b && b->isVisible(), c.button);
+    gestures::click(b);
+    flushDeletes();
+    if (c.opens) {
+      QVERIFY2(messages.texts().isEmpty(), c.button);
+      QVERIFY2(shell.main->featureWindow(c.opens), c.button);
+    } else {
+      QCOMPARE(messages.texts(), QStringList{"您没有此操作权限"});
+    }
+  }
+  QCOMPARE(openTitles(shell.main), QStringList{"财务已收费对帐查询"});
 }
 
 QTEST_MAIN(TestWinMainwindow)

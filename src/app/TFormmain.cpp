@@ -157,6 +157,9 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   Timer1->setSingleShot(true);
   connect(Timer1, &QTimer::timeout, this, &TFormmain::Timer1Timer);
 
+  // The member side stays hidden until ShowMemberSide.
+  core::TFormqtcs::MemberSideGroupsShown = false;
+
   buildStatusBar();
   buildPanelTitle();
   wireMenu();
@@ -300,6 +303,8 @@ void TFormmain::ShowMemberSide() {
   for (const char* name : kMemberSideItems)
     if (QAction* a = findChild<QAction*>(name)) a->setVisible(true);
   for (QPushButton* b : {ui->spSkinButton5, ui->spSkinButton2, ui->spSkinButton3}) b->setVisible(true);
+  // The settings the member side's windows read: points rates and warehouses.
+  core::TFormqtcs::MemberSideGroupsShown = true;
 }
 
 void TFormmain::openHelpFolder() { platform::Desktop::Open(ProgramFolder() + QStringLiteral("帮助说明")); }

@@ -27,11 +27,12 @@ TFormqtcs::TFormqtcs(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
   setProperty("mdiShowNormal", true);
   Formqtcs = this;
 
-  // The member side's groups are hidden in this edition; they work all the same.
+  // The member side's groups are hidden in this edition unless the member side is shown; they
+  // work all the same.
   for (QWidget* hidden : {static_cast<QWidget*>(ui->GroupBox5), static_cast<QWidget*>(ui->GroupBox6),
                           static_cast<QWidget*>(ui->GroupBox7), static_cast<QWidget*>(ui->GroupBox8),
                           static_cast<QWidget*>(ui->GroupBox9), static_cast<QWidget*>(ui->BitBtn1)})
-    hidden->setVisible(false);
+    hidden->setVisible(MemberSideGroupsShown);
 
   platform::Dataset& warehouses = dbhouse->qck;
   warehouses.SetUpdateTarget("jf_ckb", "iid");

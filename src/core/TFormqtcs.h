@@ -22,6 +22,10 @@ class TFormqtcs : public QWidget {
 
   std::unique_ptr<Ui::TFormqtcs> ui;
 
+  // The member side's groups (points rates, text messages, warehouses, domain name) are hidden
+  // in this edition; a program that shows the member side offers them, as its windows need them.
+  static inline bool MemberSideGroupsShown = false;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -96,6 +96,7 @@ class TestWinOtherSettings : public QObject {
   void pointRates();
   void warehousesAndTextMessages();
   void failedWriteIsReportedOnce();
+  void memberSideShowsItsSettings();
 };
 
 void TestWinOtherSettings::settingsSurviveARestart() {
@@ -292,6 +293,31 @@ void TestWinOtherSettings::failedWriteIsReportedOnce() {
   core::GlobalSettings->IniPath = ini;  // the program's end writes the file again
   QCOMPARE(texts.size(), 1);
   QVERIFY2(texts.first().startsWith("设置文件写入失败："), qPrintable(texts.first()));
+}
+
+// A program that shows the member side offers its settings (rates, warehouses, ...) in this
+// window, which still fits a 1024x768 desktop.
+void TestWinOtherSettings::memberSideShowsItsSettings() {
+  shell_ = std::make_unique<Shell>();
+  shell_->main->ShowMemberSide();
+  shell_->main->resize(1024, 768);
+  login();
+  messages_ = std::make_unique<testsupport::MessageRecorder>();
+  openFromMenu();
+  for (const char* name : {"GroupBox5", "GroupBox6", "GroupBox7", "GroupBox8", "GroupBox9", "BitBtn1", "BitBtn2"})
+    QVERIFY2(child<QWidget>(name)->isVisible(), name);
+  QWidget* frame = w_->parentWidget();
+  const QRect area = shell_->main->mdiArea()->viewport()->rect();
+  QVERIFY2(area.contains(frame->geometry()), qPrintable(QString("%1x%2 at %3,%4 in %5x%6")
+                                                           .arg(frame->width()).arg(frame->height())
+                                                           .arg(frame->x()).arg(frame->y())
+                                                           .arg(area.width()).arg(area.height())));
+  gestures::retype(field("Edit4"), "西区仓库");
+  press("BitBtn3");
+  auto* grid = child<platform::Grid>("DBGrid1");
+  QCOMPARE(grid->model()->rowCount(), 1);
+  QCOMPARE(grid->model()->index(0, 0).data().toString(), QString("西区仓库"));
+  QVERIFY(messages_->texts().isEmpty());
 }
 
 QTEST_MAIN(TestWinOtherSettings)

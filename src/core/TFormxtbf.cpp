@@ -134,7 +134,10 @@ void TFormxtbf::BackupClick() {
     Messages::Show(QStringLiteral("请您先选择备份路径！"));
     return;
   }
-  const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(ui->Edit1->text().trimmed()));
+  QString folder = QDir::cleanPath(QDir::fromNativeSeparators(ui->Edit1->text().trimmed()));
+  // A bare folder name (all the field lets a clerk type) is a folder of the program folder, not of
+  // whatever folder the program happened to be started from.
+  if (!folder.isEmpty() && QDir::isRelativePath(folder)) folder = QDir(ProgramFolder()).filePath(folder);
   if (!folder.isEmpty() && !QFileInfo(folder).isDir()) QDir().mkpath(folder);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
     Messages::Info(QStringLiteral("路径不存在，不能备份！"));

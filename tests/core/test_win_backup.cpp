@@ -130,6 +130,7 @@ class TestWinBackup : public QObject {
   void badBackupLeavesTheLiveDatabase();
   void backupFolderGuards();
   void onlyTheSuperUserRestores();
+  void typedFolderNameIsInTheProgramFolder();
   void initialisation_data();
   void initialisation();
   void initialisationIsAllOrNothing();
@@ -431,6 +432,21 @@ void TestWinBackup::initialisationIsAllOrNothing() {
     q.Open();
     QCOMPARE(q.FieldByName("n").AsInteger(), qint64(1));
   }
+}
+
+// The path field takes letters and digits only; a folder name typed there instead of the path
+// names a folder of the program folder.
+void TestWinBackup::typedFolderNameIsInTheProgramFolder() {
+  start();
+  addToPrintBuffer("TYPED");
+  openBackupWindow();
+  tick("RadioButton2");
+  gestures::retype(child<QLineEdit>("Edit1"), "bak2");
+  QCOMPARE(child<QLineEdit>("Edit1")->text(), QString("bak2"));
+  press("spb1");
+  QCOMPARE(messages_->texts(), Q({"数据备份完毕"}));
+  QCOMPARE(rowsOf(programFolder() + "bak2/qwmdemo.db"), Q({"TYPED"}));
+  QVERIFY(!QFileInfo::exists(QDir::current().filePath("bak2")));
 }
 
 QTEST_MAIN(TestWinBackup)

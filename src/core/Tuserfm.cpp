@@ -436,7 +436,9 @@ void Tuserfm::PasswordClick() {
 }
 
 void Tuserfm::ScopeClick() {
-  if (!ListHasRows()) return;
+  // A new operator being entered has no stored scope yet (it is chosen in the box); the list's
+  // current row is another operator, hidden behind the empty fields.
+  if (mode_ == Mode::Inserting || !ListHasRows()) return;
   platform::Dataset& list = dbhouse->quserk;
   const QString code = list.FieldByName("dm").AsString();
   TFormxgqx dialog(this);

@@ -555,6 +555,20 @@ void TestWinOperators::deletingANewEntryDeletesNoOperator() {
   QCOMPARE(listed(), QStringList({"admin", "op2", "op3"}));
   QCOMPARE(w_->mode(), core::Tuserfm::Mode::Browse);
   QCOMPARE(field("DBEdit1")->text(), QString("op3"));
+
+  // Nor does "当前权限及修改" change the operator hidden behind a new entry.
+  fillNew("op4", "王五", "004", "");
+  bool asked = false;
+  platform::Modal::Push([&](QDialog* d) {
+    asked = true;
+    gestures::chooseComboItem(d->findChild<QComboBox*>("ComboBox1"), "只管理自已录入记录");
+    gestures::click(button(d, "BitBtn1"));
+    return d->result();
+  });
+  press("BitBtn8");
+  QVERIFY(!asked);
+  platform::Modal::Reset();
+  QCOMPARE(stored("op3").scope, 1.0);
 }
 
 void TestWinOperators::warehouseShownIsTheOperatorsOwn_data() {

@@ -1,6 +1,7 @@
 #include "app/TFormmain.h"
 
 #include "charging/TFormdjgl.h"
+#include "charging/TFormdyzl.h"
 
 #include <QAction>
 #include <QDialog>
@@ -282,6 +283,7 @@ QString TFormmain::FeatureCaption(const QString& className) {
 
 QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
+  if (className == QLatin1String("TFormdyzl")) return new charging::TFormdyzl;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <zip.h>
 #include <xlsxwriter.h>
 
 #include "platform/Spreadsheet.h"
+#include "support/HandWorkbook.h"
 #include "support/OfficeSuite.h"
 #include "support/TestSupport.h"
 
@@ -37,61 +37,6 @@ QStringList readAll(const QString& path, SpreadsheetReader* reader = nullptr) {
   return rows;
 }
 
-// A workbook of hand-written parts (a minimal package: content types, relationships, the
-// workbook, its sheets and optionally shared strings).
-void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts) {
-  zipFile z = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-  QVERIFY(z);
-  for (const auto& [name, data] : parts) {
-    QCOMPARE(zipOpenNewFileInZip(z, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                 Z_DEFAULT_COMPRESSION),
-             ZIP_OK);
-    QCOMPARE(zipWriteInFileInZip(z, data.constData(), static_cast<unsigned>(data.size())), ZIP_OK);
-    zipCloseFileInZip(z);
-  }
-  zipClose(z, nullptr);
-}
-
-const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-
-const QByteArray kType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-
-QList<QPair<QString, QByteArray>> package(const QByteArray& sheet1, const QByteArray& sharedStrings,
-                                          const QByteArray& sheet2 = {}) {
-  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-  QByteArray workbookRels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                            "<Relationship Id=\"rId7\" Type=\"" + rel + "worksheet\" Target=\"worksheets/first.xml\"/>";
-  if (!sheet2.isEmpty())
-    workbookRels += "<Relationship Id=\"rId2\" Type=\"" + rel + "worksheet\" Target=\"/xl/worksheets/second.xml\"/>";
-  if (!sharedStrings.isEmpty())
-    workbookRels += "<Relationship Id=\"rId3\" Type=\"" + rel + "sharedStrings\" Target=\"strings.xml\"/>";
-  workbookRels += "</Relationships>";
-  // The second sheet is listed in the relationships first and is the active one.
-  QByteArray workbook = "<workbook " + kMain + "><bookViews><workbookView activeTab=\"1\"/></bookViews><sheets>"
-                        "<sheet name=\"A\" sheetId=\"5\" r:id=\"rId7\"/>";
-  if (!sheet2.isEmpty()) workbook += "<sheet name=\"B\" sheetId=\"1\" r:id=\"rId2\"/>";
-  workbook += "</sheets></workbook>";
-  QList<QPair<QString, QByteArray>> parts{
-      {"[Content_Types].xml",
-       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + kType + "sheet.main+xml\"/>"
-       "<Override PartName=\"/xl/worksheets/first.xml\" ContentType=\"" + kType + "worksheet+xml\"/>"
-       "<Override PartName=\"/xl/worksheets/second.xml\" ContentType=\"" + kType + "worksheet+xml\"/>"
-       "<Override PartName=\"/xl/strings.xml\" ContentType=\"" + kType + "sharedStrings+xml\"/></Types>"},
-      {"_rels/.rels",
-       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-      {"xl/workbook.xml", workbook},
-      {"xl/_rels/workbook.xml.rels", workbookRels},
-      {"xl/worksheets/first.xml", "<worksheet " + kMain + ">" + sheet1 + "</worksheet>"}};
-  if (!sheet2.isEmpty()) parts.append({"xl/worksheets/second.xml", "<worksheet " + kMain + ">" + sheet2 + "</worksheet>"});
-  if (!sharedStrings.isEmpty()) parts.append({"xl/strings.xml", "<sst " + kMain + ">" + sharedStrings + "</sst>"});
-  return parts;
-}
-
 }  // namespace
 
 class SpreadsheetReaderTest : public QObject {
@@ -105,7 +50,7 @@ class SpreadsheetReaderTest : public QObject {
     // A second sheet that was the active one when the workbook was saved: written by hand,
     // then saved again by the office suite in both formats.
     const QString twoSheets = folder_.path("twosheets.xlsx");
-    writeZip(twoSheets, package("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>户号</t></is></c></row>"
+    testsupport::WriteZip(twoSheets, testsupport::XlsxPackage("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>户号</t></is></c></row>"
                                 "<row r=\"2\"><c r=\"A2\"><v>7</v></c><c r=\"B2\" t=\"inlineStr\"><is><t>第一张表</t></is></c>"
                                 "</row></sheetData>",
                                 {},
@@ -163,7 +108,7 @@ class SpreadsheetReaderTest : public QObject {
     // By hand: the first sheet's relationship is not the first one listed, its target is
     // relative, the second's absolute.
     const QString path = folder_.path("byhand-twosheets.xlsx");
-    writeZip(path, package("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>甲</t></is></c></row></sheetData>", {},
+    testsupport::WriteZip(path, testsupport::XlsxPackage("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>甲</t></is></c></row></sheetData>", {},
                            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>乙</t></is></c></row></sheetData>"));
     QCOMPARE(readAll(path), QStringList{"1:甲"});
   }
@@ -173,7 +118,7 @@ class SpreadsheetReaderTest : public QObject {
   // truth values, errors and formula results, no used range.
   void cellKindsWrittenByHand() {
     const QString path = folder_.path("kinds.xlsx");
-    writeZip(path, package(
+    testsupport::WriteZip(path, testsupport::XlsxPackage(
         "<sheetData>"
         "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c r=\"E2\" t=\"inlineStr\"><is><r><t>内</t></r>"
         "<r><t xml:space=\"preserve\"> 联 </t></r><rPh><t>ネイ</t></rPh></is></c></row>"
@@ -201,7 +146,7 @@ class SpreadsheetReaderTest : public QObject {
               "<c t=\"s\"><v>" + QByteArray::number(b) + "</v></c></row>";
     }
     const QString path = folder_.path("strings.xlsx");
-    writeZip(path, package("<sheetData>" + rows + "</sheetData>", strings));
+    testsupport::WriteZip(path, testsupport::XlsxPackage("<sheetData>" + rows + "</sheetData>", strings));
     const QStringList got = readAll(path);
     QCOMPARE(got.size(), 3000);
     for (int r : {1, 2, 1500, 2999, 3000})
@@ -251,7 +196,7 @@ class SpreadsheetReaderTest : public QObject {
     QVERIFY(whole.open(QIODevice::ReadOnly));
     write("cut.xlsx", whole.read(whole.size() / 2));
     write("ole.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(4096, '\0'));
-    writeZip(folder_.path("other.zip"), {{"readme.txt", "hello"}});
+    testsupport::WriteZip(folder_.path("other.zip"), {{"readme.txt", "hello"}});
     const QString path = file == "ods" ? ods_ : folder_.path(file);
     SpreadsheetReader reader;
     QVERIFY(!reader.open(path));
@@ -266,7 +211,7 @@ class SpreadsheetReaderTest : public QObject {
     QByteArray rows;
     for (int r = 1; r <= 5; ++r) rows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r) + "</v></c></row>";
     const QString path = folder_.path("damaged.xlsx");
-    writeZip(path, package("<sheetData>" + rows + "<row r=\"6\"><c><v>6</c></row></sheetData>", {}));
+    testsupport::WriteZip(path, testsupport::XlsxPackage("<sheetData>" + rows + "<row r=\"6\"><c><v>6</c></row></sheetData>", {}));
     SpreadsheetReader reader;
     QVERIFY(reader.open(path));
     SpreadsheetRow row;
@@ -276,7 +221,7 @@ class SpreadsheetReaderTest : public QObject {
     QCOMPARE(reader.failure(), Failure::Damaged);
     QVERIFY(!reader.error().isEmpty());
     // A shared string that is not in the table.
-    writeZip(path, package("<sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c></row></sheetData>", "<si><t>a</t></si>"));
+    testsupport::WriteZip(path, testsupport::XlsxPackage("<sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c></row></sheetData>", "<si><t>a</t></si>"));
     QVERIFY(reader.open(path));
     QVERIFY(!reader.readRow(&row));
     QCOMPARE(reader.failure(), Failure::Damaged);

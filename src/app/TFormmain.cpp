@@ -2,6 +2,7 @@
 
 #include "charging/TFormdjgl.h"
 #include "charging/TFormdyzl.h"
+#include "charging/TFormsbyhgl.h"
 
 #include <QAction>
 #include <QDialog>
@@ -284,6 +285,7 @@ QString TFormmain::FeatureCaption(const QString& className) {
 QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
   if (className == QLatin1String("TFormdyzl")) return new charging::TFormdyzl;
+  if (className == QLatin1String("TFormsbyhgl")) return new charging::TFormsbyhgl;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

@@ -3,6 +3,7 @@
 #include "charging/TFormdjgl.h"
 #include "charging/TFormdyzl.h"
 #include "charging/TFormsbyhgl.h"
+#include "charging/TFormsfxmgl.h"
 
 #include <QAction>
 #include <QDialog>
@@ -286,6 +287,7 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdjgl")) return new charging::TFormdjgl;
   if (className == QLatin1String("TFormdyzl")) return new charging::TFormdyzl;
   if (className == QLatin1String("TFormsbyhgl")) return new charging::TFormsbyhgl;
+  if (className == QLatin1String("TFormsfxmgl")) return new charging::TFormsfxmgl;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

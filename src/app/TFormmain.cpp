@@ -3,6 +3,9 @@
 #include "charging/TFormdjgl.h"
 #include "charging/TFormdyzl.h"
 #include "charging/TFormsbyhgl.h"
+#include "charging/TFormdzcx.h"
+#include "charging/TFormsdcx.h"
+#include "charging/TFormsfhzcx.h"
 #include "charging/TFormsfxmgl.h"
 
 #include <QAction>
@@ -288,6 +291,9 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormdyzl")) return new charging::TFormdyzl;
   if (className == QLatin1String("TFormsbyhgl")) return new charging::TFormsbyhgl;
   if (className == QLatin1String("TFormsfxmgl")) return new charging::TFormsfxmgl;
+  if (className == QLatin1String("TFormsdcx")) return new charging::TFormsdcx;
+  if (className == QLatin1String("TFormsfhzcx")) return new charging::TFormsfhzcx;
+  if (className == QLatin1String("TFormdzcx")) return new charging::TFormdzcx;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

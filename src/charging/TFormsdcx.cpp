@@ -143,7 +143,11 @@ void TFormsdcx::DateModeClicked(bool fillDateBox) {
 
 void TFormsdcx::RunQuery() {
   footer->setSumsShown(false);
-  // Every typed value is converted before the list is read.
+  platform::Dataset& list = dbhouse->qsdcx;
+  platform::Dataset& sum = dbhouse->qsum;
+  list.Close();
+  // Every typed value is converted before the list is read again; a text that is no date or
+  // number leaves the list closed.
   const bool byFillDate = ui->ccbb3->isChecked(), byChargeDate = ui->ccbb4->isChecked();
   const QString dateColumn = byFillDate ? "drq" : "sfrq";
   const bool dateMode = byFillDate || byChargeDate;
@@ -164,9 +168,6 @@ void TFormsdcx::RunQuery() {
   if (ui->rb3->isChecked()) clauses.append({" and dyf= :dyf ", QString("否")});
   clauses.append({" and je<> :je ", 0});
 
-  platform::Dataset& list = dbhouse->qsdcx;
-  platform::Dataset& sum = dbhouse->qsum;
-  list.Close();
   list.ClearSQL();
   sum.Close();
   sum.ClearSQL();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 #include <QWheelEvent>
@@ -106,6 +107,17 @@ void choose(QComboBox* box, const QString& text) {
   const int row = box->findText(text);
   if (row < 0) qWarning("%s has no item %s", qPrintable(box->objectName()), qPrintable(text));
   clickCell(list, box->model()->index(row, box->modelColumn()));
+}
+
+void chooseMenuItem(QMenu* menu, const QString& text) {
+  if (!menu->isVisible()) qWarning("menu %s is not open", qPrintable(menu->objectName()));
+  if (!QTest::qWaitForWindowExposed(menu)) qWarning("menu not exposed");
+  for (QAction* action : menu->actions()) {
+    if (action->text() != text) continue;
+    click(menu, menu->actionGeometry(action).center());
+    return;
+  }
+  qWarning("menu %s has no item %s", qPrintable(menu->objectName()), qPrintable(text));
 }
 
 void wheel(QWidget* widget, bool up) {

@@ -11,6 +11,7 @@
 class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QModelIndex;
 class QWidget;
 class QWindow;
@@ -40,6 +41,8 @@ void typeText(QWidget* inWindow, const QString& text);
 void fill(QLineEdit* field, const QString& text);
 // An editable box: its text typed over; a fixed box: the item chosen in its open list.
 void choose(QComboBox* box, const QString& text);
+// A click on an item of a menu that is open on the screen.
+void chooseMenuItem(QMenu* menu, const QString& text);
 // The mouse wheel turned by one notch over the widget (up: away from the user).
 void wheel(QWidget* widget, bool up);
 

@@ -86,7 +86,7 @@ void TFormdyzl::ImportClicked(Kind kind) {
   ui_->pg1->setValue(0);
   const bool ran = platform::Guarded([&] {
     auto progress = [this](int read, int last) { ShowProgress(read, last); };
-    outcome = households ? ImportHouseholds(dbhouse->qdel, dbhouse->qins, path, progress)
+    outcome = households ? ImportHouseholds(dbhouse->adoacccon, path, progress)
                          : ImportGoods(dbhouse->qdel, dbhouse->qins, path, progress);
   });
   SetBusy(false);

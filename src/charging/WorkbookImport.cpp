@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "platform/BulkWriter.h"
 #include "platform/Pinyin.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Text.h"
@@ -13,10 +14,13 @@ namespace {
 
 using platform::Dataset;
 
-// Rows per transaction: large enough that a transaction's cost is spread thin, small enough
-// that the statements of a batch (one delete and one insert of this many rows for households)
-// stay well inside every engine's limit on parameters.
-constexpr int kBatchRows = 500;
+// Rows per transaction: commits are what a bulk write mostly waits for, so a transaction
+// takes many rows; should the database refuse one of them, only this many are written again
+// one by one.
+constexpr int kTransactionRows = 10000;
+// Rows per statement: one delete and one insert of this many rows stay well inside every
+// engine's limit on the parameters of a statement.
+constexpr int kStatementRows = 500;
 
 // After a bulk write the planner should learn the table's new size. The shared database layer
 // provides the refresh; until then this stands in for it.
@@ -44,9 +48,7 @@ QString UnstorableText(const QString& text) {
 }
 
 // The reading, batching and writing that both imports share. A Row is one converted data row;
-// its key says which rows of one batch could meet in the database (the same household number
-// or goods), and rows that could are never written in one batch: a batch's deletes all run
-// before its inserts.
+// its key is "" for a row that only deletes.
 template <typename Row>
 class Import {
  public:
@@ -84,7 +86,6 @@ class Import {
     };
 
     QList<Row> batch;
-    QSet<QString> keys;
     platform::SpreadsheetRow sheetRow;
     while (reader.readRow(&sheetRow)) {
       widest = qMax(widest, static_cast<int>(sheetRow.cells.size()));
@@ -98,15 +99,12 @@ class Import {
       ++outcome.rowsRead;
       Row row;
       if (!spec_.convert(sheetRow, &row, &outcome)) continue;
-      const QString key = spec_.key(row).toLower();
-      if (batch.size() >= kBatchRows || (!key.isEmpty() && keys.contains(key))) {
+      if (batch.size() >= kTransactionRows) {
         if (tooNarrow()) return outcome;
         flush(&batch, &outcome);
-        keys.clear();
-        if (progress) progress(sheetRow.number - 1, reader.lastRow());
       }
-      if (!key.isEmpty()) keys.insert(key);
       batch.append(row);
+      if (progress && batch.size() % kStatementRows == 0) progress(sheetRow.number, reader.lastRow());
     }
     if (tooNarrow()) return outcome;
     if (reader.failure() != platform::SpreadsheetReader::Failure::None)
@@ -190,54 +188,48 @@ struct HouseholdRow {
 const QStringList kHouseholdCaptions{"排序序号", "户号", "户名", "区域名称", "楼栋名称",
                                      "单元名称", "联系电话", "面积", "单价", "物业费按面积收费否"};
 
-// "(:hh0,:hh1,...)" style lists of numbered parameters.
-QString NumberedList(const QString& pattern, int count, const QString& separator) {
-  QStringList parts;
-  parts.reserve(count);
-  for (int i = 0; i < count; ++i) parts << QString(pattern).replace("#", QString::number(i));
-  return parts.join(separator);
+// The rows in statements of at most kStatementRows rows, in order. Rows whose numbers could be
+// one in the database (equal ignoring letter case) go to different statements, so that each
+// statement's delete runs after the insert of the earlier row: the later row wins.
+template <typename Row>
+QList<QList<const Row*>> Statements(const QList<Row>& rows, const std::function<QString(const Row&)>& key) {
+  QList<QList<const Row*>> out;
+  QSet<QString> keys;
+  for (const Row& r : rows) {
+    const QString k = key(r).toLower();
+    if (out.isEmpty() || out.last().size() >= kStatementRows || (!k.isEmpty() && keys.contains(k))) {
+      out.append(QList<const Row*>());
+      keys.clear();
+    }
+    if (!k.isEmpty()) keys.insert(k);
+    out.last().append(&r);
+  }
+  return out;
 }
 
-void WriteHouseholds(Dataset& qdel, Dataset& qins, const QList<HouseholdRow>& rows) {
-  platform::LockTableForWrite(qdel.connection(), "d_khmcb");
-  // Every row first removes the household stored under its number (also an empty number).
-  QStringList numbers;
-  QSet<QString> seen;
-  for (const HouseholdRow& r : rows)
-    if (!seen.contains(r.hh)) {
-      seen.insert(r.hh);
-      numbers << r.hh;
+// Each row replaces the household stored under its number (an empty number only deletes):
+// "delete from d_khmcb where hh= :hh", then "insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,
+// sfmj,dmc,dymc,pyzjh) values(...)", many rows at a time.
+void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>& rows) {
+  platform::LockTableForWrite(connection, "d_khmcb");
+  platform::BulkWriter writer(connection, "d_khmcb",
+                              {"xh", "hh", "hm", "xqmc", "lxdh", "mj", "dj", "sfmj", "dmc", "dymc", "pyzjh"}, "hh");
+  for (const QList<const HouseholdRow*>& statement :
+       Statements<HouseholdRow>(rows, [](const HouseholdRow& r) { return r.hh; })) {
+    QList<QVariant> numbers;
+    QSet<QString> seen;
+    QList<QList<QVariant>> inserted;
+    for (const HouseholdRow* r : statement) {
+      if (!seen.contains(r->hh)) {
+        seen.insert(r->hh);
+        numbers << r->hh;
+      }
+      if (!r->hh.isEmpty())
+        inserted.append({r->xh, r->hh, r->hm, r->xqmc, r->lxdh, r->mj, r->dj, r->sfmj, r->dmc, r->dymc, r->pyzjh});
     }
-  qdel.Close();
-  qdel.ClearSQL();
-  qdel.AddSQL("delete from d_khmcb where hh in (" + NumberedList(":hh#", numbers.size(), ",") + ")");
-  for (int i = 0; i < numbers.size(); ++i) qdel.SetParam(QString("hh%1").arg(i), numbers[i]);
-  qdel.ExecSQL();
-
-  QList<const HouseholdRow*> inserted;
-  for (const HouseholdRow& r : rows)
-    if (!r.hh.isEmpty()) inserted << &r;
-  if (inserted.isEmpty()) return;
-  qins.Close();
-  qins.ClearSQL();
-  qins.AddSQL("insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) values");
-  qins.AddSQL(NumberedList("(:xh#,:hh#,:hm#,:xqmc#,:lxdh#,:mj#,:dj#,:sfmj#,:dmc#,:dymc#,:pyzjh#)", inserted.size(), ","));
-  for (int i = 0; i < inserted.size(); ++i) {
-    const HouseholdRow& r = *inserted[i];
-    const QString n = QString::number(i);
-    qins.SetParam("xh" + n, r.xh);
-    qins.SetParam("hh" + n, r.hh);
-    qins.SetParam("hm" + n, r.hm);
-    qins.SetParam("xqmc" + n, r.xqmc);
-    qins.SetParam("lxdh" + n, r.lxdh);
-    qins.SetParam("mj" + n, r.mj);
-    qins.SetParam("dj" + n, r.dj);
-    qins.SetParam("sfmj" + n, r.sfmj);
-    qins.SetParam("dmc" + n, r.dmc);
-    qins.SetParam("dymc" + n, r.dymc);
-    qins.SetParam("pyzjh" + n, r.pyzjh);
+    writer.deleteKeys(numbers);
+    writer.insertRows(inserted);
   }
-  qins.ExecSQL();
 }
 
 // ---------------------------------------------------------------- goods
@@ -319,7 +311,7 @@ QString ImportOutcome::report() const {
   return lines.join('\n');
 }
 
-ImportOutcome ImportHouseholds(Dataset& qdel, Dataset& qins, const QString& path, const ImportProgress& progress) {
+ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& path, const ImportProgress& progress) {
   Import<HouseholdRow>::Spec spec;
   spec.columns = 10;
   spec.what = QStringLiteral("住户信息");
@@ -344,8 +336,8 @@ ImportOutcome ImportHouseholds(Dataset& qdel, Dataset& qins, const QString& path
     return true;
   };
   spec.key = [](const HouseholdRow& r) { return r.hh; };
-  spec.write = [&](const QList<HouseholdRow>& rows) { WriteHouseholds(qdel, qins, rows); };
-  return Import<HouseholdRow>(qdel.connection(), spec).run(path, progress);
+  spec.write = [&](const QList<HouseholdRow>& rows) { WriteHouseholds(connection, rows); };
+  return Import<HouseholdRow>(connection, spec).run(path, progress);
 }
 
 ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, const ImportProgress& progress) {

@@ -43,13 +43,14 @@ struct ImportOutcome {
 using ImportProgress = std::function<void(int row, int lastRow)>;
 
 // The household import: columns 1-10 are serial, number, name, area, building, unit, phone,
-// floor area, price per square metre and "property fee by area". Deletes go through qdel,
-// inserts through qins (both on the shared connection).
-ImportOutcome ImportHouseholds(platform::Dataset& qdel, platform::Dataset& qins, const QString& path,
+// floor area, price per square metre and "property fee by area". Written on the connection
+// many rows at a time (platform::BulkWriter).
+ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& path,
                                const ImportProgress& progress = {});
 
 // The goods import: columns 1-5 are goods code, name, unit, purchase price and sale price.
-// Goods are stored in the warehouse with the empty name with a stock of 0.
+// Goods are stored in the warehouse with the empty name with a stock of 0. Deletes go through
+// qdel, inserts through qins.
 ImportOutcome ImportGoods(platform::Dataset& qdel, platform::Dataset& qins, const QString& path,
                           const ImportProgress& progress = {});
 

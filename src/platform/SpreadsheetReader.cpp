@@ -17,6 +17,9 @@
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <list>
+#include <optional>
+#include <string>
+#include <QStringDecoder>
 #include <vector>
 
 #include "platform/Spreadsheet.h"
@@ -130,37 +133,268 @@ class Zip {
   bool entryOpen_ = false;
 };
 
-// XML of one zip part, fed to the reader a block at a time.
+// The XML of one zip part, scanned as it comes out of the zip a block at a time. A worksheet
+// of 100,000 rows is some 40 MB of XML, mostly row and cell tags full of attributes the
+// reader never looks at; this scanner only finds where tags, attributes and texts begin and
+// end, and decodes the few texts the reader keeps. It takes what such parts hold: elements
+// (names compared without their namespace prefix), attributes in either quote, texts with
+// character and entity references, CDATA, comments, processing instructions and a document
+// type; UTF-8, or UTF-16 with a byte-order mark. Every end tag must close the element it ends,
+// and a part must not end inside an element.
 class XmlPart {
  public:
-  XmlPart(Zip& zip) : zip_(zip) {}
+  enum Token { Start, End, Text, Finished, Failed };
+
+  explicit XmlPart(Zip& zip) : zip_(zip) {}
+
   bool open(const QString& name) {
-    xml_.clear();
-    ended_ = false;
-    damaged_ = false;
+    buf_.clear();
+    pos_ = 0;
+    ended_ = started_ = pendingEnd_ = false;
+    error_.clear();
+    stack_.clear();
+    utf16_.reset();
     return zip_.openEntry(name);
   }
-  QXmlStreamReader::TokenType next() {
+
+  Token next() {
+    if (!error_.isEmpty()) return Failed;
+    if (pendingEnd_) {
+      pendingEnd_ = false;
+      stack_.pop_back();
+      return End;
+    }
     for (;;) {
-      const QXmlStreamReader::TokenType t = xml_.readNext();
-      if (t == QXmlStreamReader::Invalid && xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && !ended_) {
-        const QByteArray chunk = zip_.read(&damaged_);
-        if (damaged_ || chunk.isEmpty()) ended_ = true;
-        else xml_.addData(chunk);
-        continue;
+      if (pos_ >= buf_.size() && !fill()) {
+        if (!error_.isEmpty()) return Failed;
+        if (!stack_.empty()) return fail(QStringLiteral("文件在<%1>中意外结束").arg(QString::fromStdString(stack_.back())));
+        return Finished;
       }
-      return t;
+      if (buf_.constData()[pos_] != '<') {
+        const qsizetype lt = find("<", 0);
+        if (lt < 0) {
+          // Text after the last element: only blanks may stand there.
+          if (!stack_.empty()) return fail(QStringLiteral("文件意外结束"));
+          pos_ = buf_.size();
+          continue;
+        }
+        textBegin_ = pos_;
+        textEnd_ = pos_ + lt;
+        cdata_ = false;
+        pos_ = textEnd_;
+        return Text;
+      }
+      if (!ensure(2)) return fail(QStringLiteral("文件意外结束"));
+      const char second = buf_.constData()[pos_ + 1];
+      if (second == '!') {
+        // A comment, CDATA or a document type; enough bytes to tell which (the part may end
+        // sooner).
+        ensure(9);
+        if (!error_.isEmpty()) return Failed;
+        const QByteArrayView head(buf_.constData() + pos_, qMin<qsizetype>(9, buf_.size() - pos_));
+        if (head.startsWith("<!--")) {
+          if (!skipPast("-->")) return fail(QStringLiteral("注释没有结束"));
+        } else if (head.startsWith("<![CDATA[")) {
+          const qsizetype close = find("]]>", 9);
+          if (close < 0) return fail(QStringLiteral("CDATA没有结束"));
+          textBegin_ = pos_ + 9;
+          textEnd_ = pos_ + close;
+          cdata_ = true;
+          pos_ += close + 3;
+          return Text;
+        } else if (!skipPast(">")) {
+          return fail(QStringLiteral("标记没有结束"));
+        }
+      } else if (second == '?') {
+        if (!skipPast(">")) return fail(QStringLiteral("标记没有结束"));
+      } else if (second == '/') {
+        const qsizetype close = find(">", 2);
+        if (close < 0) return fail(QStringLiteral("结束标记没有结束"));
+        const QByteArrayView name = QByteArrayView(buf_.constData() + pos_ + 2, close - 2).trimmed();
+        if (stack_.empty() || name != QByteArrayView(stack_.back().data(), stack_.back().size()))
+          return fail(QStringLiteral("结束标记</%1>与开始标记不符").arg(QString::fromUtf8(name)));
+        setName(pos_ + 2, name.size());
+        pos_ += close + 1;
+        stack_.pop_back();
+        return End;
+      } else {
+        const qsizetype close = tagEnd();
+        if (close < 0) return fail(QStringLiteral("开始标记没有结束"));
+        const char* tag = buf_.constData() + pos_;
+        qsizetype n = 1;
+        while (n < close && !IsXmlSpace(tag[n]) && tag[n] != '/') ++n;
+        setName(pos_ + 1, n - 1);
+        const bool selfClosing = tag[close - 1] == '/';
+        attrBegin_ = pos_ + n;
+        attrEnd_ = pos_ + close - (selfClosing ? 1 : 0);
+        stack_.emplace_back(buf_.constData() + pos_ + 1, n - 1);
+        pendingEnd_ = selfClosing;
+        pos_ += close + 1;
+        return Start;
+      }
     }
   }
-  QXmlStreamReader& xml() { return xml_; }
-  bool failed() const { return damaged_ || xml_.hasError(); }
-  QString errorText() const { return damaged_ ? QStringLiteral("压缩数据损坏") : xml_.errorString(); }
+
+  // The local name of the element just started or ended is localName.
+  bool is(const char* localName) const { return QByteArrayView(buf_.constData() + nameBegin_, nameEnd_ - nameBegin_) == localName; }
+
+  // An attribute of the element just started, as written (the reader only reads numbers,
+  // cell references and type letters from attributes); empty when it has none.
+  QByteArrayView attribute(const char* localName) const {
+    const QByteArrayView wanted(localName);
+    const char* b = buf_.constData();
+    qsizetype i = attrBegin_;
+    while (i < attrEnd_) {
+      while (i < attrEnd_ && IsXmlSpace(b[i])) ++i;
+      const qsizetype nameStart = i;
+      while (i < attrEnd_ && b[i] != '=' && !IsXmlSpace(b[i])) ++i;
+      QByteArrayView name(b + nameStart, i - nameStart);
+      if (const qsizetype colon = name.indexOf(':'); colon >= 0) name = name.sliced(colon + 1);
+      while (i < attrEnd_ && b[i] != '"' && b[i] != '\'') ++i;
+      if (i >= attrEnd_) break;
+      const char quote = b[i++];
+      const qsizetype valueStart = i;
+      while (i < attrEnd_ && b[i] != quote) ++i;
+      if (name == wanted) return QByteArrayView(b + valueStart, i - valueStart);
+      ++i;
+    }
+    return {};
+  }
+
+  // Appends the text just read, its references decoded.
+  void appendText(QString* out) const {
+    const QByteArrayView raw(buf_.constData() + textBegin_, textEnd_ - textBegin_);
+    if (cdata_ || !raw.contains('&')) {
+      out->append(QString::fromUtf8(raw));
+      return;
+    }
+    QByteArray decoded;
+    decoded.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '&') {
+        decoded += raw[i];
+        continue;
+      }
+      const qsizetype semi = raw.indexOf(';', i);
+      if (semi < 0) {
+        decoded += raw.sliced(i);
+        break;
+      }
+      const QByteArrayView ref = raw.sliced(i + 1, semi - i - 1);
+      if (ref == "lt") decoded += '<';
+      else if (ref == "gt") decoded += '>';
+      else if (ref == "amp") decoded += '&';
+      else if (ref == "quot") decoded += '"';
+      else if (ref == "apos") decoded += '\'';
+      else if (ref.startsWith('#')) {
+        bool ok = false;
+        const uint code = ref.startsWith("#x") ? ref.sliced(2).toByteArray().toUInt(&ok, 16) : ref.sliced(1).toByteArray().toUInt(&ok);
+        if (ok) decoded += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1).toUtf8();
+      } else {
+        decoded += raw.sliced(i, semi - i + 1);
+      }
+      i = semi;
+    }
+    out->append(QString::fromUtf8(decoded));
+  }
+
+  QString errorText() const { return error_; }
 
  private:
+  static bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  void setName(qsizetype begin, qsizetype length) {
+    QByteArrayView name(buf_.constData() + begin, length);
+    const qsizetype colon = name.indexOf(':');
+    nameBegin_ = colon >= 0 ? begin + colon + 1 : begin;
+    nameEnd_ = begin + length;
+  }
+
+  Token fail(const QString& why) {
+    if (error_.isEmpty()) error_ = why;
+    return Failed;
+  }
+
+  // More bytes of the part at the end of the buffer (what was read is dropped first); false
+  // at the end of the part or when the zip data is damaged.
+  bool fill() {
+    if (ended_) return false;
+    bool damaged = false;
+    QByteArray chunk = zip_.read(&damaged);
+    if (damaged) {
+      ended_ = true;
+      error_ = QStringLiteral("压缩数据损坏");
+      return false;
+    }
+    if (chunk.isEmpty()) {
+      ended_ = true;
+      if (utf16_) chunk = QString(utf16_->decode(QByteArrayView())).toUtf8();
+      if (chunk.isEmpty()) return false;
+    }
+    if (!started_) {
+      started_ = true;
+      if (chunk.startsWith("\xEF\xBB\xBF")) chunk.remove(0, 3);
+      else if (chunk.startsWith("\xFF\xFE") || chunk.startsWith("\xFE\xFF"))
+        utf16_.emplace(chunk.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                       QStringDecoder::Flag::ConvertInitialBom);
+    }
+    if (utf16_) chunk = QString(utf16_->decode(chunk)).toUtf8();
+    buf_.remove(0, pos_);
+    pos_ = 0;
+    buf_.append(chunk);
+    return true;
+  }
+  // At least n bytes from the current position.
+  bool ensure(qsizetype n) {
+    while (buf_.size() - pos_ < n)
+      if (!fill()) return false;
+    return true;
+  }
+  // Where needle begins, counted from the current position and searched from `from` on.
+  qsizetype find(const char* needle, qsizetype from) {
+    const qsizetype length = static_cast<qsizetype>(strlen(needle));
+    for (;;) {
+      const qsizetype at = buf_.indexOf(needle, pos_ + from);
+      if (at >= 0) return at - pos_;
+      from = qMax<qsizetype>(from, buf_.size() - pos_ - length + 1);
+      if (!fill()) return -1;
+    }
+  }
+  bool skipPast(const char* needle) {
+    const qsizetype at = find(needle, 1);
+    if (at < 0) return false;
+    pos_ += at + static_cast<qsizetype>(strlen(needle));
+    return true;
+  }
+  // The '>' that ends the start tag at the current position (not one inside a quoted value).
+  qsizetype tagEnd() {
+    char quote = 0;
+    qsizetype i = 1;
+    for (;;) {
+      const char* b = buf_.constData() + pos_;
+      const qsizetype available = buf_.size() - pos_;
+      for (; i < available; ++i) {
+        const char c = b[i];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          return i;
+        }
+      }
+      if (!fill()) return -1;
+    }
+  }
+
   Zip& zip_;
-  QXmlStreamReader xml_;
-  bool ended_ = false;
-  bool damaged_ = false;
+  QByteArray buf_;
+  qsizetype pos_ = 0;
+  bool ended_ = false, started_ = false, pendingEnd_ = false, cdata_ = false;
+  qsizetype nameBegin_ = 0, nameEnd_ = 0, attrBegin_ = 0, attrEnd_ = 0, textBegin_ = 0, textEnd_ = 0;
+  std::vector<std::string> stack_;
+  std::optional<QStringDecoder> utf16_;
+  QString error_;
 };
 
 // Relationship targets of a part: id -> (type, part name).
@@ -273,6 +507,26 @@ class SharedStrings {
 
 // ---------------------------------------------------------------- .xlsx
 
+// A number cell's value as the general format writes it. Most values are stored already in
+// that form (101, 85.5); only the others are converted ("1.2000000000000002", "1E+20").
+QString NumberText(const QString& value) {
+  const int n = static_cast<int>(value.size());
+  int i = value.startsWith('-') ? 1 : 0, digits = 0, point = -1;
+  bool plain = n > i;
+  for (int k = i; k < n && plain; ++k) {
+    const QChar c = value[k];
+    if (c == '.' && point < 0) point = k;
+    else if (c >= '0' && c <= '9') ++digits;
+    else plain = false;
+  }
+  // No leading zero (but "0" and "0.5"), no trailing zero after a point, at most 15 digits.
+  plain = plain && digits > 0 && digits <= 15 && point != n - 1 && point != i &&
+          !(value[i] == '0' && n > i + 1 && value[i + 1] != '.') && !(point >= 0 && value.endsWith('0'));
+  if (plain) return value;
+  double number = 0;
+  return !value.isEmpty() && TextToFloat(value, &number) ? FloatToText(number) : value;
+}
+
 class XlsxSource : public SpreadsheetReader::Source {
  public:
   // Opens the first worksheet; false with *failure and *error when that is not possible.
@@ -318,24 +572,22 @@ class XlsxSource : public SpreadsheetReader::Source {
     }
     // Up to the first row: the used range, when the sheet states it.
     for (;;) {
-      const auto t = part_.next();
-      if (t == QXmlStreamReader::StartElement) {
-        const QStringView name = part_.xml().name();
-        if (name == QLatin1String("dimension")) {
-          const QStringView ref = part_.xml().attributes().value("ref");
+      const XmlPart::Token t = part_.next();
+      if (t == XmlPart::Start) {
+        if (part_.is("dimension")) {
+          const QString ref = QString::fromLatin1(part_.attribute("ref"));
           int col = -1, row = -1;
-          ParseCellRef(ref.mid(ref.indexOf(':') + 1), &col, &row);
+          ParseCellRef(QStringView(ref).mid(ref.indexOf(':') + 1), &col, &row);
           dimensionColumns_ = col + 1;
           dimensionLastRow_ = qMax(0, row);
-        } else if (name == QLatin1String("sheetData")) {
+        } else if (part_.is("sheetData")) {
           return true;
         }
-      } else if (t == QXmlStreamReader::EndDocument || t == QXmlStreamReader::Invalid) {
-        if (part_.failed()) {
-          *failure = Failure::Damaged;
-          *error = part_.errorText();
-          return false;
-        }
+      } else if (t == XmlPart::Failed) {
+        *failure = Failure::Damaged;
+        *error = part_.errorText();
+        return false;
+      } else if (t == XmlPart::Finished) {
         atEnd_ = true;  // a sheet without rows
         return true;
       }
@@ -347,48 +599,44 @@ class XlsxSource : public SpreadsheetReader::Source {
 
   bool readRow(SpreadsheetRow* row, Failure* failure, QString* error) override {
     if (atEnd_) return false;
-    QXmlStreamReader& xml = part_.xml();
     bool inRow = false;
-    enum class Text { None, Value, Inline } collecting = Text::None;
+    enum class Collect { None, Value, Inline } collecting = Collect::None;
     int phonetic = 0;  // inside <rPh>: a reading aid, not part of the text
-    QString type, value;
+    QByteArray type;
+    QString value;
     int column = -1;
     for (;;) {
-      const auto t = part_.next();
-      if (t == QXmlStreamReader::StartElement) {
-        const QStringView name = xml.name();
-        if (name == QLatin1String("row")) {
+      const XmlPart::Token t = part_.next();
+      if (t == XmlPart::Start) {
+        if (part_.is("row")) {
           inRow = true;
-          const QStringView r = xml.attributes().value("r");
           bool ok = false;
-          const int number = r.toInt(&ok);
+          const int number = part_.attribute("r").toInt(&ok);
           row->number = ok ? number : lastNumber_ + 1;
           row->cells.clear();
           column = -1;
-        } else if (inRow && name == QLatin1String("c")) {
-          const auto a = xml.attributes();
-          type = a.value("t").toString();
-          const QStringView ref = a.value("r");
+        } else if (inRow && part_.is("c")) {
+          type = part_.attribute("t").toByteArray();
+          const QString ref = QString::fromLatin1(part_.attribute("r"));
           int refCol = -1, refRow = -1;
           if (!ref.isEmpty()) ParseCellRef(ref, &refCol, &refRow);
           column = refCol >= 0 ? refCol : column + 1;
           value.clear();
-        } else if (inRow && name == QLatin1String("v")) {
-          collecting = Text::Value;
-        } else if (inRow && name == QLatin1String("rPh")) {
+        } else if (inRow && part_.is("v")) {
+          collecting = Collect::Value;
+        } else if (inRow && part_.is("rPh")) {
           ++phonetic;
-        } else if (inRow && name == QLatin1String("t") && type == QLatin1String("inlineStr") && phonetic == 0) {
-          collecting = Text::Inline;
+        } else if (inRow && part_.is("t") && type == "inlineStr" && phonetic == 0) {
+          collecting = Collect::Inline;
         }
-      } else if (t == QXmlStreamReader::Characters) {
-        if (collecting != Text::None) value += xml.text();
-      } else if (t == QXmlStreamReader::EndElement) {
-        const QStringView name = xml.name();
-        if (name == QLatin1String("v") || name == QLatin1String("t")) {
-          collecting = Text::None;
-        } else if (name == QLatin1String("rPh")) {
+      } else if (t == XmlPart::Text) {
+        if (collecting != Collect::None) part_.appendText(&value);
+      } else if (t == XmlPart::End) {
+        if (part_.is("v") || part_.is("t")) {
+          collecting = Collect::None;
+        } else if (part_.is("rPh")) {
           --phonetic;
-        } else if (inRow && name == QLatin1String("c")) {
+        } else if (inRow && part_.is("c")) {
           if (column >= 0 && column < 16384) {
             while (row->cells.size() <= column) row->cells.append(QString());
             if (!cellText(type, value, &row->cells[column])) {
@@ -398,16 +646,16 @@ class XlsxSource : public SpreadsheetReader::Source {
               return false;
             }
           }
-        } else if (inRow && name == QLatin1String("row")) {
+        } else if (inRow && part_.is("row")) {
           lastNumber_ = row->number;
           return true;
-        } else if (name == QLatin1String("sheetData")) {
+        } else if (part_.is("sheetData")) {
           atEnd_ = true;
           return false;
         }
-      } else if (t == QXmlStreamReader::EndDocument || t == QXmlStreamReader::Invalid) {
+      } else {
         atEnd_ = true;
-        if (part_.failed()) {
+        if (t == XmlPart::Failed) {
           *failure = Failure::Damaged;
           *error = part_.errorText();
         }
@@ -433,33 +681,30 @@ class XlsxSource : public SpreadsheetReader::Source {
     bool inItem = false, collecting = false;
     int phonetic = 0;
     for (;;) {
-      const auto t = part.next();
-      if (t == QXmlStreamReader::StartElement) {
-        const QStringView n = part.xml().name();
-        if (n == QLatin1String("si")) {
+      const XmlPart::Token t = part.next();
+      if (t == XmlPart::Start) {
+        if (part.is("si")) {
           inItem = true;
           text.clear();
-        } else if (n == QLatin1String("rPh")) {
+        } else if (part.is("rPh")) {
           ++phonetic;
-        } else if (inItem && n == QLatin1String("t") && phonetic == 0) {
+        } else if (inItem && part.is("t") && phonetic == 0) {
           collecting = true;
         }
-      } else if (t == QXmlStreamReader::Characters) {
-        if (collecting) text += part.xml().text();
-      } else if (t == QXmlStreamReader::EndElement) {
-        const QStringView n = part.xml().name();
-        if (n == QLatin1String("t")) collecting = false;
-        else if (n == QLatin1String("rPh")) --phonetic;
-        else if (n == QLatin1String("si")) {
+      } else if (t == XmlPart::Text) {
+        if (collecting) part.appendText(&text);
+      } else if (t == XmlPart::End) {
+        if (part.is("t")) collecting = false;
+        else if (part.is("rPh")) --phonetic;
+        else if (part.is("si")) {
           strings_.append(DecodeEscapes(text));
           inItem = false;
         }
-      } else if (t == QXmlStreamReader::EndDocument || t == QXmlStreamReader::Invalid) {
-        if (part.failed()) {
-          *failure = Failure::Damaged;
-          *error = part.errorText();
-          return false;
-        }
+      } else if (t == XmlPart::Failed) {
+        *failure = Failure::Damaged;
+        *error = part.errorText();
+        return false;
+      } else {
         break;
       }
     }
@@ -473,23 +718,22 @@ class XlsxSource : public SpreadsheetReader::Source {
 
   // The text of a cell by its type: a shared string, an inline string, a formula's text, a
   // truth value, an error, or (no type) a number in the general format.
-  bool cellText(const QString& type, const QString& value, QString* out) {
-    if (type == QLatin1String("s")) {
+  bool cellText(const QByteArray& type, const QString& value, QString* out) {
+    if (type == "s") {
       bool ok = false;
       const int index = value.trimmed().toInt(&ok);
       return ok && strings_.at(index, out);
     }
-    if (type == QLatin1String("inlineStr") || type == QLatin1String("str")) {
+    if (type == "inlineStr" || type == "str") {
       *out = DecodeEscapes(value);
       return true;
     }
-    if (type == QLatin1String("b")) {
+    if (type == "b") {
       *out = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
       return true;
     }
-    if (type.isEmpty() || type == QLatin1String("n")) {
-      double number = 0;
-      *out = !value.isEmpty() && TextToFloat(value, &number) ? FloatToText(number) : value;
+    if (type.isEmpty() || type == "n") {
+      *out = NumberText(value);
       return true;
     }
     *out = value;  // "e" (an error such as #N/A) and "d" (an ISO date) as written

@@ -43,7 +43,7 @@ class HouseholdImportTest : public QObject {
   }
 
   ImportOutcome import(const QString& path, QList<QPair<int, int>>* progress = nullptr) {
-    return charging::ImportHouseholds(core::dbhouse->qdel, core::dbhouse->qins, path, [&](int row, int last) {
+    return charging::ImportHouseholds(core::dbhouse->adoacccon, path, [&](int row, int last) {
       if (progress) progress->append({row, last});
     });
   }

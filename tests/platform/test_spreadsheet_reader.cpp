@@ -134,6 +134,35 @@ class SpreadsheetReaderTest : public QObject {
     QCOMPARE(reader.failure(), Failure::None);
   }
 
+  // What XML allows and some writers use: namespace prefixes, single quotes, comments,
+  // character and entity references, CDATA, empty elements; also UTF-16 with a byte-order mark.
+  void xmlAsWritersWriteIt_data() {
+    QTest::addColumn<bool>("utf16");
+    QTest::newRow("UTF-8") << false;
+    QTest::newRow("UTF-16") << true;
+  }
+  void xmlAsWritersWriteIt() {
+    QFETCH(bool, utf16);
+    const QString sheet = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<!-- 由某程序写出 --><x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/"
+        "spreadsheetml/2006/main\"><x:dimension ref='A1:C2'/><x:sheetData>"
+        "<x:row r='1' spans=\"1:3\"><x:c r='A1' t='inlineStr'><x:is><x:t>A&amp;B &lt;1&gt; &#x4E2D;&#25991;</x:t>"
+        "</x:is></x:c><x:c r=\"B1\" t=\"str\"><x:f>A1</x:f><x:v><![CDATA[x<y]]></x:v></x:c><x:c r=\"C1\" s=\"2\"/></x:row>"
+        "<!-- <x:row r='9'/> --><x:row r='2'><x:c r='C2'><x:v>42</x:v></x:c></x:row>"
+        "</x:sheetData></x:worksheet>");
+    QByteArray bytes = utf16 ? QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(sheet.utf16()), sheet.size() * 2)
+                             : sheet.toUtf8();
+    auto parts = testsupport::XlsxPackage("<sheetData/>", {});
+    for (auto& [name, data] : parts)
+      if (name == "xl/worksheets/first.xml") data = bytes;
+    const QString path = folder_.path("writers.xlsx");
+    QVERIFY(testsupport::WriteZip(path, parts));
+    SpreadsheetReader reader;
+    QCOMPARE(readAll(path, &reader), (QStringList{"1:A&B <1> 中文|x<y", "2:||42"}));
+    QCOMPARE(reader.failure(), Failure::None);
+    QCOMPARE(reader.columnCount(), 3);
+  }
+
   // Many shared strings: looked up out of order and over and over, as an estate's name is on
   // every row, through the strings kept on disk.
   void manySharedStrings() {

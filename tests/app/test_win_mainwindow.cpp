@@ -93,15 +93,15 @@ void TestWinMainwindow::missingLocalFileEndsWithoutLogin() {
 void TestWinMainwindow::sameFeatureTwiceGivesOneFreshWindow() {
   Shell shell;
   shell.show();
+  shell.connectShared();  // as after a login: the window reads the database when shown
   shell.item("s_sjtj")->setEnabled(true);
   shell.item("s_sjtj")->trigger();
   QPointer<QWidget> first = shell.main->featureWindow("TFormsdcx");
   QVERIFY(first);
-  QCOMPARE(first->windowTitle(), QString("收费明细查询"));
-  QVERIFY(first->findChild<QLabel*>()->text().contains("此功能尚未完成"));
+  QCOMPARE(first->windowTitle(), QString("费用明细查询"));
   shell.item("s_sjtj")->trigger();
   flushDeletes();
-  QCOMPARE(openTitles(shell.main), QStringList{"收费明细查询"});
+  QCOMPARE(openTitles(shell.main), QStringList{"费用明细查询"});
   QVERIFY(!first);  // the first one closed, a fresh one stands in its place
   QVERIFY(shell.main->featureWindow("TFormsdcx"));
 }
@@ -109,11 +109,12 @@ void TestWinMainwindow::sameFeatureTwiceGivesOneFreshWindow() {
 void TestWinMainwindow::anotherFeatureClosesTheFirst() {
   Shell shell;
   shell.show();
+  shell.connectShared();
   for (const char* name : {"s_sjtj", "s_xhmxcx"}) shell.item(name)->setEnabled(true);
   shell.item("s_sjtj")->trigger();
   shell.item("s_xhmxcx")->trigger();
   flushDeletes();
-  QCOMPARE(openTitles(shell.main), QStringList{"收费汇总查询"});
+  QCOMPARE(openTitles(shell.main), QStringList{"费用汇总查询"});
   QVERIFY(!shell.main->featureWindow("TFormsdcx"));
   // A window that closes itself (its own exit button) takes its frame along and can be
   // opened again.
@@ -128,12 +129,13 @@ void TestWinMainwindow::anotherFeatureClosesTheFirst() {
 void TestWinMainwindow::customerDeskStaysExceptForOnlineHelp() {
   Shell shell;
   shell.show();
+  shell.connectShared();
   for (const char* name : {"s_rccl", "N18"}) shell.item(name)->setEnabled(true);
   shell.item("s_rccl")->trigger();
   QPointer<QWidget> desk = shell.main->featureWindow("TFormftgl");
   shell.item("N18")->trigger();
   flushDeletes();
-  QCOMPARE(openTitles(shell.main), (QStringList{"日常处理", "收费项目设置"}));
+  QCOMPARE(openTitles(shell.main), (QStringList{"日常处理", "收费项目设置管理"}));
   shell.item("s_rccl")->trigger();  // already open: unchanged, the other feature closes
   flushDeletes();
   QVERIFY(desk);
@@ -148,6 +150,7 @@ void TestWinMainwindow::customerDeskStaysExceptForOnlineHelp() {
 void TestWinMainwindow::modalImportClosesChildrenOnlyFromTheMenu() {
   Shell shell;
   shell.show();
+  shell.connectShared();
   for (const char* name : {"N2", "N18"}) shell.item(name)->setEnabled(true);
   QStringList seen;
   auto record = [&](QDialog* d) {
@@ -156,10 +159,11 @@ void TestWinMainwindow::modalImportClosesChildrenOnlyFromTheMenu() {
   };
   shell.item("N18")->trigger();
   platform::Modal::Push(record);
-  shell.main->findChild<QPushButton*>("spSkinButton4")->click();
+  // The panel's button (the open feature window has a button of the same name).
+  shell.main->findChild<QWidget*>("ExPanel1Body")->findChild<QPushButton*>("spSkinButton4")->click();
   platform::Modal::Push(record);
   shell.item("N2")->trigger();
-  QCOMPARE(seen, (QStringList{"导入客户资料|收费项目设置", "导入客户资料|"}));
+  QCOMPARE(seen, (QStringList{"导入资料信息|收费项目设置管理", "导入资料信息|"}));
 }
 
 void TestWinMainwindow::documentManagementOpensFromTheMenu() {

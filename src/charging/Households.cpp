@@ -37,6 +37,22 @@ qint64 Count(Dataset& qcx, const QString& sql, const QList<std::pair<QString, QV
   return n;
 }
 
+// The fields both saves write, bound by name.
+void BindFields(Dataset& ds, const HouseholdTexts& t, const Numbers& n) {
+  ds.SetParam("hh", t.hh);
+  ds.SetParam("hm", t.hm);
+  ds.SetParam("xqmc", t.xqmc);
+  ds.SetParam("lxdh", t.lxdh);
+  ds.SetParam("mj", n.mj);
+  ds.SetParam("dj", n.dj);
+  ds.SetParam("sfmj", t.sfmj);
+  ds.SetParam("dmc", t.dmc);
+  ds.SetParam("dymc", t.dymc);
+  ds.SetParam("pyzjh", platform::PinyinInitials(t.hm));
+  ds.SetParam("sdj", n.sdj);
+  ds.SetParam("ddj", n.ddj);
+}
+
 // The household's documents of the year carry its current area, building and unit names.
 void UpdateDocumentNames(Dataset& qup, const HouseholdTexts& t, int year) {
   for (const char* sql : {"update d_djb set xqmc= :xqmc,dmc= :dmc,dymc= :dymc where hh= :hh and nf= :nf ",
@@ -87,18 +103,7 @@ QString InsertHousehold(Dataset& qcx, Dataset& qins, Dataset& qup, const Househo
     qins.AddSQL("insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh,sdj,ddj) "
                 "values(:xh,:hh,:hm,:xqmc,:lxdh,:mj,:dj,:sfmj,:dmc,:dymc,:pyzjh,:sdj,:ddj)");
     qins.SetParam("xh", n.xh);
-    qins.SetParam("hh", t.hh);
-    qins.SetParam("hm", t.hm);
-    qins.SetParam("xqmc", t.xqmc);
-    qins.SetParam("lxdh", t.lxdh);
-    qins.SetParam("mj", n.mj);
-    qins.SetParam("dj", n.dj);
-    qins.SetParam("sfmj", t.sfmj);
-    qins.SetParam("dmc", t.dmc);
-    qins.SetParam("dymc", t.dymc);
-    qins.SetParam("pyzjh", platform::PinyinInitials(t.hm));
-    qins.SetParam("sdj", n.sdj);
-    qins.SetParam("ddj", n.ddj);
+    BindFields(qins, t, n);
     qins.ExecSQL();
     UpdateDocumentNames(qup, t, year);
   });
@@ -126,18 +131,7 @@ QString UpdateHousehold(Dataset& qcx, Dataset& qup, qint64 iid, const HouseholdT
     qup.ClearSQL();
     qup.AddSQL("update d_khmcb set hh= :hh,hm= :hm,xqmc= :xqmc,lxdh= :lxdh,mj= :mj,dj= :dj,sfmj= :sfmj,"
                "dmc= :dmc,dymc= :dymc,pyzjh= :pyzjh,sdj= :sdj,ddj= :ddj where iid= :iid ");
-    qup.SetParam("hh", t.hh);
-    qup.SetParam("hm", t.hm);
-    qup.SetParam("xqmc", t.xqmc);
-    qup.SetParam("lxdh", t.lxdh);
-    qup.SetParam("mj", n.mj);
-    qup.SetParam("dj", n.dj);
-    qup.SetParam("sfmj", t.sfmj);
-    qup.SetParam("dmc", t.dmc);
-    qup.SetParam("dymc", t.dymc);
-    qup.SetParam("pyzjh", platform::PinyinInitials(t.hm));
-    qup.SetParam("sdj", n.sdj);
-    qup.SetParam("ddj", n.ddj);
+    BindFields(qup, t, n);
     qup.SetParam("iid", iid);
     if (qup.ExecSQL() == 0) {
       message = QStringLiteral("此住户已被删除，不能保存！");

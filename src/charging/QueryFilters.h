@@ -1,5 +1,6 @@
 #pragma once
-// What the query windows share: the operator filter box and the panels of a status bar.
+// What the charging list windows share: the operator filter box, the panels of a status bar,
+// reading typed years, months and dates.
 
 #include <QString>
 #include <QStringList>

@@ -10,6 +10,7 @@
 
 #include "charging/TFormxgyh.h"
 #include "charging/TFormxzyh.h"
+#include "charging/QueryFilters.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/Lists.h"
@@ -34,13 +35,7 @@ TFormsbyhgl::TFormsbyhgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsby
   Formsbyhgl = this;
   ui->BitBtn1->setVisible(false);
 
-  auto* panel0 = new QLabel("总记录数：", ui->sb1);
-  panel0->setObjectName("sb1Panel0");
-  auto* panel1 = new QLabel("0", ui->sb1);
-  panel1->setObjectName("sb1Panel1");
-  panel1->setMinimumWidth(120);
-  ui->sb1->addWidget(panel0);
-  ui->sb1->addWidget(panel1);
+  AddStatusPanels(ui->sb1, {"总记录数：", "0"});
 
   // The list over qyhcx; a household is acted on by its iid.
   platform::Dataset& list = dbhouse->qyhcx;
@@ -75,7 +70,7 @@ TFormsbyhgl::~TFormsbyhgl() {
 }
 
 QString TFormsbyhgl::StatusPanelText(int panel) const {
-  auto* label = ui->sb1->findChild<QLabel*>(QString("sb1Panel%1").arg(panel));
+  QLabel* label = StatusPanel(ui->sb1, panel);
   return label ? label->text() : QString();
 }
 
@@ -123,7 +118,7 @@ void TFormsbyhgl::RunQuery() {
   if (ui->rb1->isChecked()) list.AddSQL(" order by xh,iid ");
   else list.AddSQL(" order by xqmc,dmc,dymc,iid ");
   list.Open();
-  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(QString::number(list.RecordCount()));
+  StatusPanel(ui->sb1, 1)->setText(QString::number(list.RecordCount()));
 }
 
 bool TFormsbyhgl::ListHasRows() const {

@@ -9,6 +9,7 @@
 
 #include "charging/TFormxgxmmc.h"
 #include "charging/TFormxzxmmc.h"
+#include "charging/QueryFilters.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/Lists.h"
@@ -33,13 +34,7 @@ TFormsfxmgl::TFormsfxmgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfx
   Formsfxmgl = this;
   ui->BitBtn1->setVisible(false);
 
-  auto* panel0 = new QLabel("总记录数：", ui->sb1);
-  panel0->setObjectName("sb1Panel0");
-  auto* panel1 = new QLabel("0", ui->sb1);
-  panel1->setObjectName("sb1Panel1");
-  panel1->setMinimumWidth(120);
-  ui->sb1->addWidget(panel0);
-  ui->sb1->addWidget(panel1);
+  AddStatusPanels(ui->sb1, {"总记录数：", "0"});
 
   platform::Dataset& list = dbhouse->qmxcx;
   list.SetUpdateTarget("d_sfxmb", "iid");
@@ -62,7 +57,7 @@ TFormsfxmgl::~TFormsfxmgl() {
 }
 
 QString TFormsfxmgl::StatusPanelText(int panel) const {
-  auto* label = ui->sb1->findChild<QLabel*>(QString("sb1Panel%1").arg(panel));
+  QLabel* label = StatusPanel(ui->sb1, panel);
   return label ? label->text() : QString();
 }
 
@@ -86,7 +81,7 @@ void TFormsfxmgl::RunQuery() {
   list.AddSQL(" order by xmlb,iid ");
   list.SetParam("xmlb", "%" + ui->Edit1->text() + "%");
   list.Open();
-  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(QString::number(list.RecordCount()));
+  StatusPanel(ui->sb1, 1)->setText(QString::number(list.RecordCount()));
 }
 
 bool TFormsfxmgl::ListHasRows() const {

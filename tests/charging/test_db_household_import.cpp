@@ -9,12 +9,13 @@
 #include "platform/Pinyin.h"
 #include "support/HandWorkbook.h"
 #include "support/OfficeSuite.h"
+#include "support/TableRows.h"
 #include "support/TestSupport.h"
 
 using charging::ImportOutcome;
 
 namespace {
-QString fixture(const QString& name) { return QStringLiteral(ESTATE_SOURCE_DIR "/tests/data/") + name; }
+QString fixture(const QString& name) { return testsupport::Fixture(name); }
 }  // namespace
 
 class HouseholdImportTest : public QObject {
@@ -25,19 +26,7 @@ class HouseholdImportTest : public QObject {
   void exec(const QString& sql) { core::dbhouse->adoacccon.exec(sql); }
 
   // The rows of a statement, each as its fields joined by "|".
-  QStringList rows(const QString& sql) {
-    platform::Dataset q(core::dbhouse->adoacccon, "check");
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    while (!q.Eof()) {
-      QStringList fields;
-      for (const QString& f : q.FieldNames()) fields << q.FieldByName(f).AsString();
-      out << fields.join('|');
-      q.Next();
-    }
-    return out;
-  }
+  QStringList rows(const QString& sql) { return testsupport::TableRows(core::dbhouse->adoacccon, sql); }
   QStringList households() {
     return rows("select xh,hh,hm,xqmc,dmc,dymc,lxdh,mj,dj,sfmj,pyzjh,sdj,ddj from d_khmcb order by hh");
   }

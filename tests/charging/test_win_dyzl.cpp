@@ -17,6 +17,7 @@
 #include "support/Gestures.h"
 #include "support/HandWorkbook.h"
 #include "support/OfficeSuite.h"
+#include "support/TableRows.h"
 #include "support/TestSupport.h"
 
 using charging::TFormdyzl;
@@ -30,14 +31,7 @@ class DyzlWindowTest : public QObject {
   QStringList opened_;
 
   void exec(const QString& sql) { core::dbhouse->adoacccon.exec(sql); }
-  QStringList column(const QString& sql) {
-    platform::Dataset q(core::dbhouse->adoacccon, "check");
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) out << q.FieldAt(0).AsString();
-    return out;
-  }
+  QStringList column(const QString& sql) { return testsupport::TableRows(core::dbhouse->adoacccon, sql); }
 
   // Runs the dialog; body acts on it as the clerk does. Returns the result it closed with
   // (0 while it stays open).

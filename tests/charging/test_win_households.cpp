@@ -23,6 +23,7 @@
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
+#include "support/TableRows.h"
 #include "support/TestSupport.h"
 
 using charging::TFormsbyhgl;
@@ -59,18 +60,7 @@ class HouseholdsWindowTest : public QObject {
   T* child(const QString& name) { return child<T>(w_, name); }
   platform::Grid* grid() { return child<platform::Grid>("DBGrid1"); }
   void exec(const QString& sql) { core::dbhouse->adoacccon.exec(sql); }
-  QStringList rows(const QString& sql) {
-    platform::Dataset q(core::dbhouse->adoacccon, "check");
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList f;
-      for (const QString& n : q.FieldNames()) f << q.FieldByName(n).AsString();
-      out << f.join('|');
-    }
-    return out;
-  }
+  QStringList rows(const QString& sql) { return testsupport::TableRows(core::dbhouse->adoacccon, sql); }
 
   // A column of the listed rows, in list order.
   QStringList listed(const QString& field = "hh") {
@@ -87,17 +77,6 @@ class HouseholdsWindowTest : public QObject {
   }
   void click(const QString& name) { gestures::click(child<QAbstractButton>(name)); }
 
-  // Queues a handler for the next dialog; body acts on it. The dialog's result is returned by
-  // the handler (0 while it stays open).
-  template <typename Dialog>
-  void onDialog(std::function<void(Dialog*)> body) {
-    platform::Modal::Push([body](QDialog* d) {
-      auto* dialog = qobject_cast<Dialog*>(d);
-      if (!dialog) qFatal("unexpected dialog %s", d->metaObject()->className());
-      body(dialog);
-      return d->isVisible() ? 0 : d->result();
-    });
-  }
   // Types the fields of a household dialog: object name -> text ("ComboBox2" chosen).
   static void type(QDialog* d, const QList<QPair<QString, QString>>& fields) {
     for (const auto& [name, text] : fields) {
@@ -210,7 +189,7 @@ class HouseholdsWindowTest : public QObject {
     addDocument("D-NOW", "501", year_);
     addDocument("D-OLD", "501", year_ - 1);
     testsupport::MessageRecorder messages;
-    onDialog<charging::TFormxzyh>([&](charging::TFormxzyh* d) {
+    gestures::onDialog<charging::TFormxzyh>([&](charging::TFormxzyh* d) {
       auto* edit1 = child<QLineEdit>(d, "Edit1");
       QCOMPARE(edit1->text(), QString("6"));
       QCOMPARE(child<QLineEdit>(d, "esdj")->text(), QString("0"));
@@ -282,7 +261,7 @@ class HouseholdsWindowTest : public QObject {
     clickRow("202");
     QCOMPARE(core::SelectedRowKey, QString("202"));
     testsupport::MessageRecorder messages;
-    onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
+    gestures::onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
       QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QString("3"));
       QVERIFY(child<QLineEdit>(d, "Edit1")->isReadOnly());
       QCOMPARE(child<QLineEdit>(d, "Edit3")->text(), QString("同序号"));
@@ -315,7 +294,7 @@ class HouseholdsWindowTest : public QObject {
     exec(QString("update d_djb set hh='202A'"));
     exec(QString("update d_mxb set hh='202A'"));
     clickRow("202A");
-    onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
+    gestures::onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
       type(d, {{"ComboBox3", "9栋"}});
       gestures::click(child<QPushButton>(d, "BitBtn1"));
     });

@@ -28,6 +28,7 @@
 #include "platform/Text.h"
 #include "support/Gestures.h"
 #include "support/OfficeSuite.h"
+#include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "ui_TFormxzsf.h"
 
@@ -71,18 +72,7 @@ class OfficeMonthTest : public QObject {
     if (!c) qFatal("no control %s", qPrintable(name));
     return c;
   }
-  QStringList rows(const QString& sql) {
-    platform::Dataset q(core::dbhouse->adoacccon, "check");
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList f;
-      for (const QString& n : q.FieldNames()) f << q.FieldByName(n).AsString();
-      out << f.join('|');
-    }
-    return out;
-  }
+  QStringList rows(const QString& sql) { return testsupport::TableRows(core::dbhouse->adoacccon, sql); }
   static QStringList gridRows(platform::Grid* grid, const QStringList& fields) {
     QAbstractItemModel* m = grid->model();
     while (m->canFetchMore({})) m->fetchMore({});

@@ -17,6 +17,7 @@
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
+#include "support/TableRows.h"
 #include "support/TestSupport.h"
 
 using charging::TFormsfxmgl;
@@ -34,18 +35,7 @@ class ChargeItemsWindowTest : public QObject {
   }
   platform::Grid* grid() { return child<platform::Grid>(w_, "DBGrid1"); }
   void exec(const QString& sql) { core::dbhouse->adoacccon.exec(sql); }
-  QStringList rows(const QString& sql) {
-    platform::Dataset q(core::dbhouse->adoacccon, "check");
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList f;
-      for (const QString& n : q.FieldNames()) f << q.FieldByName(n).AsString();
-      out << f.join('|');
-    }
-    return out;
-  }
+  QStringList rows(const QString& sql) { return testsupport::TableRows(core::dbhouse->adoacccon, sql); }
   QStringList listed() {
     QAbstractItemModel* m = grid()->model();
     QStringList out;
@@ -57,15 +47,6 @@ class ChargeItemsWindowTest : public QObject {
     const int row = listed().indexOf(item);
     QVERIFY2(row >= 0, qPrintable(item));
     gestures::clickCell(grid(), grid()->model()->index(row, 0));
-  }
-  template <typename Dialog>
-  void onDialog(std::function<void(Dialog*)> body) {
-    platform::Modal::Push([body](QDialog* d) {
-      auto* dialog = qobject_cast<Dialog*>(d);
-      if (!dialog) qFatal("unexpected dialog %s", d->metaObject()->className());
-      body(dialog);
-      return d->isVisible() ? 0 : d->result();
-    });
   }
 
  private slots:
@@ -112,7 +93,7 @@ class ChargeItemsWindowTest : public QObject {
   // stored under both names with the amount 0 and the dialog is ready for the next name.
   void newItems() {
     testsupport::MessageRecorder messages;
-    onDialog<charging::TFormxzxmmc>([&](charging::TFormxzxmmc* d) {
+    gestures::onDialog<charging::TFormxzxmmc>([&](charging::TFormxzxmmc* d) {
       QVERIFY(!child<QLineEdit>(d, "Edit2")->isVisible());
       auto* name = child<QLineEdit>(d, "Edit1");
       auto* save = child<QPushButton>(d, "BitBtn1");
@@ -140,7 +121,7 @@ class ChargeItemsWindowTest : public QObject {
   void modifyAndDelete() {
     testsupport::MessageRecorder messages;
     clickRow("垃圾清运费");
-    onDialog<charging::TFormxgxmmc>([&](charging::TFormxgxmmc* d) {
+    gestures::onDialog<charging::TFormxgxmmc>([&](charging::TFormxgxmmc* d) {
       QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QString("垃圾清运费"));
       QVERIFY(child<QLineEdit>(d, "Edit1")->isReadOnly());
       gestures::click(child<QPushButton>(d, "BitBtn1"));

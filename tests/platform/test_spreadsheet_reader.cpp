@@ -11,6 +11,7 @@
 #include "platform/Spreadsheet.h"
 #include "support/HandWorkbook.h"
 #include "support/OfficeSuite.h"
+#include "support/TableRows.h"
 #include "support/TestSupport.h"
 
 using platform::SpreadsheetReader;
@@ -19,7 +20,7 @@ using Failure = SpreadsheetReader::Failure;
 
 namespace {
 
-QString fixture(const QString& name) { return QStringLiteral(ESTATE_SOURCE_DIR "/tests/data/") + name; }
+QString fixture(const QString& name) { return testsupport::Fixture(name); }
 
 // Every row the reader returns that holds something, as "number:cell|cell|..." with trailing
 // empty cells dropped.

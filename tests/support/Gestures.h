@@ -4,9 +4,13 @@
 // real click or key. A click on a control that is hidden, covered or outside its window thus
 // does nothing here either.
 
+#include <QDialog>
 #include <QPoint>
 #include <QString>
 #include <Qt>
+#include <functional>
+
+#include "platform/Modal.h"
 
 class QAbstractItemView;
 class QComboBox;
@@ -45,5 +49,17 @@ void choose(QComboBox* box, const QString& text);
 void chooseMenuItem(QMenu* menu, const QString& text);
 // The mouse wheel turned by one notch over the widget (up: away from the user).
 void wheel(QWidget* widget, bool up);
+
+// Acts on the next modal dialog as the clerk does (body), instead of waiting for it; the
+// dialog's result is what it closed with (0 while it stays open).
+template <typename Dialog>
+void onDialog(std::function<void(Dialog*)> body) {
+  platform::Modal::Push([body](QDialog* d) {
+    auto* dialog = qobject_cast<Dialog*>(d);
+    if (!dialog) qFatal("unexpected dialog %s", d->metaObject()->className());
+    body(dialog);
+    return d->isVisible() ? 0 : d->result();
+  });
+}
 
 }  // namespace gestures

@@ -34,10 +34,14 @@ class TextFileWriter : public ListWriter {
   QTextStream out_;
 };
 
-// ---------------------------------------------------------------- text (tab-separated)
+// ---------------------------------------------------------------- text and CSV
 
-class TabWriter : public TextFileWriter {
+// A line per row, the values between separators: tab-separated text (a tab or line break in a
+// value becomes a blank, since it would split the value) or comma-separated values (a value
+// holding a comma, a quote or a line break is quoted, its quotes doubled).
+class DelimitedWriter : public TextFileWriter {
  public:
+  explicit DelimitedWriter(QChar separator) : separator_(separator) {}
   bool begin(const QString& path, const QString&, const QStringList& headings) override {
     if (!open(path)) return false;
     out_.setGenerateByteOrderMark(true);
@@ -52,41 +56,17 @@ class TabWriter : public TextFileWriter {
   bool end() override { return close(); }
 
  private:
-  // A tab or line break inside a value would split it: such characters become blanks.
-  void line(const QStringList& texts) {
-    QStringList clean;
-    for (QString t : texts) clean << t.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
-    out_ << clean.join('\t') << "\r\n";
-  }
-};
-
-// ---------------------------------------------------------------- CSV
-
-class CsvWriter : public TextFileWriter {
- public:
-  bool begin(const QString& path, const QString&, const QStringList& headings) override {
-    if (!open(path)) return false;
-    out_.setGenerateByteOrderMark(true);
-    line(headings);
-    return true;
-  }
-  void row(const QList<QVariant>& values) override {
-    QStringList texts;
-    for (const QVariant& v : values) texts << ListValueText(v);
-    line(texts);
-  }
-  bool end() override { return close(); }
-
- private:
-  static QString field(QString text) {
-    if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r')) return text;
+  QString field(QString text) const {
+    if (separator_ == '\t') return text.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
+    if (!text.contains(separator_) && !text.contains('"') && !text.contains('\n') && !text.contains('\r')) return text;
     return '"' + text.replace('"', "\"\"") + '"';
   }
   void line(const QStringList& texts) {
     QStringList fields;
     for (const QString& t : texts) fields << field(t);
-    out_ << fields.join(',') << "\r\n";
+    out_ << fields.join(separator_) << "\r\n";
   }
+  QChar separator_;
 };
 
 // ---------------------------------------------------------------- HTML
@@ -223,8 +203,8 @@ QString ListFormatExtension(ListFormat format) {
 std::unique_ptr<ListWriter> MakeListWriter(ListFormat format) {
   switch (format) {
     case ListFormat::Xls: return std::make_unique<XlsWriter>();
-    case ListFormat::Text: return std::make_unique<TabWriter>();
-    case ListFormat::Csv: return std::make_unique<CsvWriter>();
+    case ListFormat::Text: return std::make_unique<DelimitedWriter>('\t');
+    case ListFormat::Csv: return std::make_unique<DelimitedWriter>(',');
     case ListFormat::Html: return std::make_unique<HtmlWriter>();
     case ListFormat::Rtf: return std::make_unique<RtfWriter>();
   }

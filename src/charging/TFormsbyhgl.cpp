@@ -36,6 +36,10 @@ TFormsbyhgl::TFormsbyhgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsby
   ui->BitBtn1->setVisible(false);
 
   AddStatusPanels(ui->sb1, {"总记录数：", "0"});
+  // The count follows the list whenever it is read again (by the query or after a dialog).
+  connect(&dbhouse->qyhcx, &platform::Dataset::opened, this, [this] {
+    platform::Guarded([this] { StatusPanel(ui->sb1, 1)->setText(QString::number(dbhouse->qyhcx.RecordCount())); });
+  });
 
   // The list over qyhcx; a household is acted on by its iid.
   platform::Dataset& list = dbhouse->qyhcx;
@@ -118,7 +122,6 @@ void TFormsbyhgl::RunQuery() {
   if (ui->rb1->isChecked()) list.AddSQL(" order by xh,iid ");
   else list.AddSQL(" order by xqmc,dmc,dymc,iid ");
   list.Open();
-  StatusPanel(ui->sb1, 1)->setText(QString::number(list.RecordCount()));
 }
 
 bool TFormsbyhgl::ListHasRows() const {

@@ -35,6 +35,10 @@ TFormsfxmgl::TFormsfxmgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfx
   ui->BitBtn1->setVisible(false);
 
   AddStatusPanels(ui->sb1, {"总记录数：", "0"});
+  // The count follows the list whenever it is read again (by the query or after a dialog).
+  connect(&dbhouse->qmxcx, &platform::Dataset::opened, this, [this] {
+    platform::Guarded([this] { StatusPanel(ui->sb1, 1)->setText(QString::number(dbhouse->qmxcx.RecordCount())); });
+  });
 
   platform::Dataset& list = dbhouse->qmxcx;
   list.SetUpdateTarget("d_sfxmb", "iid");
@@ -81,7 +85,6 @@ void TFormsfxmgl::RunQuery() {
   list.AddSQL(" order by xmlb,iid ");
   list.SetParam("xmlb", "%" + ui->Edit1->text() + "%");
   list.Open();
-  StatusPanel(ui->sb1, 1)->setText(QString::number(list.RecordCount()));
 }
 
 bool TFormsfxmgl::ListHasRows() const {

@@ -245,8 +245,9 @@ class HouseholdsWindowTest : public QObject {
              (QStringList{"D-NOW|北区|5栋|2单元", "D-OLD|旧区|旧栋|旧单元"}));
     QCOMPARE(rows("select djh,xqmc,dmc,dymc from d_mxb order by djh"),
              (QStringList{"D-NOW|北区|5栋|2单元", "D-OLD|旧区|旧栋|旧单元"}));
-    // The list behind was refreshed.
+    // The list behind was refreshed, its count too.
     QVERIFY(listed().contains("501"));
+    QCOMPARE(w_->StatusPanelText(1), QString("6"));
   }
 
   // The edit dialog changes only the household it was opened on, also where another has the

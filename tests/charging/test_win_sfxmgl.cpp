@@ -106,6 +106,7 @@ class ChargeItemsWindowTest : public QObject {
       QCOMPARE(name->text(), QString());
       QVERIFY(d->isVisible());
       QVERIFY(listed().contains("停车费"));
+      QCOMPARE(w_->StatusPanelText(1), QString("5"));
       gestures::typeText(name, "有线电视");
       gestures::enter(name);
       gestures::click(child<QPushButton>(d, "BitBtn2"));

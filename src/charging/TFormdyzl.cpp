@@ -23,7 +23,9 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   ui_->spSkinButton1->setVisible(false);
   ui_->Label1->setVisible(false);
   ui_->BitBtn2->setVisible(false);
+  // The bar counts rows only while an import runs.
   ui_->pg1->setValue(0);
+  ui_->pg1->setTextVisible(false);
 
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, [this] { ImportClicked(Kind::Households); });
   connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] { ImportClicked(Kind::Goods); });
@@ -84,12 +86,14 @@ void TFormdyzl::ImportClicked(Kind kind) {
   SetBusy(true);
   ui_->pg1->setMaximum(0);
   ui_->pg1->setValue(0);
+  ui_->pg1->setTextVisible(true);
   const bool ran = platform::Guarded([&] {
     auto progress = [this](int read, int last) { ShowProgress(read, last); };
     outcome = households ? ImportHouseholds(dbhouse->adoacccon, path, progress)
                          : ImportGoods(dbhouse->qdel, dbhouse->qins, path, progress);
   });
   SetBusy(false);
+  ui_->pg1->setTextVisible(false);
   ui_->pg1->setMaximum(100);
   ui_->pg1->setValue(0);
   if (!ran) return;

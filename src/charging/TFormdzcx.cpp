@@ -82,6 +82,8 @@ void TFormdzcx::RunQuery() {
   list.SetParam("rq1", to);
   list.SetParam("dyf", QString("是"));
   list.Open();
+  // Columns as wide as the first rows need (the amounts come into view).
+  ui->DBGrid8->resizeColumnsToContents();
   platform::Dataset& sum = dbhouse->qsum;
   sum.Close();
   sum.ClearSQL();

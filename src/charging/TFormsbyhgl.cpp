@@ -122,6 +122,8 @@ void TFormsbyhgl::RunQuery() {
   if (ui->rb1->isChecked()) list.AddSQL(" order by xh,iid ");
   else list.AddSQL(" order by xqmc,dmc,dymc,iid ");
   list.Open();
+  // Columns as wide as the first rows need (the amounts come into view).
+  ui->DBGrid1->resizeColumnsToContents();
 }
 
 bool TFormsbyhgl::ListHasRows() const {

@@ -183,6 +183,8 @@ void TFormsdcx::RunQuery() {
   }
   list.AddSQL(" order by nf,yf,djh,xh,iid");
   list.Open();
+  // Columns as wide as the first rows need (the amounts come into view).
+  ui->dbgrid3->resizeColumnsToContents();
   footer->setSumsShown(true);
   sum.Open();
   const QString total = platform::FloatToText(sum.FieldByName("expr1001").AsFloat());

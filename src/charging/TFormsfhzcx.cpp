@@ -91,6 +91,8 @@ void TFormsfhzcx::RunQuery() {
   }
   list.AddSQL(" group by xmlb order by xmlb");
   list.Open();
+  // Columns as wide as the first rows need (the amounts come into view).
+  ui->DBGrid1->resizeColumnsToContents();
   sum.Open();
   StatusPanel(ui->sb1, 1)->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
   sum.Close();

@@ -50,8 +50,9 @@ void GridFooter::paintEvent(QPaintEvent*) {
     if (header->isSectionHidden(column)) continue;
     const QString text = texts_.value(grid_->columnField(column).toLower());
     if (text.isEmpty()) continue;
-    const QRect cell(left + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
-    p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+    // Right-aligned under the column; a text wider than its column runs on to the left.
+    const int right = left + header->sectionViewportPosition(column) + header->sectionSize(column) - 3;
+    p.drawText(QRect(left, 0, right - left, height()), Qt::AlignVCenter | Qt::AlignRight, text);
   }
 }
 

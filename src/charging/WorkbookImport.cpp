@@ -52,7 +52,7 @@ QString UnstorableText(const QString& text) {
 template <typename Row>
 class Import {
  public:
-  struct Spec {
+  struct Layout {
     int columns;                     // the columns a row must have
     QString what;                    // "住户信息", "商品信息" (for messages)
     QString skippedWhy;              // what a skipped row lacks
@@ -62,11 +62,11 @@ class Import {
     std::function<void(const QList<Row>&)> write;  // one batch, inside its transaction
   };
 
-  Import(platform::Connection& connection, Spec spec) : connection_(connection), spec_(std::move(spec)) {}
+  Import(platform::Connection& connection, Layout layout) : connection_(connection), layout_(std::move(layout)) {}
 
   ImportOutcome run(const QString& path, const ImportProgress& progress) {
     ImportOutcome outcome;
-    outcome.skippedWhy = spec_.skippedWhy;
+    outcome.skippedWhy = layout_.skippedWhy;
     platform::SpreadsheetReader reader;
     if (!reader.open(path)) {
       outcome.failure = OpenFailure(reader, path);
@@ -77,11 +77,11 @@ class Import {
     auto tooNarrow = [&] {
       if (checked) return false;
       checked = true;
-      if (widest >= spec_.columns) return false;
+      if (widest >= layout_.columns) return false;
       outcome.failure = QStringLiteral("工作表只有%1列，%2需要%3列，请参照样例格式编辑后再导入！")
                             .arg(widest)
-                            .arg(spec_.what)
-                            .arg(spec_.columns);
+                            .arg(layout_.what)
+                            .arg(layout_.columns);
       return true;
     };
 
@@ -98,7 +98,7 @@ class Import {
       if (blank) continue;
       ++outcome.rowsRead;
       Row row;
-      if (!spec_.convert(sheetRow, &row, &outcome)) continue;
+      if (!layout_.convert(sheetRow, &row, &outcome)) continue;
       if (batch.size() >= kTransactionRows) {
         if (tooNarrow()) return outcome;
         flush(&batch, &outcome);
@@ -137,16 +137,16 @@ class Import {
     auto stored = [&](const QList<Row>& rows) {
       int n = 0;
       for (const Row& r : rows)
-        if (!spec_.key(r).isEmpty()) ++n;
+        if (!layout_.key(r).isEmpty()) ++n;
       return n;
     };
     try {
-      platform::RunTransaction(connection_, [&] { spec_.write(*batch); });
+      platform::RunTransaction(connection_, [&] { layout_.write(*batch); });
       outcome->stored += stored(*batch);
     } catch (const platform::DbError&) {
       for (const Row& row : *batch) {
         try {
-          platform::RunTransaction(connection_, [&] { spec_.write({row}); });
+          platform::RunTransaction(connection_, [&] { layout_.write({row}); });
           outcome->stored += stored({row});
         } catch (const platform::DbError& e) {
           outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0)});
@@ -157,7 +157,7 @@ class Import {
   }
 
   platform::Connection& connection_;
-  Spec spec_;
+  Layout layout_;
 };
 
 // The text of every cell a row uses, each checked for what cannot be stored.
@@ -312,11 +312,11 @@ QString ImportOutcome::report() const {
 }
 
 ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& path, const ImportProgress& progress) {
-  Import<HouseholdRow>::Spec spec;
-  spec.columns = 10;
-  spec.what = QStringLiteral("住户信息");
-  spec.skippedWhy = QStringLiteral("没有户号");
-  spec.convert = [](const platform::SpreadsheetRow& sheetRow, HouseholdRow* row, ImportOutcome* outcome) {
+  Import<HouseholdRow>::Layout layout;
+  layout.columns = 10;
+  layout.what = QStringLiteral("住户信息");
+  layout.skippedWhy = QStringLiteral("没有户号");
+  layout.convert = [](const platform::SpreadsheetRow& sheetRow, HouseholdRow* row, ImportOutcome* outcome) {
     QStringList t;
     if (!ReadCells(sheetRow, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, kHouseholdCaptions, &t, outcome)) return false;
     row->line = sheetRow.number;
@@ -335,17 +335,17 @@ ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& 
     if (row->hh.isEmpty()) ++outcome->skipped;
     return true;
   };
-  spec.key = [](const HouseholdRow& r) { return r.hh; };
-  spec.write = [&](const QList<HouseholdRow>& rows) { WriteHouseholds(connection, rows); };
-  return Import<HouseholdRow>(connection, spec).run(path, progress);
+  layout.key = [](const HouseholdRow& r) { return r.hh; };
+  layout.write = [&](const QList<HouseholdRow>& rows) { WriteHouseholds(connection, rows); };
+  return Import<HouseholdRow>(connection, layout).run(path, progress);
 }
 
 ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, const ImportProgress& progress) {
-  Import<GoodsRow>::Spec spec;
-  spec.columns = 5;
-  spec.what = QStringLiteral("商品信息");
-  spec.skippedWhy = QStringLiteral("没有商品编号或名称");
-  spec.convert = [](const platform::SpreadsheetRow& sheetRow, GoodsRow* row, ImportOutcome* outcome) {
+  Import<GoodsRow>::Layout layout;
+  layout.columns = 5;
+  layout.what = QStringLiteral("商品信息");
+  layout.skippedWhy = QStringLiteral("没有商品编号或名称");
+  layout.convert = [](const platform::SpreadsheetRow& sheetRow, GoodsRow* row, ImportOutcome* outcome) {
     QStringList t;
     if (!ReadCells(sheetRow, {1, 2, 3, 4, 5}, kGoodsCaptions, &t, outcome)) return false;
     row->line = sheetRow.number;
@@ -358,9 +358,9 @@ ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, con
     if (!row->complete()) ++outcome->skipped;
     return true;
   };
-  spec.key = [](const GoodsRow& r) { return r.complete() ? r.spbh + '\n' + r.spmc : QString(); };
-  spec.write = [&](const QList<GoodsRow>& rows) { WriteGoods(qdel, qins, rows); };
-  return Import<GoodsRow>(qdel.connection(), spec).run(path, progress);
+  layout.key = [](const GoodsRow& r) { return r.complete() ? r.spbh + '\n' + r.spmc : QString(); };
+  layout.write = [&](const QList<GoodsRow>& rows) { WriteGoods(qdel, qins, rows); };
+  return Import<GoodsRow>(qdel.connection(), layout).run(path, progress);
 }
 
 }  // namespace charging

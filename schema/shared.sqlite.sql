@@ -40,8 +40,9 @@ CREATE TABLE d_gsmcb (
   gsmctzd TEXT COLLATE NOCASE
 );
 
--- households
+-- households; the dialogs and lists address a household by iid
 CREATE TABLE d_khmcb (
+  iid   INTEGER PRIMARY KEY AUTOINCREMENT,
   xh    INTEGER,
   hh    TEXT COLLATE NOCASE,
   hm    TEXT COLLATE NOCASE,
@@ -385,6 +386,11 @@ CREATE INDEX ix_d_khmcb_hh ON d_khmcb (hh);
 CREATE INDEX ix_d_khmcb_hm ON d_khmcb (hm);
 CREATE INDEX ix_d_khmcb_pyzjh ON d_khmcb (pyzjh);
 CREATE INDEX ix_d_khmcb_xqmc_dmc ON d_khmcb (xqmc, dmc);
+-- the household list in its two orders, and its building and unit filters
+CREATE INDEX ix_d_khmcb_xh_iid ON d_khmcb (xh, iid);
+CREATE INDEX ix_d_khmcb_xqmc_dmc_dymc_iid ON d_khmcb (xqmc, dmc, dymc, iid);
+CREATE INDEX ix_d_khmcb_dmc ON d_khmcb (dmc);
+CREATE INDEX ix_d_khmcb_dymc ON d_khmcb (dymc);
 CREATE INDEX ix_d_djb_hh_iid ON d_djb (hh, iid);
 CREATE INDEX ix_d_djb_drq ON d_djb (drq);
 CREATE INDEX ix_d_djb_sfrq ON d_djb (sfrq);
@@ -401,6 +407,16 @@ CREATE INDEX ix_d_mxb_djh ON d_mxb (djh);
 CREATE INDEX ix_d_mxb_drq ON d_mxb (drq);
 CREATE INDEX ix_d_mxb_sfrq ON d_mxb (sfrq);
 CREATE INDEX ix_d_mxb_hh ON d_mxb (hh);
+-- the fee queries: the detail list's order (also its year and month filters), its other
+-- filters, and the paid lines of a charge-date range grouped by day and item
+CREATE INDEX ix_d_mxb_nf_yf_djh_xh_iid ON d_mxb (nf, yf, djh, xh, iid);
+CREATE INDEX ix_d_mxb_hm ON d_mxb (hm);
+CREATE INDEX ix_d_mxb_xqmc ON d_mxb (xqmc);
+CREATE INDEX ix_d_mxb_dmc ON d_mxb (dmc);
+CREATE INDEX ix_d_mxb_dymc ON d_mxb (dymc);
+CREATE INDEX ix_d_mxb_czy ON d_mxb (czy);
+CREATE INDEX ix_d_mxb_xmlb ON d_mxb (xmlb);
+CREATE INDEX ix_d_mxb_dyf_sfrq_xmlb_je ON d_mxb (dyf, sfrq, xmlb, je);
 CREATE INDEX ix_d_sfxmb_xmlb ON d_sfxmb (xmlb);
 -- document numbers embed the operator's user id: no two operators share one
 CREATE UNIQUE INDEX ix_userk_userid ON userk (userid);

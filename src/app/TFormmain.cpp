@@ -24,6 +24,12 @@
 #include "points/TFormxsckcx.h"
 #include "points/TFormygcx.h"
 #include "points/TFormygyjcx.h"
+#include "charging/TFormdyzl.h"
+#include "charging/TFormsbyhgl.h"
+#include "charging/TFormdzcx.h"
+#include "charging/TFormsdcx.h"
+#include "charging/TFormsfhzcx.h"
+#include "charging/TFormsfxmgl.h"
 
 #include <QAction>
 #include <QDialog>
@@ -345,6 +351,12 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormhkgl")) return new points::TFormhkgl;
   if (className == QLatin1String("TFormgscx")) return new points::TFormgscx;
   if (className == QLatin1String("TFormhkcx")) return new points::TFormhkcx;
+  if (className == QLatin1String("TFormdyzl")) return new charging::TFormdyzl;
+  if (className == QLatin1String("TFormsbyhgl")) return new charging::TFormsbyhgl;
+  if (className == QLatin1String("TFormsfxmgl")) return new charging::TFormsfxmgl;
+  if (className == QLatin1String("TFormsdcx")) return new charging::TFormsdcx;
+  if (className == QLatin1String("TFormsfhzcx")) return new charging::TFormsfhzcx;
+  if (className == QLatin1String("TFormdzcx")) return new charging::TFormdzcx;
   return new PlaceholderForm(className, FeatureCaption(className));
 }
 

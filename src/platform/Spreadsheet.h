@@ -1,9 +1,13 @@
 #pragma once
-// Writes .xlsx workbooks (one sheet) through libxlsxwriter. Cells are written row by row, in
-// order, so a long export keeps only the current row in memory.
+// Spreadsheet files: SpreadsheetWriter writes .xlsx workbooks (one sheet) through
+// libxlsxwriter; SpreadsheetReader reads the first worksheet of an .xlsx or .xls workbook row
+// by row as cell texts. Both keep only the current row in memory, so a sheet of any length
+// costs the same memory.
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -37,6 +41,58 @@ class SpreadsheetWriter {
   lxw_format* dateFormat_ = nullptr;
   QString error_;
   bool closed_ = false;
+};
+
+// One row of a worksheet: its number on the sheet (from 1) and the text of each cell from
+// column A on (an empty cell gives ""). A numeric cell gives its number as the general format
+// writes it: "101" for a cell holding 0101 stored as a number, "12.5", "13800000001"; a text
+// cell its text as stored (blanks and all); a date cell of an .xls file "yyyy-mm-dd".
+struct SpreadsheetRow {
+  int number = 0;
+  QStringList cells;
+  QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }
+};
+
+class SpreadsheetReader {
+ public:
+  enum class Failure {
+    None,
+    CannotOpen,   // missing, unreadable or in use
+    NotWorkbook,  // not an .xlsx or .xls workbook (or one without a worksheet)
+    Encrypted,    // protected by a password
+    Damaged,      // a workbook whose contents cannot be read (found while reading rows)
+  };
+
+  SpreadsheetReader();
+  ~SpreadsheetReader();
+  SpreadsheetReader(const SpreadsheetReader&) = delete;
+  SpreadsheetReader& operator=(const SpreadsheetReader&) = delete;
+
+  // Opens the workbook (its kind is told by its contents, not its name) and its first
+  // worksheet in the workbook's order, whichever sheet was active when it was saved. False
+  // when it cannot be read: failure() and error() say why.
+  bool open(const QString& path);
+  void close();
+
+  // The used range as the workbook states it: its last row (from 1) and its number of
+  // columns; 0 when the workbook does not say.
+  int lastRow() const;
+  int columnCount() const;
+
+  // The next row of the sheet that the workbook holds (rows it leaves out are empty), in
+  // order. False at the end of the sheet, or when the rest cannot be read (failure() is then
+  // Damaged).
+  bool readRow(SpreadsheetRow* row);
+
+  Failure failure() const { return failure_; }
+  QString error() const { return error_; }
+
+  class Source;
+
+ private:
+  std::unique_ptr<Source> source_;
+  Failure failure_ = Failure::None;
+  QString error_;
 };
 
 }  // namespace platform

@@ -96,15 +96,15 @@ void TestWinMainwindow::missingLocalFileEndsWithoutLogin() {
 void TestWinMainwindow::sameFeatureTwiceGivesOneFreshWindow() {
   Shell shell;
   shell.show();
+  shell.connectShared();  // as after a login: the window reads the database when shown
   shell.item("s_sjtj")->setEnabled(true);
   shell.item("s_sjtj")->trigger();
   QPointer<QWidget> first = shell.main->featureWindow("TFormsdcx");
   QVERIFY(first);
-  QCOMPARE(first->windowTitle(), QString("收费明细查询"));
-  QVERIFY(first->findChild<QLabel*>()->text().contains("此功能尚未完成"));
+  QCOMPARE(first->windowTitle(), QString("费用明细查询"));
   shell.item("s_sjtj")->trigger();
   flushDeletes();
-  QCOMPARE(openTitles(shell.main), QStringList{"收费明细查询"});
+  QCOMPARE(openTitles(shell.main), QStringList{"费用明细查询"});
   QVERIFY(!first);  // the first one closed, a fresh one stands in its place
   QVERIFY(shell.main->featureWindow("TFormsdcx"));
 }
@@ -112,11 +112,12 @@ void TestWinMainwindow::sameFeatureTwiceGivesOneFreshWindow() {
 void TestWinMainwindow::anotherFeatureClosesTheFirst() {
   Shell shell;
   shell.show();
+  shell.connectShared();
   for (const char* name : {"s_sjtj", "s_xhmxcx"}) shell.item(name)->setEnabled(true);
   shell.item("s_sjtj")->trigger();
   shell.item("s_xhmxcx")->trigger();
   flushDeletes();
-  QCOMPARE(openTitles(shell.main), QStringList{"收费汇总查询"});
+  QCOMPARE(openTitles(shell.main), QStringList{"费用汇总查询"});
   QVERIFY(!shell.main->featureWindow("TFormsdcx"));
   // A window that closes itself (its own exit button) takes its frame along and can be
   // opened again.
@@ -137,7 +138,7 @@ void TestWinMainwindow::customerDeskStaysExceptForOnlineHelp() {
   QPointer<QWidget> desk = shell.main->featureWindow("TFormftgl");
   shell.item("N18")->trigger();
   flushDeletes();
-  QCOMPARE(openTitles(shell.main), (QStringList{"日常管理", "收费项目设置"}));
+  QCOMPARE(openTitles(shell.main), (QStringList{"日常管理", "收费项目设置管理"}));
   shell.item("s_rccl")->trigger();  // already open: unchanged, the other feature closes
   flushDeletes();
   QVERIFY(desk);
@@ -152,6 +153,7 @@ void TestWinMainwindow::customerDeskStaysExceptForOnlineHelp() {
 void TestWinMainwindow::modalImportClosesChildrenOnlyFromTheMenu() {
   Shell shell;
   shell.show();
+  shell.connectShared();
   for (const char* name : {"N2", "N18"}) shell.item(name)->setEnabled(true);
   QStringList seen;
   auto record = [&](QDialog* d) {
@@ -160,10 +162,11 @@ void TestWinMainwindow::modalImportClosesChildrenOnlyFromTheMenu() {
   };
   shell.item("N18")->trigger();
   platform::Modal::Push(record);
-  shell.main->findChild<QPushButton*>("spSkinButton4")->click();
+  // The panel's button (the open feature window has a button of the same name).
+  shell.main->findChild<QWidget*>("ExPanel1Body")->findChild<QPushButton*>("spSkinButton4")->click();
   platform::Modal::Push(record);
   shell.item("N2")->trigger();
-  QCOMPARE(seen, (QStringList{"导入客户资料|收费项目设置", "导入客户资料|"}));
+  QCOMPARE(seen, (QStringList{"导入资料信息|收费项目设置管理", "导入资料信息|"}));
 }
 
 void TestWinMainwindow::documentManagementOpensFromTheMenu() {
@@ -235,15 +238,15 @@ void TestWinMainwindow::everyEntryOpensItsWindow_data() {
   QTest::addColumn<QString>("opens");    // the feature class
   QTest::addColumn<QString>("how");      // "maximised", "normal" (a child window) or "modal"
   QTest::addColumn<QString>("caption");  // the window's title
-  QTest::newRow("住户信息登记") << "m_jcsjgl" << "住户信息登记" << "TFormsbyhgl" << "maximised" << "住户信息登记";
-  QTest::newRow("收费项目设置") << "m_jcsjgl" << "收费项目设置" << "TFormsfxmgl" << "maximised" << "收费项目设置";
+  QTest::newRow("住户信息登记") << "m_jcsjgl" << "住户信息登记" << "TFormsbyhgl" << "maximised" << "住户信息管理";
+  QTest::newRow("收费项目设置") << "m_jcsjgl" << "收费项目设置" << "TFormsfxmgl" << "maximised" << "收费项目设置管理";
   QTest::newRow("其它设置") << "m_jcsjgl" << "其它设置" << "TFormqtcs" << "normal" << "其它参数";
-  QTest::newRow("导入客户资料") << "m_jcsjgl" << "导入客户资料" << "TFormdyzl" << "modal" << "导入客户资料";
+  QTest::newRow("导入客户资料") << "m_jcsjgl" << "导入客户资料" << "TFormdyzl" << "modal" << "导入资料信息";
   QTest::newRow("单据管理") << "m_rccl" << "单据管理" << "TFormdjgl" << "maximised" << "收费单据管理";
-  QTest::newRow("收费明细查询") << "m_sjtj" << "收费明细查询" << "TFormsdcx" << "maximised" << "收费明细查询";
-  QTest::newRow("收费汇总查询") << "m_sjtj" << "收费汇总查询" << "TFormsfhzcx" << "maximised" << "收费汇总查询";
+  QTest::newRow("收费明细查询") << "m_sjtj" << "收费明细查询" << "TFormsdcx" << "maximised" << "费用明细查询";
+  QTest::newRow("收费汇总查询") << "m_sjtj" << "收费汇总查询" << "TFormsfhzcx" << "maximised" << "费用汇总查询";
   QTest::newRow("财务已收费对帐查询") << "m_sjtj" << "财务已收费对帐查询" << "TFormdzcx" << "maximised"
-                                     << "财务已收费对帐查询";
+                                     << "已上费对帐查询";
   QTest::newRow("编辑操作员") << "m_czygl" << "编辑操作员" << "Tuserfm" << "maximised" << "用户管理";
   QTest::newRow("操作员授权管理") << "m_czygl" << "操作员授权管理" << "Tyhsqglfm" << "maximised" << "用户授权管理";
   QTest::newRow("数据备份和恢复 (hidden)") << "m_xtwh" << "数据备份和恢复" << "TFormxtbf" << "maximised"
@@ -321,7 +324,7 @@ void TestWinMainwindow::operatorGetsExactlyTheGrantedButtons() {
       QCOMPARE(messages.texts(), QStringList{"您没有此操作权限"});
     }
   }
-  QCOMPARE(openTitles(shell.main), QStringList{"财务已收费对帐查询"});
+  QCOMPARE(openTitles(shell.main), QStringList{"已上费对帐查询"});
 }
 
 QTEST_MAIN(TestWinMainwindow)

@@ -28,7 +28,7 @@ const QMap<QString, QString>& SharedTables() {
       {"fcd", "ownerename:t ownercname:t"},
       {"scd", "ownerename:t funcename:t funccname:t"},
       {"d_gsmcb", "gsmc:t gsmctzd:t"},
-      {"d_khmcb", "xh:i hh:t hm:t xqmc:t dmc:t dymc:t lxdh:t mj:f dj:f sfmj:t sdj:f ddj:f pyzjh:t"},
+      {"d_khmcb", "iid:k xh:i hh:t hm:t xqmc:t dmc:t dymc:t lxdh:t mj:f dj:f sfmj:t sdj:f ddj:f pyzjh:t"},
       {"d_sfxmb", "iid:k xmlb:t xmmc:t dj:f"},
       {"d_djb",
        "iid:k djh:t nf:i yf:i sgdh:t drq:d xh:i hh:t hm:t xqmc:t dmc:t dymc:t lxdh:t "

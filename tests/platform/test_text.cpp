@@ -3,6 +3,10 @@
 #include <cstdlib>
 
 #include "platform/Pinyin.h"
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#include <memory>
 #include "platform/Text.h"
 
 class TextTest : public QObject {
@@ -142,6 +146,37 @@ class TextTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, initials);
     QCOMPARE(platform::PinyinInitials(text), initials);
+  }
+
+  // The initials come from characters remembered one by one: over a spread of the unified
+  // ideographs, in runs of three and next to the characters whose reading depends on their
+  // neighbour, they must equal the initials of the whole run transliterated at once.
+  void pinyinInitialsEqualWholeRunTransliteration() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(
+        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    QVERIFY(U_SUCCESS(status));
+    auto reference = [&](const QString& run) {
+      icu::UnicodeString u(reinterpret_cast<const UChar*>(run.utf16()), static_cast<int32_t>(run.size()));
+      t->transliterate(u);
+      QString out;
+      bool start = true;
+      for (QChar c : QString::fromUtf16(reinterpret_cast<const char16_t*>(u.getBuffer()), u.length())) {
+        if (c.isLetter() && start) out += c.toUpper();
+        start = !c.isLetter();
+      }
+      return out;
+    };
+    QStringList runs{"重庆", "沈阳", "藏文", "秘鲁", "重庆沈阳", "银行重", "重重庆", "庆重", "中华人民共和国"};
+    QString run;
+    for (char32_t c = 0x4E00; c <= 0x9FA5; c += 7) {
+      run += QString::fromUcs4(&c, 1);
+      if (run.size() == 3) {
+        runs << run;
+        run.clear();
+      }
+    }
+    for (const QString& r : runs) QCOMPARE(platform::PinyinInitials(r), reference(r));
   }
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+// What the new and the edit household dialog share: their fields have the same names.
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "charging/Households.h"
+#include "charging/TFormsbyhgl.h"
+
+namespace charging {
+
+template <typename Ui>
+HouseholdTexts FieldTexts(const Ui& ui) {
+  HouseholdTexts t;
+  t.xh = ui.Edit1->text();
+  t.hh = ui.Edit2->text();
+  t.hm = ui.Edit3->text();
+  t.xqmc = ui.ComboBox1->currentText();
+  t.dmc = ui.ComboBox3->currentText();
+  t.dymc = ui.ComboBox4->currentText();
+  t.lxdh = ui.Edit4->text();
+  t.mj = ui.Edit5->text();
+  t.dj = ui.Edit6->text();
+  t.sfmj = ui.ComboBox2->currentIndex() >= 0 ? ui.ComboBox2->currentText() : QString();
+  t.sdj = ui.esdj->text();
+  t.ddj = ui.eddj->text();
+  return t;
+}
+
+// The area, building and unit lists: the names stored so far.
+template <typename Ui>
+void FillHouseholdNameLists(const Ui& ui) {
+  FillNameList(ui.ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ", false);
+  FillNameList(ui.ComboBox3, "select distinct dmc from d_khmcb order by dmc ", false);
+  FillNameList(ui.ComboBox4, "select distinct dymc from d_khmcb order by dymc ", false);
+}
+
+}  // namespace charging

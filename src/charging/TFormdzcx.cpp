@@ -1,0 +1,105 @@
+#include "charging/TFormdzcx.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "charging/QueryFilters.h"
+#include "core/DataModule.h"
+#include "core/helpers/GridExport.h"
+#include "core/helpers/TBrDateForm.h"
+#include "platform/Application.h"
+#include "platform/Grid.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "ui_TFormdzcx.h"
+
+using core::dbhouse;
+
+namespace charging {
+
+TFormdzcx::TFormdzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdzcx) {
+  ui->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  Formdzcx = this;
+  AddStatusPanels(ui->ssbb4, {"金额合计", "0"});
+  ui->DBGrid8->setDataset(&dbhouse->qdzcx);
+  ui->DBGrid8->setColumns({{"sfrq", "收费日期"}, {"xmlb", "费用名称"}, {"expr1001", "金额"}});
+  ui->DBGrid8->horizontalHeader()->setDefaultSectionSize(160);
+
+  const QDate today = QDate::currentDate();
+  ui->Edit56->setText(platform::DateToText(today.addDays(-60)));
+  ui->Edit57->setText(platform::DateToText(today));
+  core::AttachDateButton(ui->Edit56, ui->BitBtn40);
+  core::AttachDateButton(ui->Edit57, ui->BitBtn41);
+  connect(ui->BitBtn40, &QPushButton::clicked, this, [this] {
+    platform::Guarded([this] { core::PickDate(this, ui->Edit56, ui->Edit57); });
+    ui->BitBtn40->setVisible(false);
+  });
+  connect(ui->BitBtn41, &QPushButton::clicked, this, [this] {
+    platform::Guarded([this] { core::PickDate(this, ui->Edit57, nullptr); });
+    ui->BitBtn41->setVisible(false);
+  });
+  ui->BitBtn40->setVisible(false);
+  ui->BitBtn41->setVisible(false);
+
+  connect(ui->BitBtn42, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  connect(ui->BitBtn43, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportClicked(); }); });
+}
+
+TFormdzcx::~TFormdzcx() {
+  if (Formdzcx == this) Formdzcx = nullptr;
+  delete ui;
+}
+
+QString TFormdzcx::StatusPanelText(int panel) const {
+  QLabel* label = StatusPanel(ui->ssbb4, panel);
+  return label ? label->text() : QString();
+}
+
+void TFormdzcx::closeEvent(QCloseEvent* event) {
+  dbhouse->qdzcx.Close();
+  QWidget::closeEvent(event);
+}
+
+void TFormdzcx::RunQuery() {
+  if (ui->Edit56->text().isEmpty() || ui->Edit57->text().isEmpty()) {
+    platform::Messages::Show("日期不能为空！");
+    return;
+  }
+  const QDate from = DateOfField(ui->Edit56);
+  const QDate to = DateOfField(ui->Edit57);
+  platform::Dataset& list = dbhouse->qdzcx;
+  list.Close();
+  list.ClearSQL();
+  list.AddSQL("select sfrq,xmlb,sum(je) as expr1001 from d_mxb where sfrq>= :rq0 and sfrq<= :rq1 and dyf= :dyf "
+              "group by sfrq,xmlb order by sfrq,xmlb  ");
+  list.SetParam("rq0", from);
+  list.SetParam("rq1", to);
+  list.SetParam("dyf", QString("是"));
+  list.Open();
+  // Columns as wide as the first rows need (the amounts come into view).
+  ui->DBGrid8->resizeColumnsToContents();
+  platform::Dataset& sum = dbhouse->qsum;
+  sum.Close();
+  sum.ClearSQL();
+  sum.AddSQL("select sum(je) as expr1001 from d_mxb where sfrq>= :rq0 and sfrq<= :rq1 and dyf= :dyf   ");
+  sum.SetParam("rq0", from);
+  sum.SetParam("rq1", to);
+  sum.SetParam("dyf", QString("是"));
+  sum.Open();
+  StatusPanel(ui->ssbb4, 1)->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  sum.Close();
+}
+
+void TFormdzcx::ExportClicked() {
+  platform::Dataset& list = dbhouse->qdzcx;
+  if (!list.Active() || list.IsEmpty()) return;
+  core::ExportGridToXlsFile(&list, ui->DBGrid8);
+}
+
+}  // namespace charging

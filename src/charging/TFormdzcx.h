@@ -1,0 +1,34 @@
+#pragma once
+// Paid-fee reconciliation "已上费对帐查询": the charged amounts of a charge-date range per day
+// and item, with their total; export.
+
+#include <QWidget>
+
+namespace Ui {
+class TFormdzcx;
+}
+
+namespace charging {
+
+class TFormdzcx : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFormdzcx(QWidget* parent = nullptr);
+  ~TFormdzcx() override;
+
+  Ui::TFormdzcx* ui;
+
+  // "查询" (BitBtn42).
+  void RunQuery();
+  QString StatusPanelText(int panel) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ExportClicked();
+};
+
+inline TFormdzcx* Formdzcx = nullptr;
+
+}  // namespace charging

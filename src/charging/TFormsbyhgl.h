@@ -1,0 +1,50 @@
+#pragma once
+// Household management "住户信息管理": the register searched by number or name and filtered
+// by area, building and unit, in serial or in area order, with new (TFormxzyh), edit
+// (TFormxgyh) and export.
+
+#include <QWidget>
+
+class QComboBox;
+
+namespace Ui {
+class TFormsbyhgl;
+}
+
+namespace charging {
+
+class TFormsbyhgl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFormsbyhgl(QWidget* parent = nullptr);
+  ~TFormsbyhgl() override;
+
+  Ui::TFormsbyhgl* ui;
+
+  // The query (hidden BitBtn1): the list and its row count.
+  void RunQuery();
+  // The text of a status-bar panel (0 "总记录数：", 1 the count).
+  QString StatusPanelText(int panel) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormShow();
+  void NewHousehold();
+  void EditHousehold();
+  void ExportList();
+  void CellClicked(int row);
+  bool ListHasRows() const;
+
+  bool shownOnce_ = false;
+};
+
+// Fills a name list from "select distinct ... " (stored names, "" included), first "所有" when
+// asked for.
+void FillNameList(QComboBox* box, const QString& sql, bool withAll);
+
+inline TFormsbyhgl* Formsbyhgl = nullptr;
+
+}  // namespace charging

@@ -1,0 +1,257 @@
+#include "charging/TFormsdcx.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include "charging/QueryFilters.h"
+#include "charging/TFormsbyhgl.h"
+#include "core/DataModule.h"
+#include "core/helpers/FileDialogs.h"
+#include "core/helpers/GridExport.h"
+#include "core/helpers/ListExport.h"
+#include "core/helpers/TBrDateForm.h"
+#include "platform/Application.h"
+#include "platform/Desktop.h"
+#include "platform/Grid.h"
+#include "platform/GridFooter.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "ui_TFormsdcx.h"
+
+using core::dbhouse;
+using platform::Messages;
+
+namespace charging {
+
+TFormsdcx::TFormsdcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsdcx) {
+  ui->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  Formsdcx = this;
+
+  // The total of the status bar stays hidden: the grid's footer shows it.
+  AddStatusPanels(ui->sb1, {"总金额：", "0"});
+  ui->sb1->setVisible(false);
+
+  platform::Dataset& list = dbhouse->qsdcx;
+  list.SetUpdateTarget("d_mxb", "iid");
+  ui->dbgrid3->setDataset(&list);
+  ui->dbgrid3->setShowSerialNo(true);
+  ui->dbgrid3->setColumns({{"shf", "审核否"},      {"djh", "单据号"},   {"nf", "年份"},
+                           {"yf", "月份"},         {"xh", "序号"},      {"xqmc", "区域名称"},
+                           {"dmc", "楼栋名称"},    {"dymc", "所在单元"}, {"hh", "户号"},
+                           {"hm", "户名"},         {"xmlb", "款项类别"}, {"je", "金额"},
+                           {"czy", "操作员"},      {"sfy", "收费员"},   {"sgdh", "手工单号"},
+                           {"wymj", "面积"},       {"wydj", "物业费单价"}, {"wysl", "数量(月)"},
+                           {"drq", "填单日期"},    {"sfrq", "收费日期"}, {"dyf", "是否收费"},
+                           {"bzsm", "备注说明"}});
+  ui->dbgrid3->installEventFilter(this);
+  footer = new platform::GridFooter(ui->dbgrid3, this);
+  footer->setText("shf", "合计：");
+  ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->dbgrid3) + 1, footer);
+
+  core::AttachDateButton(ui->Edit2, ui->BitBtn4);
+  core::AttachDateButton(ui->Edit3, ui->BitBtn5);
+  connect(ui->BitBtn4, &QPushButton::clicked, this, [this] {
+    platform::Guarded([this] { core::PickDate(this, ui->Edit2, ui->Edit3); });
+    ui->BitBtn4->setVisible(false);
+  });
+  connect(ui->BitBtn5, &QPushButton::clicked, this, [this] {
+    platform::Guarded([this] { core::PickDate(this, ui->Edit3, nullptr); });
+    ui->BitBtn5->setVisible(false);
+  });
+  ui->BitBtn4->setVisible(false);
+  ui->BitBtn5->setVisible(false);
+  connect(ui->ccbb3, &QCheckBox::clicked, this, [this] { DateModeClicked(true); });
+  connect(ui->ccbb4, &QCheckBox::clicked, this, [this] { DateModeClicked(false); });
+
+  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { ExportClicked(); });
+  connect(ui->BitBtn55, &QPushButton::clicked, this, [this] { platform::Guarded([this] { PrintClicked(); }); });
+  connect(ui->BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFormsdcx::~TFormsdcx() {
+  if (Formsdcx == this) Formsdcx = nullptr;
+  delete ui;
+}
+
+QString TFormsdcx::StatusPanelText(int panel) const {
+  QLabel* label = StatusPanel(ui->sb1, panel);
+  return label ? label->text() : QString();
+}
+
+void TFormsdcx::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  platform::Guarded([this] { FormShow(); });
+}
+
+void TFormsdcx::closeEvent(QCloseEvent* event) {
+  footer->setSumsShown(false);
+  dbhouse->qsdcx.Close();
+  QWidget::closeEvent(event);
+}
+
+// Enter in the grid moves to the next cell, as Tab does.
+bool TFormsdcx::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->dbgrid3 && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+      QApplication::sendEvent(ui->dbgrid3, &tab);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFormsdcx::FormShow() {
+  const QDate today = QDate::currentDate();
+  ui->Edit2->setText(platform::DateToText(today.addDays(-365)));
+  ui->Edit3->setText(platform::DateToText(today.addDays(365)));
+  const std::pair<QComboBox*, const char*> lists[] = {
+      {ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc "},
+      {ui->ComboBox4, "select distinct dmc from d_khmcb order by dmc "},
+      {ui->ComboBox5, "select distinct dymc from d_khmcb order by dymc "},
+      {ui->ComboBox3, "select distinct xmlb from d_sfxmb order by xmlb "}};
+  for (const auto& [box, sql] : lists) {
+    FillNameList(box, sql, true);
+    box->setCurrentText("所有");
+  }
+  ui->ComboBox2->setCurrentText("所有");
+  FillOperatorFilter(ui->cbczy);
+  ui->BitBtn1->click();
+}
+
+void TFormsdcx::DateModeClicked(bool fillDateBox) {
+  ui->Label2->setText(fillDateBox ? "填单日期从" : "收费日期从");
+  QCheckBox* clicked = fillDateBox ? ui->ccbb3 : ui->ccbb4;
+  QCheckBox* other = fillDateBox ? ui->ccbb4 : ui->ccbb3;
+  if (clicked->isChecked()) other->setChecked(false);
+}
+
+void TFormsdcx::RunQuery() {
+  footer->setSumsShown(false);
+  platform::Dataset& list = dbhouse->qsdcx;
+  platform::Dataset& sum = dbhouse->qsum;
+  list.Close();
+  // Every typed value is converted before the list is read again; a text that is no date or
+  // number leaves the list closed.
+  const bool byFillDate = ui->ccbb3->isChecked(), byChargeDate = ui->ccbb4->isChecked();
+  const QString dateColumn = byFillDate ? "drq" : "sfrq";
+  const bool dateMode = byFillDate || byChargeDate;
+  QList<std::pair<QString, QVariant>> clauses;  // clause, parameter value (named in the clause)
+  if (dateMode && !ui->Edit2->text().isEmpty())
+    clauses.append({" and " + dateColumn + ">= :rq0 ", DateOfField(ui->Edit2)});
+  if (dateMode && !ui->Edit3->text().isEmpty())
+    clauses.append({" and " + dateColumn + "<= :rq1 ", DateOfField(ui->Edit3)});
+  if (ui->ComboBox1->currentText() != "所有") clauses.append({" and xqmc= :xqmc ", ui->ComboBox1->currentText()});
+  if (ui->ComboBox4->currentText() != "所有") clauses.append({" and dmc= :dmc ", ui->ComboBox4->currentText()});
+  if (ui->ComboBox5->currentText() != "所有") clauses.append({" and dymc= :dymc ", ui->ComboBox5->currentText()});
+  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", WholeNumberOf(ui->Edit4->text())});
+  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", WholeNumberOf(ui->ComboBox2->currentText())});
+  if (ui->cbczy->currentText() != "所有") clauses.append({" and czy= :czy ", ui->cbczy->currentText()});
+  if (ui->ComboBox3->currentText() != "所有") clauses.append({" and xmlb= :xmlb ", ui->ComboBox3->currentText()});
+  if (!ui->Edit5->text().isEmpty()) clauses.append({" and bzsm like :bzsm ", "%" + ui->Edit5->text() + "%"});
+  if (ui->rb2->isChecked()) clauses.append({" and dyf= :dyf ", QString("是")});
+  if (ui->rb3->isChecked()) clauses.append({" and dyf= :dyf ", QString("否")});
+  clauses.append({" and je<> :je ", 0});
+
+  list.ClearSQL();
+  sum.Close();
+  sum.ClearSQL();
+  list.AddSQL("select * from d_mxb where (hh like :hh or hm like :hm ) ");
+  sum.AddSQL("select sum(je) as expr1001 from d_mxb where (hh like :hh or hm like :hm ) ");
+  for (platform::Dataset* ds : {&list, &sum}) {
+    ds->SetParam("hh", ui->Edit1->text() + "%");
+    ds->SetParam("hm", ui->Edit1->text() + "%");
+    for (const auto& [clause, value] : clauses) {
+      ds->AddSQL(clause);
+      ds->SetParam(clause.section(':', 1).trimmed(), value);
+    }
+  }
+  list.AddSQL(" order by nf,yf,djh,xh,iid");
+  list.Open();
+  // Columns as wide as the first rows need (the amounts come into view).
+  ui->dbgrid3->resizeColumnsToContents();
+  footer->setSumsShown(true);
+  sum.Open();
+  const QString total = platform::FloatToText(sum.FieldByName("expr1001").AsFloat());
+  sum.Close();
+  StatusPanel(ui->sb1, 1)->setText(total);
+  footer->setText("je", total);
+}
+
+bool TFormsdcx::ListHasRows() const {
+  platform::Dataset& list = dbhouse->qsdcx;
+  return list.Active() && !list.IsEmpty();
+}
+
+void TFormsdcx::PrintClicked() {
+  if (!ListHasRows()) return;
+  core::PrintGridPreview(ui->dbgrid3, this, "费用明细表", "h", 0);
+}
+
+void TFormsdcx::ExportClicked() {
+  if (!ListHasRows()) return;
+  SaveGridEhAs(ui->dbgrid3);
+}
+
+void TFormsdcx::SaveGridEhAs(platform::Grid* grid) {
+  try {
+    platform::Dataset* list = grid->dataset();
+    if (!list || !list->Active() || list->IsEmpty()) {
+      Messages::Info("没有可导出的数据");
+      return;
+    }
+    core::SaveFileRequest request;
+    request.owner = this;
+    request.caption = "导出";
+    request.filters = QStringList{"Excel 文档 (*.xls)", "Text files (*.txt)", "Comma separated values (*.csv)",
+                                  "HTML file (*.htm)", "Word 文档 (*.rtf)"};
+    const core::SaveFileAnswer answer = core::ChooseSaveFile(request);
+    QString fileName = answer.fileName.trimmed();
+    if (fileName.isEmpty()) return;
+    const core::ListFormat formats[] = {core::ListFormat::Xls, core::ListFormat::Text, core::ListFormat::Csv,
+                                        core::ListFormat::Html, core::ListFormat::Rtf};
+    const core::ListFormat format = formats[qBound(0, answer.filter, 4)];
+    const QString extension = core::ListFormatExtension(format);
+    if (fileName.right(3).compare(extension, Qt::CaseInsensitive) != 0) fileName += "." + extension;
+    if (QFileInfo::exists(fileName) && !Messages::Ask("文件名已存在，是否覆盖   ", "提示")) return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QProgressDialog progress("正在导出数据...", "取消", 0, list->RecordCount(), this);
+    progress.setWindowTitle("导出");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(800);
+    QString error;
+    const bool written = core::WriteListFile(grid, format, fileName, "费用明细表", &error, [&](int rows) {
+      progress.setValue(rows);
+      QApplication::processEvents();
+      return !progress.wasCanceled();
+    });
+    progress.close();
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+      Messages::Error(error, "错误");
+      return;
+    }
+    Messages::Info("导出成功  ");
+    platform::Desktop::Open(QFileInfo(fileName).absolutePath());
+  } catch (const std::exception& e) {
+    Messages::Error(QString::fromUtf8(e.what()), "错误");
+  }
+}
+
+}  // namespace charging

@@ -1,0 +1,107 @@
+#include "charging/TFormsfhzcx.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include "charging/QueryFilters.h"
+#include "charging/TFormsbyhgl.h"
+#include "core/DataModule.h"
+#include "core/helpers/GridExport.h"
+#include "platform/Application.h"
+#include "platform/Grid.h"
+#include "platform/Text.h"
+#include "ui_TFormsfhzcx.h"
+
+using core::dbhouse;
+
+namespace charging {
+
+TFormsfhzcx::TFormsfhzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfhzcx) {
+  ui->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  Formsfhzcx = this;
+  AddStatusPanels(ui->sb1, {"总金额：", "0"});
+  ui->DBGrid1->setDataset(&dbhouse->qhzcx);
+  ui->DBGrid1->setColumns({{"xmlb", "项目类型(费用名称)"}, {"expr1001", "金额"}});
+  ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(180);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportClicked(); }); });
+  connect(ui->BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFormsfhzcx::~TFormsfhzcx() {
+  if (Formsfhzcx == this) Formsfhzcx = nullptr;
+  delete ui;
+}
+
+QString TFormsfhzcx::StatusPanelText(int panel) const {
+  QLabel* label = StatusPanel(ui->sb1, panel);
+  return label ? label->text() : QString();
+}
+
+void TFormsfhzcx::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  platform::Guarded([this] { FormShow(); });
+}
+
+void TFormsfhzcx::closeEvent(QCloseEvent* event) {
+  dbhouse->qhzcx.Close();
+  QWidget::closeEvent(event);
+}
+
+void TFormsfhzcx::FormShow() {
+  FillNameList(ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ", false);
+  ui->ComboBox1->setCurrentText("");
+  ui->ComboBox2->setCurrentText("所有");
+  FillOperatorFilter(ui->cbczy);
+  ui->BitBtn1->click();
+}
+
+void TFormsfhzcx::RunQuery() {
+  QList<std::pair<QString, QVariant>> clauses;
+  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", WholeNumberOf(ui->Edit4->text())});
+  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", WholeNumberOf(ui->ComboBox2->currentText())});
+  if (ui->cbczy->currentText() != "所有") clauses.append({" and czy= :czy ", ui->cbczy->currentText()});
+  if (ui->rb2->isChecked()) clauses.append({" and dyf= :dyf ", QString("是")});
+  if (ui->rb3->isChecked()) clauses.append({" and dyf= :dyf ", QString("否")});
+
+  platform::Dataset& list = dbhouse->qhzcx;
+  platform::Dataset& sum = dbhouse->qsum;
+  list.Close();
+  list.ClearSQL();
+  sum.Close();
+  sum.ClearSQL();
+  sum.AddSQL("select sum(je) as expr1001 from d_mxb where xqmc like :xqmc  ");
+  list.AddSQL("select xmlb,sum(je) as expr1001 from d_mxb  where xqmc like :xqmc   ");
+  // The typed start of an area name takes in every area that begins with it.
+  for (platform::Dataset* ds : {&list, &sum}) {
+    ds->SetParam("xqmc", ui->ComboBox1->currentText() + "%");
+    for (const auto& [clause, value] : clauses) {
+      ds->AddSQL(clause);
+      ds->SetParam(clause.section(':', 1).trimmed(), value);
+    }
+  }
+  list.AddSQL(" group by xmlb order by xmlb");
+  list.Open();
+  // Columns as wide as the first rows need (the amounts come into view).
+  ui->DBGrid1->resizeColumnsToContents();
+  sum.Open();
+  StatusPanel(ui->sb1, 1)->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  sum.Close();
+}
+
+void TFormsfhzcx::ExportClicked() {
+  platform::Dataset& list = dbhouse->qhzcx;
+  if (!list.Active() || list.IsEmpty()) return;
+  core::ExportGridToXlsFile(&list, ui->DBGrid1);
+}
+
+}  // namespace charging

@@ -1,0 +1,126 @@
+#include "charging/TFormsfxmgl.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "charging/TFormxgxmmc.h"
+#include "charging/TFormxzxmmc.h"
+#include "charging/QueryFilters.h"
+#include "core/DataModule.h"
+#include "core/helpers/GridExport.h"
+#include "core/helpers/Lists.h"
+#include "platform/Application.h"
+#include "platform/Grid.h"
+#include "platform/Messages.h"
+#include "platform/Modal.h"
+#include "ui_TFormsfxmgl.h"
+
+using core::dbhouse;
+
+namespace charging {
+
+void FillItemNames(QComboBox* box) {
+  box->clear();
+  box->addItems(core::QueryTexts(dbhouse->qcx, "select distinct xmlb from d_sfxmb order by xmlb "));
+}
+
+TFormsfxmgl::TFormsfxmgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfxmgl) {
+  ui->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  Formsfxmgl = this;
+  ui->BitBtn1->setVisible(false);
+
+  AddStatusPanels(ui->sb1, {"总记录数：", "0"});
+  // The count follows the list whenever it is read again (by the query or after a dialog).
+  connect(&dbhouse->qmxcx, &platform::Dataset::opened, this, [this] {
+    platform::Guarded([this] { StatusPanel(ui->sb1, 1)->setText(QString::number(dbhouse->qmxcx.RecordCount())); });
+  });
+
+  platform::Dataset& list = dbhouse->qmxcx;
+  list.SetUpdateTarget("d_sfxmb", "iid");
+  ui->DBGrid1->setDataset(&list);
+  ui->DBGrid1->setColumns({{"xmlb", "项目名称"}});
+  ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  connect(ui->spSkinButton4, &QPushButton::clicked, ui->BitBtn1, &QPushButton::click);
+  connect(ui->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewItem(); }); });
+  connect(ui->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ModifyItem(); }); });
+  connect(ui->spSkinButton3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { DeleteItem(); }); });
+  connect(ui->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportList(); }); });
+  connect(ui->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFormsfxmgl::~TFormsfxmgl() {
+  if (Formsfxmgl == this) Formsfxmgl = nullptr;
+  delete ui;
+}
+
+QString TFormsfxmgl::StatusPanelText(int panel) const {
+  QLabel* label = StatusPanel(ui->sb1, panel);
+  return label ? label->text() : QString();
+}
+
+void TFormsfxmgl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  platform::Guarded([this] { RunQuery(); });
+}
+
+void TFormsfxmgl::closeEvent(QCloseEvent* event) {
+  dbhouse->qmxcx.Close();
+  QWidget::closeEvent(event);
+}
+
+void TFormsfxmgl::RunQuery() {
+  platform::Dataset& list = dbhouse->qmxcx;
+  list.Close();
+  list.ClearSQL();
+  list.AddSQL("select * from d_sfxmb where xmlb like :xmlb ");
+  list.AddSQL(" order by xmlb,iid ");
+  list.SetParam("xmlb", "%" + ui->Edit1->text() + "%");
+  list.Open();
+}
+
+bool TFormsfxmgl::ListHasRows() const {
+  platform::Dataset& list = dbhouse->qmxcx;
+  return list.Active() && !list.IsEmpty();
+}
+
+void TFormsfxmgl::NewItem() {
+  TFormxzxmmc dialog(this);
+  platform::Modal::Exec(&dialog);
+}
+
+void TFormsfxmgl::ModifyItem() {
+  if (!ListHasRows()) return;
+  TFormxgxmmc dialog(this);
+  dialog.Fill(dbhouse->qmxcx);
+  platform::Modal::Exec(&dialog);
+}
+
+void TFormsfxmgl::DeleteItem() {
+  platform::Dataset& list = dbhouse->qmxcx;
+  if (!ListHasRows()) return;
+  if (!platform::Messages::Ask("您确定要删除此条记录吗？")) return;
+  // Documents that name the item keep the names they store.
+  platform::Dataset& qup = dbhouse->qup;
+  qup.Close();
+  qup.ClearSQL();
+  qup.AddSQL("delete from d_sfxmb where iid= :iid ");
+  qup.SetParam("iid", list.FieldByName("iid").AsInteger());
+  qup.ExecSQL();
+  RunQuery();
+}
+
+void TFormsfxmgl::ExportList() {
+  if (!ListHasRows()) return;
+  core::ExportGridToXlsFile(&dbhouse->qmxcx, ui->DBGrid1);
+}
+
+}  // namespace charging

@@ -1,0 +1,30 @@
+#pragma once
+// New charge item "新增": stays open after each save, emptied for the next name.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormxzxmmc;
+}
+
+namespace charging {
+
+class TFormxzxmmc : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormxzxmmc(QWidget* owner = nullptr);
+  ~TFormxzxmmc() override;
+  Ui::TFormxzxmmc* ui() const { return ui_.get(); }
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Save();
+  std::unique_ptr<Ui::TFormxzxmmc> ui_;
+  bool shownOnce_ = false;
+};
+
+}  // namespace charging

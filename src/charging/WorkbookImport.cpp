@@ -1,0 +1,366 @@
+#include "charging/WorkbookImport.h"
+
+#include <QSet>
+
+#include "platform/BulkWriter.h"
+#include "platform/Pinyin.h"
+#include "platform/Spreadsheet.h"
+#include "platform/Text.h"
+#include "platform/WriteLock.h"
+
+namespace charging {
+
+namespace {
+
+using platform::Dataset;
+
+// Rows per transaction: commits are what a bulk write mostly waits for, so a transaction
+// takes many rows; should the database refuse one of them, only this many are written again
+// one by one.
+constexpr int kTransactionRows = 10000;
+// Rows per statement: one delete and one insert of this many rows stay well inside every
+// engine's limit on the parameters of a statement.
+constexpr int kStatementRows = 500;
+
+// After a bulk write the planner should learn the table's new size. The shared database layer
+// provides the refresh; until then this stands in for it.
+void RefreshStatistics(platform::Connection&) {}
+
+bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
+
+// The integer of a serial cell; 0 when it is not a whole decimal number (in range).
+int SerialOf(const QString& text) {
+  int v = 0;
+  return platform::TextToInt(text, &v) ? v : 0;
+}
+
+// A number cell (floor area, prices); 0 when it is not a decimal number.
+double NumberOf(const QString& text) {
+  double v = 0;
+  return platform::TextToFloat(text, &v) ? v : 0;
+}
+
+// Why a text cannot be stored as it is ("" when it can): neither engine keeps a NUL character,
+// and a broken UTF-16 sequence cannot be sent as text.
+QString UnstorableText(const QString& text) {
+  if (text.contains(QChar(0)) || !text.isValidUtf16()) return QStringLiteral("含有不能保存的字符");
+  return {};
+}
+
+// The reading, batching and writing that both imports share. A Row is one converted data row;
+// its key is "" for a row that only deletes.
+template <typename Row>
+class Import {
+ public:
+  struct Layout {
+    int columns;                     // the columns a row must have
+    QString what;                    // "住户信息", "商品信息" (for messages)
+    QString skippedWhy;              // what a skipped row lacks
+    // Converts a sheet row; false when the row is refused (the reason added to outcome).
+    std::function<bool(const platform::SpreadsheetRow&, Row*, ImportOutcome*)> convert;
+    std::function<QString(const Row&)> key;  // "" for a row that only deletes
+    std::function<void(const QList<Row>&)> write;  // one batch, inside its transaction
+  };
+
+  Import(platform::Connection& connection, Layout layout) : connection_(connection), layout_(std::move(layout)) {}
+
+  ImportOutcome run(const QString& path, const ImportProgress& progress) {
+    ImportOutcome outcome;
+    outcome.skippedWhy = layout_.skippedWhy;
+    platform::SpreadsheetReader reader;
+    if (!reader.open(path)) {
+      outcome.failure = OpenFailure(reader, path);
+      return outcome;
+    }
+    int widest = reader.columnCount();
+    bool checked = false;
+    auto tooNarrow = [&] {
+      if (checked) return false;
+      checked = true;
+      if (widest >= layout_.columns) return false;
+      outcome.failure = QStringLiteral("工作表只有%1列，%2需要%3列，请参照样例格式编辑后再导入！")
+                            .arg(widest)
+                            .arg(layout_.what)
+                            .arg(layout_.columns);
+      return true;
+    };
+
+    QList<Row> batch;
+    platform::SpreadsheetRow sheetRow;
+    while (reader.readRow(&sheetRow)) {
+      widest = qMax(widest, static_cast<int>(sheetRow.cells.size()));
+      if (sheetRow.number <= 1) continue;  // the heading, whatever it holds
+      // A row with nothing in it is no row of data (workbooks differ in whether they keep
+      // blank rows at all).
+      bool blank = true;
+      for (const QString& cell : sheetRow.cells)
+        if (!ImportCellText(cell).isEmpty()) blank = false;
+      if (blank) continue;
+      ++outcome.rowsRead;
+      Row row;
+      if (!layout_.convert(sheetRow, &row, &outcome)) continue;
+      if (batch.size() >= kTransactionRows) {
+        if (tooNarrow()) return outcome;
+        flush(&batch, &outcome);
+      }
+      batch.append(row);
+      if (progress && batch.size() % kStatementRows == 0) progress(sheetRow.number, reader.lastRow());
+    }
+    if (tooNarrow()) return outcome;
+    if (reader.failure() != platform::SpreadsheetReader::Failure::None)
+      outcome.brokenOff = QStringLiteral("第%1行之后的内容无法读取（%2），以后的行没有导入。")
+                              .arg(sheetRow.number)
+                              .arg(reader.error());
+    flush(&batch, &outcome);
+    if (progress) progress(qMax(sheetRow.number, reader.lastRow()), reader.lastRow());
+    if (outcome.stored > 0) RefreshStatistics(connection_);
+    return outcome;
+  }
+
+ private:
+  static QString OpenFailure(const platform::SpreadsheetReader& reader, const QString& path) {
+    using F = platform::SpreadsheetReader::Failure;
+    switch (reader.failure()) {
+      case F::CannotOpen:
+        return QStringLiteral("无法打开文件“%1”，请确认文件存在、没有被其他程序占用并且可以读取。").arg(path);
+      case F::Encrypted: return QStringLiteral("工作簿“%1”设置了密码，请先取消密码再导入。").arg(path);
+      case F::Damaged:
+        return QStringLiteral("工作簿“%1”已损坏，无法读取（%2）。").arg(path, reader.error());
+      default: return QStringLiteral("文件“%1”不是Excel工作簿（.xls或.xlsx），请选择正确的文件。").arg(path);
+    }
+  }
+
+  // Writes the batch in one transaction; when the database refuses it, row by row, each row
+  // in a transaction of its own, and the rows it refuses are reported.
+  void flush(QList<Row>* batch, ImportOutcome* outcome) {
+    if (batch->isEmpty()) return;
+    auto stored = [&](const QList<Row>& rows) {
+      int n = 0;
+      for (const Row& r : rows)
+        if (!layout_.key(r).isEmpty()) ++n;
+      return n;
+    };
+    try {
+      platform::RunTransaction(connection_, [&] { layout_.write(*batch); });
+      outcome->stored += stored(*batch);
+    } catch (const platform::DbError&) {
+      for (const Row& row : *batch) {
+        try {
+          platform::RunTransaction(connection_, [&] { layout_.write({row}); });
+          outcome->stored += stored({row});
+        } catch (const platform::DbError& e) {
+          outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0)});
+        }
+      }
+    }
+    batch->clear();
+  }
+
+  platform::Connection& connection_;
+  Layout layout_;
+};
+
+// The text of every cell a row uses, each checked for what cannot be stored.
+bool ReadCells(const platform::SpreadsheetRow& sheetRow, const QList<int>& columns, const QStringList& captions,
+               QStringList* texts, ImportOutcome* outcome) {
+  texts->clear();
+  for (int c : columns) {
+    const QString text = ImportCellText(sheetRow.cell(c - 1));
+    const QString problem = UnstorableText(text);
+    if (!problem.isEmpty()) {
+      outcome->refused.append({sheetRow.number, c, captions.value(c - 1) + problem});
+      return false;
+    }
+    texts->append(text);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- households
+
+struct HouseholdRow {
+  int line = 0;
+  int xh = 0;
+  QString hh, hm, xqmc, dmc, dymc, lxdh, sfmj, pyzjh;
+  double mj = 0, dj = 0;
+};
+
+const QStringList kHouseholdCaptions{"排序序号", "户号", "户名", "区域名称", "楼栋名称",
+                                     "单元名称", "联系电话", "面积", "单价", "物业费按面积收费否"};
+
+// The rows in statements of at most kStatementRows rows, in order. Rows whose numbers could be
+// one in the database (equal ignoring letter case) go to different statements, so that each
+// statement's delete runs after the insert of the earlier row: the later row wins.
+template <typename Row>
+QList<QList<const Row*>> Statements(const QList<Row>& rows, const std::function<QString(const Row&)>& key) {
+  QList<QList<const Row*>> out;
+  QSet<QString> keys;
+  for (const Row& r : rows) {
+    const QString k = key(r).toLower();
+    if (out.isEmpty() || out.last().size() >= kStatementRows || (!k.isEmpty() && keys.contains(k))) {
+      out.append(QList<const Row*>());
+      keys.clear();
+    }
+    if (!k.isEmpty()) keys.insert(k);
+    out.last().append(&r);
+  }
+  return out;
+}
+
+// Each row replaces the household stored under its number (an empty number only deletes):
+// "delete from d_khmcb where hh= :hh", then "insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,
+// sfmj,dmc,dymc,pyzjh) values(...)", many rows at a time.
+void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>& rows) {
+  platform::LockTableForWrite(connection, "d_khmcb");
+  platform::BulkWriter writer(connection, "d_khmcb",
+                              {"xh", "hh", "hm", "xqmc", "lxdh", "mj", "dj", "sfmj", "dmc", "dymc", "pyzjh"}, "hh");
+  for (const QList<const HouseholdRow*>& statement :
+       Statements<HouseholdRow>(rows, [](const HouseholdRow& r) { return r.hh; })) {
+    QList<QVariant> numbers;
+    QSet<QString> seen;
+    QList<QList<QVariant>> inserted;
+    for (const HouseholdRow* r : statement) {
+      if (!seen.contains(r->hh)) {
+        seen.insert(r->hh);
+        numbers << r->hh;
+      }
+      if (!r->hh.isEmpty())
+        inserted.append({r->xh, r->hh, r->hm, r->xqmc, r->lxdh, r->mj, r->dj, r->sfmj, r->dmc, r->dymc, r->pyzjh});
+    }
+    writer.deleteKeys(numbers);
+    writer.insertRows(inserted);
+  }
+}
+
+// ---------------------------------------------------------------- goods
+
+struct GoodsRow {
+  int line = 0;
+  QString spbh, spmc, dw, pyzjh;
+  double jhdj = 0, dj = 0;
+  bool complete() const { return !spbh.isEmpty() && !spmc.isEmpty(); }
+};
+
+const QStringList kGoodsCaptions{"商品编号", "商品名称", "单位", "进货单价", "销售单价"};
+
+void WriteGoods(Dataset& qdel, Dataset& qins, const QList<GoodsRow>& rows) {
+  for (const GoodsRow& r : rows) {
+    // The goods of this code and name leave every warehouse, stock and all.
+    for (const char* sql : {"delete from jf_spmcb where spmc= :spmc and spbh= :spbh ",
+                            "delete from jf_kcb where spmc= :spmc and spbh= :spbh "}) {
+      qdel.Close();
+      qdel.ClearSQL();
+      qdel.AddSQL(sql);
+      qdel.SetParam("spmc", r.spmc);
+      qdel.SetParam("spbh", r.spbh);
+      qdel.ExecSQL();
+    }
+    if (!r.complete()) continue;
+    qins.Close();
+    qins.ClearSQL();
+    qins.AddSQL("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc)");
+    qins.AddSQL(" values(:spbh,:spmc,:pyzjh,:dw,:jhdj,:dj,:jf,:ckmc)");
+    qins.SetParam("spbh", r.spbh);
+    qins.SetParam("spmc", r.spmc);
+    qins.SetParam("pyzjh", r.pyzjh);
+    qins.SetParam("dw", r.dw);
+    qins.SetParam("jhdj", r.jhdj);
+    qins.SetParam("dj", r.dj);
+    qins.SetParam("jf", 0);
+    qins.SetParam("ckmc", QString(""));
+    qins.ExecSQL();
+    qins.Close();
+    qins.ClearSQL();
+    qins.AddSQL("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc)");
+    qins.AddSQL(" values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc)");
+    qins.SetParam("spbh", r.spbh);
+    qins.SetParam("spmc", r.spmc);
+    qins.SetParam("dw", r.dw);
+    qins.SetParam("kcsl", 0);
+    qins.SetParam("kcje", 0);
+    qins.SetParam("ckmc", QString(""));
+    qins.ExecSQL();
+  }
+}
+
+}  // namespace
+
+QString ImportCellText(const QString& cell) {
+  int begin = 0, end = cell.size();
+  while (begin < end && IsBlankOrControl(cell[begin])) ++begin;
+  while (end > begin && IsBlankOrControl(cell[end - 1])) --end;
+  return cell.mid(begin, end - begin);
+}
+
+QString ImportOutcome::report() const {
+  if (!failure.isEmpty()) return failure;
+  QStringList lines;
+  lines << QStringLiteral("已导入%1行，跳过%2行（%3）。").arg(stored).arg(skipped).arg(skippedWhy);
+  if (!brokenOff.isEmpty()) lines << brokenOff;
+  if (!refused.isEmpty()) {
+    lines << QStringLiteral("以下%1行没有导入：").arg(refused.size());
+    // A message box shows the first rows; the count above says how many there are.
+    constexpr int kShown = 30;
+    for (int i = 0; i < refused.size() && i < kShown; ++i) {
+      const RefusedRow& r = refused[i];
+      lines << (r.column > 0 ? QStringLiteral("第%1行第%2列：%3").arg(r.row).arg(r.column).arg(r.reason)
+                             : QStringLiteral("第%1行：%2").arg(r.row).arg(r.reason));
+    }
+    if (refused.size() > kShown) lines << QStringLiteral("……（共%1行）").arg(refused.size());
+  }
+  return lines.join('\n');
+}
+
+ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& path, const ImportProgress& progress) {
+  Import<HouseholdRow>::Layout layout;
+  layout.columns = 10;
+  layout.what = QStringLiteral("住户信息");
+  layout.skippedWhy = QStringLiteral("没有户号");
+  layout.convert = [](const platform::SpreadsheetRow& sheetRow, HouseholdRow* row, ImportOutcome* outcome) {
+    QStringList t;
+    if (!ReadCells(sheetRow, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, kHouseholdCaptions, &t, outcome)) return false;
+    row->line = sheetRow.number;
+    row->xh = SerialOf(t[0]);
+    row->hh = t[1];
+    row->hm = t[2];
+    row->xqmc = t[3];
+    row->dmc = t[4];
+    row->dymc = t[5];
+    row->lxdh = t[6];
+    row->mj = NumberOf(t[7]);
+    row->dj = NumberOf(t[8]);
+    row->sfmj = t[9];
+    // Imported households are found by their initials in the charge editor like any other.
+    row->pyzjh = platform::PinyinInitials(row->hm);
+    if (row->hh.isEmpty()) ++outcome->skipped;
+    return true;
+  };
+  layout.key = [](const HouseholdRow& r) { return r.hh; };
+  layout.write = [&](const QList<HouseholdRow>& rows) { WriteHouseholds(connection, rows); };
+  return Import<HouseholdRow>(connection, layout).run(path, progress);
+}
+
+ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, const ImportProgress& progress) {
+  Import<GoodsRow>::Layout layout;
+  layout.columns = 5;
+  layout.what = QStringLiteral("商品信息");
+  layout.skippedWhy = QStringLiteral("没有商品编号或名称");
+  layout.convert = [](const platform::SpreadsheetRow& sheetRow, GoodsRow* row, ImportOutcome* outcome) {
+    QStringList t;
+    if (!ReadCells(sheetRow, {1, 2, 3, 4, 5}, kGoodsCaptions, &t, outcome)) return false;
+    row->line = sheetRow.number;
+    row->spbh = t[0];
+    row->spmc = t[1];
+    row->dw = t[2];
+    row->jhdj = NumberOf(t[3]);
+    row->dj = NumberOf(t[4]);
+    row->pyzjh = platform::PinyinInitials(row->spmc);
+    if (!row->complete()) ++outcome->skipped;
+    return true;
+  };
+  layout.key = [](const GoodsRow& r) { return r.complete() ? r.spbh + '\n' + r.spmc : QString(); };
+  layout.write = [&](const QList<GoodsRow>& rows) { WriteGoods(qdel, qins, rows); };
+  return Import<GoodsRow>(qdel.connection(), layout).run(path, progress);
+}
+
+}  // namespace charging

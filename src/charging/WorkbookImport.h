@@ -1,0 +1,61 @@
+#pragma once
+// Loading the register from a workbook: households (ten columns) and, for the member side,
+// goods with an empty stock (five columns). The first worksheet is read row by row; row 1 is
+// the heading. Each row replaces what is stored under its household number (goods: code and
+// name). Rows are written in batches, each batch in one transaction; a batch the database
+// refuses is written again row by row, so a row's delete and insert always stand or fall
+// together and every refused row is reported with the reason.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "platform/Dataset.h"
+
+namespace charging {
+
+// A data row that was not stored: its row number on the sheet, the column (from 1; 0 when the
+// reason is not one cell's) and why.
+struct RefusedRow {
+  int row = 0;
+  int column = 0;
+  QString reason;
+};
+
+struct ImportOutcome {
+  // Why nothing could be imported (not a workbook, too few columns, ...); "" when it was read.
+  QString failure;
+  // Why the sheet could not be read to its end: the rows before were imported.
+  QString brokenOff;
+  int rowsRead = 0;   // data rows, the heading not counted
+  int stored = 0;     // rows written
+  int skipped = 0;    // rows without a household number (goods: without code or name)
+  QString skippedWhy;  // what such a row lacks, for the report
+  QList<RefusedRow> refused;
+  // Every row was read and none refused.
+  bool complete() const { return failure.isEmpty() && brokenOff.isEmpty() && refused.isEmpty(); }
+  // The message an operator is shown when the import was not complete (several lines).
+  QString report() const;
+};
+
+// Called after every batch: the sheet row written up to and the last row the workbook states
+// (0 when it does not say).
+using ImportProgress = std::function<void(int row, int lastRow)>;
+
+// The household import: columns 1-10 are serial, number, name, area, building, unit, phone,
+// floor area, price per square metre and "property fee by area". Written on the connection
+// many rows at a time (platform::BulkWriter).
+ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& path,
+                               const ImportProgress& progress = {});
+
+// The goods import: columns 1-5 are goods code, name, unit, purchase price and sale price.
+// Goods are stored in the warehouse with the empty name with a stock of 0. Deletes go through
+// qdel, inserts through qins.
+ImportOutcome ImportGoods(platform::Dataset& qdel, platform::Dataset& qins, const QString& path,
+                          const ImportProgress& progress = {});
+
+// A cell's text as the import takes it: leading and trailing blanks and control characters
+// removed.
+QString ImportCellText(const QString& cell);
+
+}  // namespace charging

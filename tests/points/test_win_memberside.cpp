@@ -5,7 +5,10 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScrollBar>
 
+#include "MemberProgram.h"
 #include "app/ShellFixture.h"
 #include "points/TFormftgl.h"
 #include "support/MemberGestures.h"
@@ -24,6 +27,33 @@ QStringList openTitles(app::TFormmain* main) {
   for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
     if (!sub->isHidden()) out << (sub->widget() ? sub->widget()->windowTitle() : QString());
   return out;
+}
+
+// The visible controls of w that are not wholly inside `inside`.
+QStringList outside(QWidget* w, QWidget* inside) {
+  QStringList out;
+  const QRect area = inside->rect();
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!c->isVisible() || c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+    if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
+        !qobject_cast<QLabel*>(c))
+      continue;
+    const QRect r(c->mapTo(inside, QPoint(0, 0)), c->size());
+    if (!area.contains(r)) out << c->objectName();
+  }
+  return out;
+}
+
+// A dialog that fits a 1024x768 screen (a title bar's height kept free) with every control
+// inside it; otherwise what does not fit.
+QString misfit(QDialog* d) {
+  QCoreApplication::processEvents();
+  const QSize size = d->frameGeometry().size();
+  QStringList problems;
+  if (size.width() > 1024 || size.height() > 768 - 30)
+    problems << QString("%1x%2").arg(size.width()).arg(size.height());
+  problems << outside(d, d);
+  return problems.isEmpty() ? QString() : QString("%1: %2").arg(d->metaObject()->className(), problems.join(','));
 }
 
 }  // namespace
@@ -74,6 +104,70 @@ class MemberSideTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(openTitles(shell.main), (QStringList{"日常管理", "兑换商品信息查询"}));
     QVERIFY(messages.texts().isEmpty());
+  }
+
+  // At 1024x768 (the navigation panel shown) every window of the member side shows its
+  // filters and buttons inside the main window, and every dialog fits the screen with all its
+  // controls, also with the introducer's group shown.
+  void everyWindowFitsA1024x768Desktop() {
+    testsupport::MessageRecorder messages;
+    membertest::Program p;
+    p.addMember("M1", "C001", "张三", 100);
+    p.run("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:p0,'BWB',39,30)", {QString("保温杯")});
+    QWidget* viewport = p.main()->mdiArea()->viewport();
+    QStringList misfits;
+    // Each dialog handler records what does not fit, then closes the dialog.
+    auto checked = [&misfits](const std::function<void(QDialog*)>& before = {}) {
+      return [&misfits, before](QDialog* d) {
+        membertest::ready(d);
+        if (before) before(d);
+        const QString m = misfit(d);
+        if (!m.isEmpty()) misfits << m;
+        return 7;
+      };
+    };
+    const std::pair<const char*, const char*> windows[] = {
+        {"TFormygcx", "spSkinButton1"},  {"TFormspcx", "spSkinButton1"}, {"TFormckpd", "BitBtn2"},
+        {"TFormckdbcx", "spSkinButton1"}, {"TFormxhtj", nullptr},        {"TFormjfdhcx", nullptr},
+        {"TFormygyjcx", nullptr},         {"TFormkhdhtj", nullptr},      {"TFormkhjfcx", nullptr},
+        {"TFormxsckcx", nullptr},         {"TFormkccx", nullptr},        {"TFormgscx", nullptr},
+        {"TFormhkcx", nullptr},           {"TFormftgl", nullptr}};
+    for (const auto& [className, newButton] : windows) {
+      p.openByHand(className);
+      QWidget* w = p.main()->featureWindow(className);
+      QVERIFY2(w, className);
+      QCoreApplication::processEvents();
+      const QStringList cut = outside(w, viewport);
+      if (!cut.isEmpty()) misfits << QString("%1: %2").arg(className, cut.join(','));
+      if (p.main()->mdiArea()->horizontalScrollBar()->isVisible()) misfits << QString("%1: scrolls").arg(className);
+      if (newButton) {
+        platform::Modal::Push(checked());
+        mgestures::click(membertest::child<QPushButton>(w, newButton));
+      }
+      if (QString(className) == "TFormspcx") {
+        platform::Modal::Push(checked());
+        mgestures::click(membertest::child<QPushButton>(w, "spSkinButton2"));
+      }
+    }
+    // The customer desk's three dialogs, for its first member.
+    auto* desk = qobject_cast<points::TFormftgl*>(p.main()->featureWindow("TFormftgl"));
+    QVERIFY(desk);
+    auto introduced = [](QDialog* d) { mgestures::click(membertest::child<QRadioButton>(d, "rbb5")); };
+    for (const char* entry : {"N1", "N2"}) {
+      mgestures::click(desk->ui()->spSkinButton1);
+      platform::Modal::Push(checked(introduced));
+      mgestures::clickMenuItem(desk->pop1, desk->pop1->findChild<QAction*>(entry));
+    }
+    platform::Modal::Push(checked());
+    mgestures::click(desk->ui()->spSkinButton2);
+    // The member-card dialogs from the menu.
+    for (const char* className : {"TFormgsgl", "TFormgsqx", "TFormhkgl"}) {
+      platform::Modal::Push(checked());
+      p.openByHand(className);
+    }
+    QCOMPARE(platform::Modal::Pending(), 0);
+    QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join('\n')));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
   }
 };
 

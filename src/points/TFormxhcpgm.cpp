@@ -47,10 +47,12 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   core::dbhouse->qgmcx.SetUpdateTarget("jf_xhgmb", "djhr");
   ui_->DBGrid1->setDataset(&core::dbhouse->qgmcx);
   ui_->DBGrid1->setColumns(PurchaseHistoryColumns(true));
+  SizeMemberColumns(ui_->DBGrid1);
   ui_->DBGrid1->setRowColor(NegativeAmountInRed);
   ui_->DBGrid2->setDataset(&core::dbhouse->qsplsb);
   ui_->DBGrid2->setColumns(
       {{"spbh", "商品编号"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"sl", "数量"}, {"dj", "单价"}, {"je", "金额"}, {"czy", "操作员"}});
+  SizeMemberColumns(ui_->DBGrid2);
   core::dbhouse->qsplsb.SetUpdateTarget("jf_xslsb", "iid");
   for (platform::Grid* g : {ui_->DBGrid1, ui_->DBGrid2}) {
     g->setSelectionBehavior(QAbstractItemView::SelectRows);

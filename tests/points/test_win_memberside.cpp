@@ -10,6 +10,7 @@
 
 #include "MemberProgram.h"
 #include "app/ShellFixture.h"
+#include "platform/Grid.h"
 #include "points/TFormftgl.h"
 #include "support/MemberGestures.h"
 #include "ui_TFormftgl.h"
@@ -44,6 +45,23 @@ QStringList outside(QWidget* w, QWidget* inside) {
   return out;
 }
 
+// The cells of w's grids (the first rows) whose text is wider than their column.
+QStringList clipped(QWidget* w) {
+  QStringList out;
+  for (auto* grid : w->findChildren<platform::Grid*>()) {
+    if (!grid->isVisible() || !grid->model()) continue;
+    const QFontMetrics fm(grid->font());
+    for (int r = 0; r < qMin(grid->model()->rowCount(), 20); ++r)
+      for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (!grid->isColumnVisible(c)) continue;
+        const QString text = grid->model()->index(r, c).data().toString();
+        if (fm.horizontalAdvance(text) + 6 > grid->columnWidth(c)) out << grid->columnField(c) + "=" + text;
+      }
+  }
+  out.removeDuplicates();
+  return out;
+}
+
 // A dialog that fits a 1024x768 screen (a title bar's height kept free) with every control
 // inside it; otherwise what does not fit.
 QString misfit(QDialog* d) {
@@ -52,7 +70,7 @@ QString misfit(QDialog* d) {
   QStringList problems;
   if (size.width() > 1024 || size.height() > 768 - 30)
     problems << QString("%1x%2").arg(size.width()).arg(size.height());
-  problems << outside(d, d);
+  problems << outside(d, d) << clipped(d);
   return problems.isEmpty() ? QString() : QString("%1: %2").arg(d->metaObject()->className(), problems.join(','));
 }
 
@@ -112,8 +130,19 @@ class MemberSideTest : public QObject {
   void everyWindowFitsA1024x768Desktop() {
     testsupport::MessageRecorder messages;
     membertest::Program p;
-    p.addMember("M1", "C001", "张三", 100);
-    p.run("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:p0,'BWB',39,30)", {QString("保温杯")});
+    // Rows with long texts: a full address, record numbers, amounts with decimals.
+    p.addMember("M1", "6001000123", "欧阳小明", 12345.5, "周敏");
+    p.run("update jf_khzlb set addr=:p0,khsj='13800000001',djrq=:p1,zxhje=123456.78", {QString("阳光花园12栋3单元1201"),
+                                                                                        QDate::currentDate()});
+    p.run("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:p0,'BWB',39.9,30)", {QString("保温杯")});
+    p.run("insert into jf_xhgmb(djhr,djh,khkh,khxm,czlx,gmlx,rq,sj,xhje,cbje,ylje,jf,ygxm,czy) values"
+          "('XH2412310010001','M1','6001000123',:p0,'消费金额冲正','介绍别人购买',:p1,'23:59:59',-1234.56,-1000.5,"
+          "-234.06,-1235,'周敏','管理员')",
+          {QString("欧阳小明"), QDate::currentDate()});
+    p.run("insert into jf_dhmxb(djhr,djh,khkh,khxm,czlx,rq,sj,yjfs,jfs,xjfs,spmc,dgjf,dhsl,ygxm,czy) values"
+          "('DH2412310010001','M1','6001000123',:p0,'积分兑换冲正',:p1,'23:59:59',12345.5,1250.5,13596,"
+          "'保温杯',1250.5,-1,'周敏','管理员')",
+          {QString("欧阳小明"), QDate::currentDate()});
     QWidget* viewport = p.main()->mdiArea()->viewport();
     QStringList misfits;
     // Each dialog handler records what does not fit, then closes the dialog.
@@ -137,7 +166,7 @@ class MemberSideTest : public QObject {
       QWidget* w = p.main()->featureWindow(className);
       QVERIFY2(w, className);
       QCoreApplication::processEvents();
-      const QStringList cut = outside(w, viewport);
+      const QStringList cut = outside(w, viewport) + clipped(w);
       if (!cut.isEmpty()) misfits << QString("%1: %2").arg(className, cut.join(','));
       if (p.main()->mdiArea()->horizontalScrollBar()->isVisible()) misfits << QString("%1: scrolls").arg(className);
       if (newButton) {

@@ -18,6 +18,7 @@ namespace points {
 
 TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormspcx>()) {
   ui_->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   count_ = AddCountPanels(ui_->sb1);
 

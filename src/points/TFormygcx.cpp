@@ -16,6 +16,7 @@ namespace points {
 
 TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormygcx>()) {
   ui_->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   count_ = AddCountPanels(ui_->sb1);
 

@@ -124,6 +124,30 @@ class MemberSideTest : public QObject {
     QVERIFY(messages.texts().isEmpty());
   }
 
+  // The lists whose windows have no caption buttons show none in the menu bar while maximised
+  // (no close, minimise or restore box and no window menu); the customer desk keeps its own.
+  void listsWithoutCaptionButtons() {
+    membertest::Program p;
+    auto captionControls = [&p] {
+      QWidget* corner = p.main()->menuBar()->cornerWidget(Qt::TopRightCorner);
+      QStringList shown;
+      if (corner && corner->isVisible() && corner->width() > 0) shown << "caption buttons";
+      QWidget* left = p.main()->menuBar()->cornerWidget(Qt::TopLeftCorner);
+      if (left && left->isVisible() && left->width() > 0) shown << "window menu";
+      return shown;
+    };
+    for (const char* className : {"TFormygcx", "TFormspcx", "TFormxsckcx", "TFormkccx", "TFormckpd", "TFormckdbcx",
+                                  "TFormgscx", "TFormhkcx"}) {
+      p.openByHand(className);
+      QVERIFY2(p.main()->featureWindow(className), className);
+      QCoreApplication::processEvents();
+      QVERIFY2(captionControls().isEmpty(), qPrintable(QString("%1: %2").arg(className, captionControls().join(','))));
+    }
+    p.openByHand("TFormftgl");
+    QCoreApplication::processEvents();
+    QVERIFY(!captionControls().isEmpty());
+  }
+
   // At 1024x768 (the navigation panel shown) every window of the member side shows its
   // filters and buttons inside the main window, and every dialog fits the screen with all its
   // controls, also with the introducer's group shown.

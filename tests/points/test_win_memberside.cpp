@@ -30,21 +30,6 @@ QStringList openTitles(app::TFormmain* main) {
   return out;
 }
 
-// The visible controls of w that are not wholly inside `inside`.
-QStringList outside(QWidget* w, QWidget* inside) {
-  QStringList out;
-  const QRect area = inside->rect();
-  for (QWidget* c : w->findChildren<QWidget*>()) {
-    if (!c->isVisible() || c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
-    if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
-        !qobject_cast<QLabel*>(c))
-      continue;
-    const QRect r(c->mapTo(inside, QPoint(0, 0)), c->size());
-    if (!area.contains(r)) out << c->objectName();
-  }
-  return out;
-}
-
 // The cells of w's grids (the first rows) whose text is wider than their column.
 QStringList clipped(QWidget* w) {
   QStringList out;
@@ -70,7 +55,7 @@ QString misfit(QDialog* d) {
   QStringList problems;
   if (size.width() > 1024 || size.height() > 768 - 30)
     problems << QString("%1x%2").arg(size.width()).arg(size.height());
-  problems << outside(d, d) << clipped(d);
+  problems << testsupport::ControlsOutside(d, d) << clipped(d);
   return problems.isEmpty() ? QString() : QString("%1: %2").arg(d->metaObject()->className(), problems.join(','));
 }
 
@@ -190,7 +175,7 @@ class MemberSideTest : public QObject {
       QWidget* w = p.main()->featureWindow(className);
       QVERIFY2(w, className);
       QCoreApplication::processEvents();
-      const QStringList cut = outside(w, viewport) + clipped(w);
+      const QStringList cut = testsupport::ControlsOutside(w, viewport) + clipped(w);
       if (!cut.isEmpty()) misfits << QString("%1: %2").arg(className, cut.join(','));
       if (p.main()->mdiArea()->horizontalScrollBar()->isVisible()) misfits << QString("%1: scrolls").arg(className);
       if (newButton) {

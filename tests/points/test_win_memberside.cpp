@@ -198,6 +198,11 @@ class MemberSideTest : public QObject {
     }
     platform::Modal::Push(checked());
     mgestures::click(desk->ui()->spSkinButton2);
+    // The customer points report's preview and its designer.
+    for (QPushButton* report : {desk->ui()->spSkinButton3, desk->ui()->spSkinButton5}) {
+      platform::Modal::Push(checked());
+      mgestures::click(report);
+    }
     // The member-card dialogs from the menu.
     for (const char* className : {"TFormgsgl", "TFormgsqx", "TFormhkgl"}) {
       platform::Modal::Push(checked());

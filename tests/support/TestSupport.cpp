@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -136,6 +137,11 @@ QStringList ControlsOutside(QWidget* w, QWidget* inside) {
     if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
         !qobject_cast<QLabel*>(c))
       continue;
+    // The content of a scroll area may be larger than what it shows.
+    bool scrolled = false;
+    for (QWidget* a = c->parentWidget(); a && a != w && !scrolled; a = a->parentWidget())
+      scrolled = qobject_cast<QScrollArea*>(a) != nullptr;
+    if (scrolled) continue;
     const QRect r(c->mapTo(inside, QPoint(0, 0)), c->size());
     if (!area.contains(r)) out << c->objectName();
   }

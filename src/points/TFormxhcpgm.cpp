@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -104,7 +105,7 @@ void TFormxhcpgm::showEvent(QShowEvent* event) {
   PresetHistoryDates(ui_->Edit12, ui_->Edit13);
   platform::Guarded([this] {
     FillOperatorFilter(ui_->cbczy);
-    FillWarehouseBox(ui_->cbckmc);
+    core::FillWarehouseBox(ui_->cbckmc);
   });
   platform::Guarded([this] { RunHistory(); });
   // Lines left by a dialog closed without saving are discarded.

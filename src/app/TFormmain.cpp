@@ -402,6 +402,9 @@ QWidget* TFormmain::OpenMdi(const QString& className) {
       sub->move(core::ChildFormLeft, core::ChildFormTop);
       sub->show();
     } else {
+      // A window without caption buttons shows none in the menu bar either while maximised.
+      if (window->property("mdiNoCaptionButtons").toBool())
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
       sub->showMaximized();
     }
   }

@@ -1,6 +1,8 @@
 #include "platform/Application.h"
 
 #include <QDir>
+#include <QScreen>
+#include <QWidget>
 
 #include "platform/Db.h"
 #include "platform/Messages.h"
@@ -37,6 +39,12 @@ void Application::SetTitle(const QString& title) { programTitle() = title; }
 
 QString Application::Title() {
   return programTitle().isEmpty() ? QCoreApplication::applicationName() : programTitle();
+}
+
+void FitOnScreen(QWidget* window, QSize preferred) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen) preferred = preferred.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+  window->resize(preferred);
 }
 
 bool Guarded(const std::function<void()>& fn) {

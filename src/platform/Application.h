@@ -18,6 +18,10 @@ class Application : public QApplication {
   static QString Title();
 };
 
+// Gives a top-level window its preferred size, or less where its screen is smaller (a title bar
+// and frame kept free), so that all of it, its buttons included, stays on a small desktop.
+void FitOnScreen(QWidget* window, QSize preferred);
+
 // Runs fn; a thrown error is shown as a message box. Returns false when fn threw.
 bool Guarded(const std::function<void()>& fn);
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Report.h"
 #include "platform/ReportPreview.h"
@@ -66,7 +67,7 @@ ReportDesigner::ReportDesigner(Report* report, QWidget* owner)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter, 1);
   layout->addLayout(bar);
-  resize(1300, 900);
+  FitOnScreen(this, QSize(1300, 900));
 
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);

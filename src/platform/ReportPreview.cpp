@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Report.h"
 
@@ -74,7 +75,7 @@ ReportPreview::ReportPreview(Report* report, QWidget* owner) : QDialog(owner), r
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(scroll_, 1);
-  resize(900, 1000);
+  FitOnScreen(this, QSize(900, 1000));
 
   const int pages = pageCount();
   spin_->setRange(1, qMax(1, pages));

@@ -8,7 +8,7 @@
 
 #include "core/DataModule.h"
 #include "core/Settings.h"
-#include "core/helpers/Lists.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Dataset.h"
 #include "platform/Messages.h"
 #include "platform/Pinyin.h"
@@ -32,25 +32,7 @@ Member Member::FromRow(const platform::Dataset& row) {
   return m;
 }
 
-namespace {
-bool allRecords() { return core::GlobalSettings && core::GlobalSettings->strall == "1"; }
-}  // namespace
-
-void FillOperatorFilter(QComboBox* box) {
-  box->clear();
-  box->addItem("管理所有记录");
-  box->addItems(core::QueryTexts(core::dbhouse->qcx, "select loginuser from userk order by loginuser "));
-  box->setCurrentIndex(box->findText(core::CurrentOperatorName, Qt::MatchExactly));
-  box->setEnabled(allRecords());
-}
-
-void FillWarehouseBox(QComboBox* box) {
-  box->clear();
-  box->addItems(core::QueryTexts(core::dbhouse->qcx, "select ckmc from jf_ckb order by ckmc,iid "));
-  box->setCurrentIndex(box->findText(core::CurrentOperatorWarehouse, Qt::MatchExactly));
-  if (box->isEditable() && box->currentIndex() < 0) box->setEditText(QString());
-  box->setEnabled(allRecords());
-}
+void FillOperatorFilter(QComboBox* box) { core::FillOperatorBox(box, "管理所有记录"); }
 
 QDate DateOf(const QString& text) {
   QDate d;

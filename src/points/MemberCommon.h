@@ -23,12 +23,9 @@ struct Member {
   static Member FromRow(const platform::Dataset& row);
 };
 
-// "管理所有记录" followed by every operator name; the current operator's entry is chosen (none
-// when the name is missing); enabled only for the data scope "1".
+// The history's operator filter: "管理所有记录" followed by every operator name; the current
+// operator's entry is chosen (none when the name is missing); enabled only for the data scope "1".
 void FillOperatorFilter(QComboBox* box);
-// Every warehouse of jf_ckb; the operator's own warehouse is chosen (none when missing);
-// enabled only for the data scope "1".
-void FillWarehouseBox(QComboBox* box);
 
 // A date typed as "yyyy-mm-dd"; throws platform::DbError naming the text when it is none.
 QDate DateOf(const QString& text);

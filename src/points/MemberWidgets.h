@@ -34,6 +34,10 @@ void PresetHistoryDates(QLineEdit* from, QLineEdit* to);
 // "导出Excel" of a list: the grid's columns to a workbook, only while its dataset has rows.
 void ExportWhenListed(platform::Grid* grid);
 
+// Sizes a member-side grid's columns to their titles and to the widest usual texts of the
+// member tables (record numbers, card numbers, telephones, addresses, amounts, ...).
+void SizeMemberColumns(platform::Grid* grid);
+
 // "总记录数：" and the number of rows in a status bar; returns the number's label.
 QLabel* AddCountPanels(QStatusBar* bar);
 

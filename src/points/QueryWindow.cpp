@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"
+#include "points/MemberWidgets.h"
 
 namespace points {
 
@@ -21,6 +22,7 @@ void QueryWindow::showList(platform::Grid* grid, const QList<platform::DatasetMo
   grid_ = grid;
   grid->setDataset(&list_);
   grid->setColumns(columns);
+  SizeMemberColumns(grid);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

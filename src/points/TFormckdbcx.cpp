@@ -19,6 +19,7 @@ namespace points {
 
 TFormckdbcx::TFormckdbcx(QWidget* parent) : QueryWindow(parent, dbhouse->qdb), ui(new Ui::TFormckdbcx) {
   ui->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   ui->ini->setVisible(false);
   list_.SetUpdateTarget("jf_dbb", "iid");
   showList(ui->DBGrid1, {{"ckmc_c", "调出仓库"},

@@ -20,6 +20,7 @@ namespace points {
 
 TFormckpd::TFormckpd(QWidget* parent) : QueryWindow(parent, dbhouse->qpdcx), ui(new Ui::TFormckpd) {
   ui->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   list_.SetUpdateTarget("jf_pdb", "iid");
   showList(ui->DBGrid1, {{"spbh", "商品编号"},
                          {"spmc", "商品名称"},

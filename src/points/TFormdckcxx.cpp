@@ -4,6 +4,7 @@
 
 #include "core/DataModule.h"
 #include "platform/Grid.h"
+#include "points/MemberWidgets.h"
 #include "ui_TFormdckcxx.h"
 
 using core::dbhouse;
@@ -13,6 +14,7 @@ namespace points {
 TFormdckcxx::TFormdckcxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique<Ui::TFormdckcxx>()) {
   ui_->setupUi(this);
   ui_->DBGrid1->setColumns({{"spbh", "商品编号"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"kcsl", "数量"}});
+  SizeMemberColumns(ui_->DBGrid1);
   wirePicker(ui_->DBGrid1, &dbhouse->qdckc, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] { Search(); });
 }
 

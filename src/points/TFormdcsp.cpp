@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "points/MemberWidgets.h"
 #include "ui_TFormdcsp.h"
 
 namespace points {
@@ -11,6 +12,7 @@ namespace points {
 TFormdcsp::TFormdcsp(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique<Ui::TFormdcsp>()) {
   ui_->setupUi(this);
   ui_->DBGrid1->setColumns({{"spmc", "商品名称"}, {"dj", "单价"}, {"jf", "兑换所需积分"}});
+  SizeMemberColumns(ui_->DBGrid1);
   core::dbhouse->qdcsp.SetUpdateTarget("jf_spmcbd", "iid");
   wirePicker(ui_->DBGrid1, &core::dbhouse->qdcsp, ui_->Edit1, ui_->BitBtn1, ui_->BitBtn2, ui_->BitBtn3,
              [this] { SearchExchangeGoods(ui_->Edit1->text()); });

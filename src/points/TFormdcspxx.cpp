@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "points/MemberWidgets.h"
 #include "ui_TFormdcspxx.h"
 
 namespace points {
@@ -20,6 +21,7 @@ TFormdcspxx::TFormdcspxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_un
                             {"jhdj", "进货单价"},
                             {"dj", "销售单价"},
                             {"kcsl", "库存数量"}});
+  SizeMemberColumns(ui_->DBGrid1);
   core::dbhouse->qdcspxx.SetUpdateTarget("jf_spmcb", "iid");
   wirePicker(ui_->DBGrid1, &core::dbhouse->qdcspxx, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] {
     SearchGoods(ui_->Edit1->text());

@@ -104,6 +104,7 @@ TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
                             {"bz", "备注"},
                             {"djrq", "登记日期"},
                             {"ygxm", "员工姓名"}});
+  SizeMemberColumns(ui_->DBGrid1);
   ui_->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ui_->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(ui_->DBGrid1, &platform::Grid::cellClicked, this, [this](int row, const QString&) {

@@ -14,6 +14,7 @@ namespace points {
 
 TFormgscx::TFormgscx(QWidget* parent) : QueryWindow(parent, dbhouse->qgscx), ui(new Ui::TFormgscx) {
   ui->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   showList(ui->DBGrid1, {{"khkh", "卡号"},
                          {"khmc", "姓名"},
                          {"khdh", "电话"},

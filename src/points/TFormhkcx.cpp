@@ -15,6 +15,7 @@ namespace points {
 
 TFormhkcx::TFormhkcx(QWidget* parent) : QueryWindow(parent, dbhouse->qhkcx), ui(new Ui::TFormhkcx) {
   ui->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   showList(ui->DBGrid1, {{"ykh", "原卡号"},
                          {"xkh", "现卡号"},
                          {"khmc", "姓名"},

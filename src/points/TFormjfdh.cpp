@@ -39,6 +39,7 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
                             {"ygxm", "服务员工"},
                             {"czy", "操作员"},
                             {"djhr", "流水号"}});
+  SizeMemberColumns(ui_->DBGrid1);
   ui_->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ui_->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(ui_->DBGrid1, &QAbstractItemView::doubleClicked, ui_->prv, &QPushButton::click);

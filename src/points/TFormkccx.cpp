@@ -16,6 +16,7 @@ namespace points {
 
 TFormkccx::TFormkccx(QWidget* parent) : QueryWindow(parent, dbhouse->qkccx), ui(new Ui::TFormkccx) {
   ui->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   ui->ini->setVisible(false);
   core::SetupStatusPanels(ui->sb1, {"总数量", "", "总金额", ""});
   showList(ui->DBGrid1, {{"spbh", "商品编号"},

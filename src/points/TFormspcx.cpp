@@ -18,6 +18,7 @@ namespace points {
 
 TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormspcx>()) {
   ui_->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   count_ = AddCountPanels(ui_->sb1);
 
@@ -25,6 +26,7 @@ TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   list.SetUpdateTarget("jf_spmcbd", "iid");
   ui_->DBGrid1->setDataset(&list);
   ui_->DBGrid1->setColumns({{"spmc", "商品名称"}, {"pyzjh", "助记符"}, {"dj", "价格"}, {"jf", "兑换需积分数"}});
+  SizeMemberColumns(ui_->DBGrid1);
   // Unlike the other lists, the cells of this one are edited in place.
   ui_->DBGrid1->datasetModel()->setEditableFields({"spmc", "pyzjh", "dj", "jf"});
   ui_->DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -13,6 +14,7 @@
 #include "points/MemberSaves.h"
 #include "points/MemberSql.h"
 #include "points/MemberWidgets.h"
+#include "points/StockMoves.h"
 #include "points/TFormdckh.h"
 #include "points/TFormdcspxx.h"
 #include "ui_TFormxhcpgm.h"
@@ -46,10 +48,12 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   core::dbhouse->qgmcx.SetUpdateTarget("jf_xhgmb", "djhr");
   ui_->DBGrid1->setDataset(&core::dbhouse->qgmcx);
   ui_->DBGrid1->setColumns(PurchaseHistoryColumns(true));
+  SizeMemberColumns(ui_->DBGrid1);
   ui_->DBGrid1->setRowColor(NegativeAmountInRed);
   ui_->DBGrid2->setDataset(&core::dbhouse->qsplsb);
   ui_->DBGrid2->setColumns(
       {{"spbh", "商品编号"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"sl", "数量"}, {"dj", "单价"}, {"je", "金额"}, {"czy", "操作员"}});
+  SizeMemberColumns(ui_->DBGrid2);
   core::dbhouse->qsplsb.SetUpdateTarget("jf_xslsb", "iid");
   for (platform::Grid* g : {ui_->DBGrid1, ui_->DBGrid2}) {
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,6 +65,9 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   connect(ui_->Edit4, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
   connect(ui_->Edit5, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
   connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->BitBtn3, &QPushButton::click);
+  // Goods typed by hand are not the goods whose purchase price was taken last.
+  for (QLineEdit* goods : {ui_->Edit1, ui_->Edit2})
+    connect(goods, &QLineEdit::textEdited, this, [this] { priceOfTheseGoods_ = false; });
   connect(ui_->Edit19, &QLineEdit::returnPressed, ui_->BitBtn10, &QPushButton::click);
 
   auto guarded = [this](QPushButton* button, void (TFormxhcpgm::*handler)()) {
@@ -98,7 +105,7 @@ void TFormxhcpgm::showEvent(QShowEvent* event) {
   PresetHistoryDates(ui_->Edit12, ui_->Edit13);
   platform::Guarded([this] {
     FillOperatorFilter(ui_->cbczy);
-    FillWarehouseBox(ui_->cbckmc);
+    core::FillWarehouseBox(ui_->cbckmc);
   });
   platform::Guarded([this] { RunHistory(); });
   // Lines left by a dialog closed without saving are discarded.
@@ -133,6 +140,7 @@ void TFormxhcpgm::LookUpGoods() {
   ui_->Edit3->setText(q.FieldByName("dw").AsString());
   ui_->Edit5->setText(q.FieldByName("dj").AsString());
   ui_->Edit18->setText(q.FieldByName("jhdj").AsString());
+  priceOfTheseGoods_ = true;
   ui_->Edit4->setFocus();
   ui_->Edit4->selectAll();
 }
@@ -188,7 +196,7 @@ void TFormxhcpgm::ReloadLines() {
   sum.Close();
 }
 
-bool TFormxhcpgm::EnteredLine(const QString& positiveInCorrection, EnteredValues* line) const {
+bool TFormxhcpgm::EnteredLine(const QString& positiveInCorrection, EnteredValues* line) {
   if (ui_->Edit2->text().isEmpty()) {
     platform::Messages::Show("商品名称不能为空！");
     return false;
@@ -204,6 +212,13 @@ bool TFormxhcpgm::EnteredLine(const QString& positiveInCorrection, EnteredValues
   }
   line->dj = NumberOf(ui_->Edit5->text(), "单价");
   line->je = NumberOf(ui_->Edit6->text(), "金额");
+  if (!priceOfTheseGoods_) {
+    // Goods typed by hand: the purchase price of their own goods row in the chosen warehouse
+    // (0 without one), never that of the goods found before.
+    ui_->Edit18->setText(platform::FloatToText(
+        PurchasePrice(core::dbhouse->qjhdj, ui_->Edit1->text(), ui_->Edit2->text(), ui_->cbckmc->currentText())));
+    priceOfTheseGoods_ = true;
+  }
   line->jhdj = NumberOf(ui_->Edit18->text(), "进货单价");
   return true;
 }
@@ -244,6 +259,7 @@ void TFormxhcpgm::LoadLine() {
   ui_->Edit3->setText(lines.FieldByName("dw").AsString());
   // The line's own purchase price (from its goods row), not that of the goods found last.
   ui_->Edit18->setText(lines.FieldByName("jhdj").AsString());
+  priceOfTheseGoods_ = true;
   ui_->Edit4->setText(lines.FieldByName("sl").AsString());
   ui_->Edit5->setText(lines.FieldByName("dj").AsString());
   // The quantity and price recomputed the amount; the line's own amount is put back.

@@ -58,7 +58,7 @@ class TFormxhcpgm : public QDialog {
   struct EnteredValues {
     long double sl = 0, dj = 0, je = 0, jhdj = 0;
   };
-  bool EnteredLine(const QString& positiveInCorrection, EnteredValues* line) const;
+  bool EnteredLine(const QString& positiveInCorrection, EnteredValues* line);
   void BindLine(platform::Dataset& q, const EnteredValues& line) const;
   bool HasLines() const;
   MemberFields Fields() const;
@@ -68,6 +68,9 @@ class TFormxhcpgm : public QDialog {
   QLabel* panels_[6] = {};
   bool shown_ = false;
   bool computing_ = false;
+  // The purchase price field belongs to the goods in the code and name fields: they were taken
+  // from the goods search or from a stored line, not typed over since.
+  bool priceOfTheseGoods_ = false;
 };
 
 }  // namespace points

@@ -38,6 +38,7 @@ TFormxhgm::TFormxhgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   history.SetUpdateTarget("jf_xhgmb", "djhr");
   ui_->DBGrid1->setDataset(&history);
   ui_->DBGrid1->setColumns(PurchaseHistoryColumns(false));
+  SizeMemberColumns(ui_->DBGrid1);
   ui_->DBGrid1->setRowColor(NegativeAmountInRed);
   ui_->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ui_->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -16,6 +16,7 @@ namespace points {
 
 TFormxsckcx::TFormxsckcx(QWidget* parent) : QueryWindow(parent, dbhouse->qxsckcx), ui(new Ui::TFormxsckcx) {
   ui->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   ui->ini->setVisible(false);
   core::SetupStatusPanels(ui->sb1, {"总数量", "", "总金额", ""});
   showList(ui->DBGrid1, {{"djh", "流水号"},

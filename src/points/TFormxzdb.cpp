@@ -62,7 +62,13 @@ void TFormxzdb::ClearFields() {
 
 void TFormxzdb::SearchGoods() {
   platform::Dataset& goods = dbhouse->qdcspxx;
-  if (!FindGoods(this, ui_->Edit1->text(), ui_->cbckmc1->currentText())) return;
+  // Only goods stocked in the source warehouse are found: none while no source is chosen.
+  const QString from = ui_->cbckmc1->currentText();
+  if (from.isEmpty()) {
+    Messages::Show("没有查询到您需要的记录！");
+    return;
+  }
+  if (!FindGoods(this, ui_->Edit1->text(), from)) return;
   ui_->Edit1->setText(goods.FieldByName("spbh").AsString());
   ui_->Edit2->setText(goods.FieldByName("spmc").AsString());
   ui_->Edit3->setText(goods.FieldByName("dw").AsString());

@@ -16,6 +16,7 @@ namespace points {
 
 TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormygcx>()) {
   ui_->setupUi(this);
+  setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   count_ = AddCountPanels(ui_->sb1);
 
@@ -23,6 +24,7 @@ TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   list.SetUpdateTarget("jf_ygb", "iid");
   ui_->DBGrid1->setDataset(&list);
   ui_->DBGrid1->setColumns({{"ygxm", "员工姓名"}, {"pyzjh", "助记符"}, {"lxdh", "联系方式"}, {"bzsm", "备注说明"}});
+  SizeMemberColumns(ui_->DBGrid1);
   ui_->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ui_->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

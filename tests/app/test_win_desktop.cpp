@@ -59,21 +59,6 @@ bool chinese(const QString& text) {
   return false;
 }
 
-// The visible controls of w that are not wholly inside `inside` (in inside's coordinates).
-QStringList outside(QWidget* w, QWidget* inside) {
-  QStringList out;
-  const QRect area = inside->rect();
-  for (QWidget* c : w->findChildren<QWidget*>()) {
-    if (!c->isVisible() || c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
-    if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
-        !qobject_cast<QLabel*>(c))
-      continue;
-    const QRect r(c->mapTo(inside, QPoint(0, 0)), c->size());
-    if (!area.contains(r)) out << c->objectName();
-  }
-  return out;
-}
-
 }  // namespace
 
 class TestWinDesktop : public QObject {
@@ -145,7 +130,8 @@ void TestWinDesktop::windowsFitA1024x768Desktop() {
   QVERIFY(w);
   QCoreApplication::processEvents();
   QWidget* viewport = shell.main->mdiArea()->viewport();
-  QVERIFY2(outside(w, viewport).isEmpty(), qPrintable(outside(w, viewport).join(',')));
+  const QStringList cut = testsupport::ControlsOutside(w, viewport);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(',')));
   QVERIFY(w->findChild<QPushButton*>("spSkinButton6")->isVisible());  // 返回
   QVERIFY(!shell.main->mdiArea()->horizontalScrollBar()->isVisible());
 
@@ -169,7 +155,7 @@ void TestWinDesktop::windowsFitA1024x768Desktop() {
     QCoreApplication::processEvents();
     const QSize size = editor->frameGeometry().size();
     if (size.width() > 1024 || size.height() > 768 - 30) qWarning("editor %dx%d", size.width(), size.height());
-    const QStringList cut = outside(editor, editor);
+    const QStringList cut = testsupport::ControlsOutside(editor, editor);
     if (!cut.isEmpty()) qWarning("cut off in the editor: %s", qPrintable(cut.join(',')));
     auto* number = editor->findChild<QLineEdit*>("Edit3");
     const bool numberShows = number->width() > number->fontMetrics().horizontalAdvance(number->text()) + 8;

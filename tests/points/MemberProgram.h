@@ -55,12 +55,13 @@ class Program {
         {"TFormjfdhcx", "s_jfdhcx"}, {"TFormkhjfcx", "N19"}, {"TFormygyjcx", "N8"}, {"TFormkhdhtj", "N11"},
         {"TFormxsckcx", "N15"},      {"TFormkccx", "N16"},   {"TFormckpd", "N17"},  {"TFormckdbcx", "N21"},
         {"TFormgsgl", "N24"},        {"TFormgsqx", "N25"},   {"TFormhkgl", "N26"},  {"TFormgscx", "N27"},
-        {"TFormhkcx", "N29"},        {"TFormftgl", "s_rccl"}};
+        {"TFormhkcx", "N29"},        {"TFormftgl", "s_rccl"}, {"TFormygcx", "N5"},  {"TFormspcx", "N6"}};
     if (className == "TFormxhtj") {
       // The navigation panel's own button: windows inside the main window have buttons of
       // that name too.
       mgestures::click(shell->main->findChild<QWidget*>("ExPanel1Body")->findChild<QPushButton*>("spSkinButton5"));
     } else {
+      if (!items.contains(className)) qFatal("no menu entry opens %s", qPrintable(className));
       QAction* item = shell->main->findChild<QAction*>(items.value(className));
       if (!item) qFatal("no menu entry opens %s", qPrintable(className));
       QMenu* menu = nullptr;

@@ -526,6 +526,9 @@ class StockWindowsTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* ui = static_cast<points::TFormxzdb*>(d)->ui();
+      fill(ui->Edit1, "C");
+      click(ui->BitBtn3);  // no source warehouse chosen yet: nothing is found
+      if (!ui->Edit2->text().isEmpty()) qFatal("goods taken without a source warehouse");
       fill(ui->cbckmc1->lineEdit(), "西库");
       fill(ui->Edit1, "C");  // pinyin initials: 茶杯 CB and 茶壶 CH, but only 茶杯 is stocked in 西库
       click(ui->BitBtn3);
@@ -541,7 +544,7 @@ class StockWindowsTest : public QObject {
     });
     click(child<QPushButton>(w, "spSkinButton1"));
     QCOMPARE(found, (QStringList{"G1", "茶杯", "个", "1"}));
-    QCOMPARE(recorder.texts(), QStringList{"调拨成功！"});
+    QCOMPARE(recorder.texts(), (QStringList{"没有查询到您需要的记录！", "调拨成功！"}));
     QCOMPARE(afterSave, (QStringList{"", "", "", "", "", "", platform::DateToText(QDate::currentDate())}));
     QCOMPARE(p_->stock("西库", "G1", "茶杯"), QString("2|4"));
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("11|22"));

@@ -199,6 +199,33 @@ class XhcpgmWindowTest : public QObject {
     QCOMPARE(w_->StatusPanelText(5), QString("40"));
   }
 
+  // Goods typed by hand into the code and name fields cost what their own goods row of the
+  // chosen warehouse says (0 without one), not the purchase price of the goods found before.
+  void typedGoodsCostTheirOwnPurchasePrice_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("goods row of the warehouse") << "A01" << "洗衣粉" << "A01|洗衣粉||2|10|20|8|16|4";
+    QTest::newRow("goods row without a price") << "C03" << "毛巾" << "C03|毛巾||2|10|20|0|0|20";
+    QTest::newRow("no goods row") << "Z99" << "新货" << "Z99|新货||2|10|20|0|0|20";
+  }
+  void typedGoodsCostTheirOwnPurchasePrice() {
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+    open();
+    addLine("xz", "1");  // 香皂 through the search: purchase price 2
+    mgestures::fill(ui()->Edit1, code);
+    mgestures::fill(ui()->Edit2, name);
+    mgestures::fill(ui()->Edit4, "2");
+    mgestures::fill(ui()->Edit5, "10");
+    mgestures::click(ui()->BitBtn4);
+    QCOMPARE(lines(), "B02|香皂|块|1|3.5|3.5|2|2|1.5;" + line);
+    // The goods found by the search keep the price the search gave them.
+    addLine("xz", "1");
+    QCOMPARE(lines().split(';').last(), QString("B02|香皂|块|1|3.5|3.5|2|2|1.5"));
+  }
+
   void deletingLines() {
     open();
     addLine("xz", "1");

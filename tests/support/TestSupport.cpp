@@ -4,7 +4,12 @@
 #include "core/Schema.h"
 #include "core/Settings.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -121,6 +126,25 @@ MessageRecorder::~MessageRecorder() { platform::Messages::SetResponder(nullptr);
 QStringList MessageRecorder::texts() const {
   QStringList out;
   for (const auto& m : messages_) out << m.text;
+  return out;
+}
+
+QStringList ControlsOutside(QWidget* w, QWidget* inside) {
+  QStringList out;
+  const QRect area = inside->rect();
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!c->isVisible() || c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+    if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
+        !qobject_cast<QLabel*>(c))
+      continue;
+    // The content of a scroll area may be larger than what it shows.
+    bool scrolled = false;
+    for (QWidget* a = c->parentWidget(); a && a != w && !scrolled; a = a->parentWidget())
+      scrolled = qobject_cast<QScrollArea*>(a) != nullptr;
+    if (scrolled) continue;
+    const QRect r(c->mapTo(inside, QPoint(0, 0)), c->size());
+    if (!area.contains(r)) out << c->objectName();
+  }
   return out;
 }
 

@@ -12,6 +12,8 @@
 #include "platform/Db.h"
 #include "platform/Messages.h"
 
+class QWidget;
+
 namespace testsupport {
 
 // ESTATE_TEST_ENGINE=postgresql selects PostgreSQL (the server named by ESTATE_TEST_PG_*).
@@ -84,5 +86,9 @@ class MessageRecorder {
   QList<platform::Message> messages_;
   std::deque<bool> answers_;
 };
+
+// The visible buttons, fields, boxes and labels of w that are not wholly inside `inside` (cut
+// off on the screen), by object name.
+QStringList ControlsOutside(QWidget* w, QWidget* inside);
 
 }  // namespace testsupport

@@ -147,7 +147,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   for (QMenu* menu : ui->MainMenu1->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
     menu->menuAction()->setObjectName(menu->objectName());
   for (const char* name : kSeparators)
-    if (QAction* a = findChild<QAction*>(name)) a->setSeparator(true);
+    if (QAction* a = findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) a->setSeparator(true);
 
   // Background: a soft gradient over the whole client area of the frame.
   QLinearGradient gradient(0, 0, 1, 1);
@@ -249,7 +249,7 @@ void TFormmain::buildPanelTitle() {
 
 void TFormmain::wireMenu() {
   for (const MenuFeature& f : kMenuFeatures) {
-    QAction* action = findChild<QAction*>(f.item);
+    QAction* action = findChild<QAction*>(f.item, Qt::FindDirectChildrenOnly);
     if (!action) continue;
     const QString className = f.className;
     switch (f.opening) {
@@ -274,7 +274,7 @@ void TFormmain::wireMenu() {
 }
 
 bool TFormmain::guardAllows(const char* guardItem) {
-  QAction* guard = findChild<QAction*>(guardItem);
+  QAction* guard = findChild<QAction*>(guardItem, Qt::FindDirectChildrenOnly);
   if (guard && guard->isEnabled()) return true;
   platform::Messages::Show(QStringLiteral("您没有此操作权限"));
   return false;
@@ -307,7 +307,7 @@ void TFormmain::wireNavigationPanel() {
 
 void TFormmain::ShowMemberSide() {
   for (const char* name : kMemberSideItems)
-    if (QAction* a = findChild<QAction*>(name)) a->setVisible(true);
+    if (QAction* a = findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) a->setVisible(true);
   for (QPushButton* b : {ui->spSkinButton5, ui->spSkinButton2, ui->spSkinButton3}) b->setVisible(true);
   // The settings the member side's windows read: points rates and warehouses.
   core::TFormqtcs::MemberSideGroupsShown = true;
@@ -321,7 +321,7 @@ QString TFormmain::FeatureCaption(const QString& className) {
   if (Formmain) {
     for (const MenuFeature& f : kMenuFeatures)
       if (className == QLatin1String(f.className))
-        if (QAction* a = Formmain->findChild<QAction*>(f.item)) return a->text();
+        if (QAction* a = Formmain->findChild<QAction*>(f.item, Qt::FindDirectChildrenOnly)) return a->text();
   }
   return className;
 }

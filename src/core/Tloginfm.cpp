@@ -185,7 +185,7 @@ void Tloginfm::finishCountedAttempt() {
   IsSuperUser = CurrentOperatorCode.trimmed().toUpper() == QLatin1String("ADMIN");
   if (!owner_) return;
   for (const char* name : {"N9", "N4", "n22"})
-    if (QAction* item = owner_->findChild<QAction*>(name)) item->setEnabled(true);
+    if (QAction* item = owner_->findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) item->setEnabled(true);
   if (QLabel* panel = owner_->findChild<QLabel*>("sb1_1")) panel->setText(CurrentOperatorCode);
   if (QLabel* panel = owner_->findChild<QLabel*>("sb1_3")) panel->setText(platform::DateToText(QDate::currentDate()));
 }

@@ -278,10 +278,11 @@ bool DatasetModel::extendBackward() {
   return n > 0;
 }
 
-void DatasetModel::placeAround(int pos, const ListRow& key) {
-  // The row at pos itself (when it still exists) and what lies around it.
-  const int above = std::min(pos, kPageRows / 4);
-  std::vector<ListRow> rows = query_->before(key, above);
+void DatasetModel::placeAround(int pos, const ListRow& key, int start) {
+  // The page [start, start + page) read around a known row inside it: the rows before it and,
+  // from the row itself (when it still exists), the rows after.
+  start = std::clamp(start, std::max(0, pos - kPageRows + 1), pos);
+  std::vector<ListRow> rows = query_->before(key, pos - start);
   std::vector<ListRow> rest = query_->after(key, kPageRows - static_cast<int>(rows.size()), 0, true);
   const int first = pos - static_cast<int>(rows.size());
   for (auto& r : rest) rows.push_back(std::move(r));
@@ -300,7 +301,7 @@ void DatasetModel::jumpTo(int row) {
   auto inside = marks_.lower_bound(start);
   if (inside != marks_.end() && inside->first < start + n) {
     const ListRow key = inside->second;
-    placeAround(inside->first, key);
+    placeAround(inside->first, key, start);
     return;
   }
   // Otherwise skip from the nearest known row: the list's start or end, or a remembered one.
@@ -360,7 +361,9 @@ void DatasetModel::makeResident(int row) {
     while (!isResident(row) && extendBackward()) {
     }
   }
-  if (!isResident(row) && row < total_) jumpTo(row);
+  // The list turned out shorter than counted: the row no longer exists.
+  if (wantedTotal_ >= 0 && row >= wantedTotal_) return;
+  if (!isResident(row)) jumpTo(row);
 }
 
 bool DatasetModel::ensureRow(int row) {
@@ -374,6 +377,8 @@ bool DatasetModel::ensureRow(int row) {
     return isResident(row);
   }
   makeResident(row);
+  // Outside of drawing a count found stale is corrected at once.
+  applyTotal();
   return isResident(row);
 }
 
@@ -440,7 +445,7 @@ int DatasetModel::locate(const QString& field, const QVariant& value, int option
         const ListRow key = query_->keyOf(r);
         const int pos = std::min(query_->countBefore(key), std::max(0, total_ - 1));
         marks_[pos] = key;
-        if (!isResident(pos)) placeAround(pos, key);
+        if (!isResident(pos)) placeAround(pos, key, pos - kPageRows / 4);
         return pos;
       }
     }

@@ -110,7 +110,7 @@ class DatasetModel : public QAbstractTableModel {
   bool extendForward();
   bool extendBackward();
   void jumpTo(int row);
-  void placeAround(int pos, const ListRow& key);
+  void placeAround(int pos, const ListRow& key, int start);
   void replaceWindow(int first, std::vector<ListRow> rows);
   void remember(int first, const std::vector<ListRow>& rows);
   void trimFront();

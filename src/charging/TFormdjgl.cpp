@@ -24,6 +24,7 @@
 #include "platform/ListQuery.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Sql.h"
 #include "platform/Text.h"
 #include "ui_TFormdjgl.h"
 
@@ -306,7 +307,8 @@ void TFormdjgl::RunQuery() {
     params.insert(name, value);
   };
   if (!ui->Edit1->text().isEmpty()) {
-    conditions << "(hh like :hh or hm like :hm)";
+    const platform::Engine engine = dbhouse->adoacccon.engine();
+    conditions << "(" + platform::PrefixMatch(engine, "hh", "hh") + " or " + platform::PrefixMatch(engine, "hm", "hm") + ")";
     params.insert("hh", ui->Edit1->text() + "%");
     params.insert("hm", ui->Edit1->text() + "%");
   }

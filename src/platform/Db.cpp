@@ -6,6 +6,19 @@
 
 namespace platform {
 
+namespace {
+// SQLite keeps recently read pages in a cache of its own (the default is 2 MB) and reads the
+// file through a memory map: lists over a large database stay in memory between pages and
+// queries, and pages read through the map are shared with the system's file cache instead of
+// being copied.
+void SetSqliteCaches(QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.exec("PRAGMA cache_size=-32768");   // KiB: 32 MB
+  q.exec("PRAGMA mmap_size=1073741824");  // 1 GB of the file mapped
+  q.exec("PRAGMA temp_store=MEMORY");   // kept lists and sorts stay out of temporary files
+}
+}  // namespace
+
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 Connection::Connection(QString name) : name_(std::move(name)) {}
@@ -66,6 +79,7 @@ void Connection::open(const ConnectionParams& params) {
     q.exec("PRAGMA journal_mode=WAL");
     q.exec("PRAGMA synchronous=NORMAL");
     q.exec("PRAGMA foreign_keys=OFF");
+    SetSqliteCaches(db);
   } else {
     QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QPSQL", name_);
     db.setHostName(params.host);
@@ -124,6 +138,16 @@ void Transaction::rollback() {
   if (outermost_ && connection_.isOpen()) {
     connection_.quiesce();
     connection_.database().rollback();
+  }
+}
+
+void RefreshStatistics(Connection& connection) {
+  if (connection.engine() == Engine::SQLite) {
+    // A sampled analysis: quick on millions of rows and as good for choosing indexes.
+    connection.exec("PRAGMA analysis_limit=1000");
+    connection.exec("ANALYZE");
+  } else {
+    connection.exec("ANALYZE");
   }
 }
 

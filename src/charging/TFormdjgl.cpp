@@ -307,8 +307,8 @@ void TFormdjgl::RunQuery() {
     params.insert(name, value);
   };
   if (!ui->Edit1->text().isEmpty()) {
-    const platform::Engine engine = dbhouse->adoacccon.engine();
-    conditions << "(" + platform::PrefixMatch(engine, "hh", "hh") + " or " + platform::PrefixMatch(engine, "hm", "hm") + ")";
+    // "(hh like :hh or hm like :hm)", in the form each engine answers from its indexes.
+    conditions << platform::PrefixMatchAny(dbhouse->adoacccon.engine(), "d_djb", "iid", {{"hh", "hh"}, {"hm", "hm"}});
     params.insert("hh", ui->Edit1->text() + "%");
     params.insert("hm", ui->Edit1->text() + "%");
   }

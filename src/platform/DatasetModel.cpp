@@ -167,7 +167,7 @@ void DatasetModel::reload() {
     takeLayout();
     const int n = static_cast<int>(page.size());
     if (query_->mode() == ListQuery::Mode::Whole || n < kPageRows) total_ = n;
-    else total_ = query_->count();
+    else total_ = query_->knownCount() >= 0 ? query_->knownCount() : query_->count();
     remember(0, page);
     for (auto& r : page) rows_.push_back(std::move(r));
   } catch (...) {

@@ -318,9 +318,83 @@ int ListQuery::scalarCount(const QString& sql, const QHash<QString, QVariant>& e
   return n;
 }
 
-std::vector<ListRow> ListQuery::readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip) {
+void ListQuery::planOrderIndex() {
+  planned_ = true;
+  if (connection_.engine() != Engine::SQLite || mode_ != Mode::Keyset) return;
+  // One table, no grouping: "select ... from t [where ...]".
+  static const QRegularExpression single(R"(^\s*select\s.+?\sfrom\s+([A-Za-z_][A-Za-z0-9_]*)\s*(?:where\b.*)?$)",
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+  const auto m = single.match(inner_);
+  if (!m.hasMatch()) return;
+  for (const Word& w : topLevelWords(inner_))
+    if (w.text == "join" || w.text == "group" || w.text == "having" || w.text == "union" || w.text == "intersect" ||
+        w.text == "except" || w.text == "distinct")
+      return;
+  for (const OrderKey& k : keys_)
+    if (k.nulls != 0) return;
+  const QString table = m.captured(1);
+  auto column = [&](const QString& sql, const QString& param, const QString& value) {
+    Dataset q(connection_, "list-plan");
+    q.SetSQL(sql);
+    q.SetParam(param, value);
+    q.Open();
+    QList<ListRow> rows;
+    for (; !q.Eof(); q.Next()) {
+      ListRow r;
+      for (int c = 0; c < q.FieldNames().size(); ++c) r << q.FieldAt(c).Value();
+      rows << r;
+    }
+    q.Close();
+    return rows;
+  };
+  // The row id (an "integer primary key" column) ends every index.
+  QString rowid;
+  const QList<ListRow> pk = column("select name, type from pragma_table_info(:t) where pk > 0", "t", table);
+  if (pk.size() == 1 && pk[0][1].toString().compare("integer", Qt::CaseInsensitive) == 0) rowid = pk[0][0].toString();
+  for (const ListRow& index : column("select name from pragma_index_list(:t) where partial = 0", "t", table)) {
+    const QString name = index[0].toString();
+    QList<QPair<QString, bool>> cols;  // key columns and their direction
+    for (const ListRow& c : column("select name, \"desc\" from pragma_index_xinfo(:i) where key = 1 order by seqno", "i",
+                                   name))
+      cols << QPair<QString, bool>{c[0].toString().toLower(), c[1].toInt() != 0};
+    // The keys, in order and all in the index's direction or all against it.
+    int matched = 0;
+    int reversed = -1;
+    bool ok = true;
+    for (int i = 0; i < keys_.size() && ok; ++i) {
+      bool against;
+      if (i < cols.size() && cols[i].first == keys_[i].column) {
+        against = keys_[i].descending != cols[i].second;
+      } else if (i == keys_.size() - 1 && i == cols.size() && keys_[i].column == rowid.toLower()) {
+        against = keys_[i].descending;
+      } else {
+        ok = false;
+        break;
+      }
+      if (reversed < 0) reversed = against ? 1 : 0;
+      ok = (reversed == 1) == against;
+      ++matched;
+    }
+    if (!ok || matched != keys_.size()) continue;
+    orderedInner_ = inner_.left(m.capturedEnd(1)) + " indexed by " + name + inner_.mid(m.capturedEnd(1));
+    const QList<ListRow> stat = column("select stat from sqlite_stat1 where idx = :i", "i", name);
+    tableRows_ = stat.isEmpty() ? 0 : stat[0][0].toString().section(' ', 0, 0).toDouble();
+    if (tableRows_ <= 0) tableRows_ = scalarCount("select count(*) from " + table, {});
+    return;
+  }
+}
+
+bool ListQuery::useOrderIndex(int n) {
+  if (!planned_) planOrderIndex();
+  if (orderedInner_.isEmpty()) return false;
+  if (count_ < 0) count();
+  return double(count_) * count_ > double(n) * tableRows_;
+}
+
+std::vector<ListRow> ListQuery::readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging) {
   std::vector<ListRow> out;
-  const QString from = "select * from (" + inner_ + "\n) as listed";
+  const QString from = "select * from (" + (paging && useOrderIndex(n) ? orderedInner_ : inner_) + "\n) as listed";
   for (const Piece& p : pieces) {
     if (static_cast<int>(out.size()) >= n) break;
     const int want = n - static_cast<int>(out.size());
@@ -381,8 +455,9 @@ std::vector<ListRow> ListQuery::page(int offset, int n) {
 }
 
 int ListQuery::count() {
-  if (mode_ == Mode::Whole) return static_cast<int>(read(full_, {}).size());
-  return scalarCount("select count(*) from (" + (mode_ == Mode::Keyset ? inner_ : full_) + "\n) as counted", {});
+  if (mode_ == Mode::Whole) count_ = static_cast<int>(read(full_, {}).size());
+  else count_ = scalarCount("select count(*) from (" + (mode_ == Mode::Keyset ? inner_ : full_) + "\n) as counted", {});
+  return count_;
 }
 
 int ListQuery::countBefore(const ListRow& key) {
@@ -424,7 +499,7 @@ std::vector<ListRow> ListQuery::search(int field, const QString& text, bool part
     p.where = p.where.isEmpty() ? cond.where : "(" + p.where + ") and " + cond.where;
     p.params.insert(cond.params);
   }
-  return readPieces(pieces, false, n, 0);
+  return readPieces(pieces, false, n, 0, false);
 }
 
 // ---------------------------------------------------------------- ListReader

@@ -80,8 +80,9 @@ class ListQuery {
   // Offset mode: n rows from position offset.
   std::vector<ListRow> page(int offset, int n);
 
-  // Rows of the statement, counted by the database.
+  // Rows of the statement, counted by the database; the last count (-1 when none yet).
   int count();
+  int knownCount() const { return count_; }
   // Keyset mode: how many rows sort before the row with these key values.
   int countBefore(const ListRow& key);
 
@@ -98,7 +99,13 @@ class ListQuery {
   bool nullsFirst(const OrderKey& key, bool reversed) const;
   QString orderClause(bool reversed) const;
   QList<Piece> piecesAfter(const ListRow& key, bool reversed, bool inclusive) const;
-  std::vector<ListRow> readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip);
+  std::vector<ListRow> readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging = true);
+  // SQLite plans a range of any other index before the index that holds the list's order (it
+  // keeps no statistics of value ranges), and then sorts the whole range for every page. For a
+  // long list the pages name that index: a page of n rows then reads about n * table / list
+  // rows instead of the whole list.
+  void planOrderIndex();
+  bool useOrderIndex(int n);
   std::vector<ListRow> read(const QString& sql, const QHash<QString, QVariant>& extra);
   int scalarCount(const QString& sql, const QHash<QString, QVariant>& extra);
   void resolveKeyFields();
@@ -113,6 +120,10 @@ class ListQuery {
   QString uniqueKey_;
   std::unique_ptr<Dataset> reader_;
   bool layoutKnown_ = false;
+  int count_ = -1;
+  bool planned_ = false;
+  QString orderedInner_;  // inner_ naming the index of the list's order
+  double tableRows_ = 0;
 };
 
 // Reads a whole list once, in its order, a page at a time, holding one page: exports and

@@ -242,7 +242,9 @@ struct Alternative {
 };
 QList<Alternative> Alternatives(platform::Engine engine) {
   if (engine == platform::Engine::SQLite)
-    return {{{}, {}, {}, {}}, {{}, "from d_djb ", "from d_djb not indexed ", {}}};
+    return {{{}, {}, {}, {}},
+            {{}, "from d_djb ", "from d_djb not indexed ", {}},
+            {{}, "from d_djb ", "from d_djb indexed by ix_d_djb_xh_nf ", {}}};
   return {{{}, {}, {}, {}},
           {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
            {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
@@ -329,13 +331,26 @@ QJsonObject MeasureQuery(const QString& which) {
   r["done_ms"] = total;
   r["listed"] = core::dbhouse->qdjcx.RecordCount();
   r["sum"] = w->StatusPanelText(1);
-  // The engine's best plan for the same result: the list statement's first page and the sum.
+  // The engine's best plan for the same result: the tick reset, the list statement's first page
+  // and the sum (with the count) as the window ran them.
   platform::Connection& c = core::dbhouse->adoacccon;
+  QElapsedTimer reset;
+  reset.start();
+  {
+    platform::Dataset q(c, "raw-reset");
+    q.SetSQL("update d_djb set sfxz= :t0 where drq>= :rq0 and drq<= :rq1 and sfxz= :t1");
+    q.SetParam("t0", false);
+    q.SetParam("t1", true);
+    q.SetParam("rq0", QDate::fromString(w->findChild<QLineEdit*>("Edit2")->text(), "yyyy-MM-dd"));
+    q.SetParam("rq1", QDate::fromString(w->findChild<QLineEdit*>("Edit3")->text(), "yyyy-MM-dd"));
+    q.ExecSQL();
+  }
+  const double resetMs = ms(reset.nsecsElapsed());
   const double list = BestPlanMs(c, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement(),
                                  platform::DatasetModel::kPageRows);
   // The sum statement as the window ran it (its parameters are still bound to qsum).
   const double sum = BestPlanMs(c, core::dbhouse->qsum, core::dbhouse->qsum.lastStatement(), -1);
-  r["raw_ms"] = list + sum;
+  r["raw_ms"] = resetMs + list + sum;
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return r;

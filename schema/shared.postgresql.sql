@@ -385,9 +385,10 @@ CREATE INDEX ix_d_khmcb_hm ON d_khmcb (hm);
 CREATE INDEX ix_d_khmcb_pyzjh ON d_khmcb (pyzjh);
 CREATE INDEX ix_d_khmcb_xqmc_dmc ON d_khmcb (xqmc, dmc);
 CREATE INDEX ix_d_djb_hh_iid ON d_djb (hh, iid);
--- the date ranges carry the amount: the sum over a range is read from the index alone
-CREATE INDEX ix_d_djb_drq ON d_djb (drq, zje);
-CREATE INDEX ix_d_djb_sfrq ON d_djb (sfrq, zje);
+-- the date ranges carry the amount and the audit state: the sum over a range and the list's
+-- documents kept for the bulk actions are read from the index alone
+CREATE INDEX ix_d_djb_drq ON d_djb (drq, zje, shf);
+CREATE INDEX ix_d_djb_sfrq ON d_djb (sfrq, zje, shf);
 CREATE INDEX ix_d_djb_xqmc_nf_yf ON d_djb (xqmc, nf, yf);
 CREATE INDEX ix_d_djb_xh_nf ON d_djb (xh, nf, iid);
 CREATE INDEX ix_d_djb_czy ON d_djb (czy);

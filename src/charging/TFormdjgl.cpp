@@ -336,7 +336,8 @@ void TFormdjgl::RunQuery() {
   sum.Close();
   sum.ClearSQL();
   list.AddSQL("select * from d_djb ");
-  sum.AddSQL("select sum(zje) as expr1001 from d_djb ");
+  // The sum also counts the documents: the grid's length comes from the same read.
+  sum.AddSQL("select sum(zje) as expr1001, count(*) as expr1002 from d_djb ");
   for (const QString& line : where_) {
     list.AddSQL(line);
     sum.AddSQL(line);
@@ -347,10 +348,11 @@ void TFormdjgl::RunQuery() {
     list.SetParam(it.key(), it.value());
     sum.SetParam(it.key(), it.value());
   }
-  list.Open();
   sum.Open();
   ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
   sum.Close();
+  list.Open();
   // The first rows and the sum are on screen before the listed documents are kept.
   ui->dbgrid3->viewport()->repaint();
   ui->sb1->repaint();
@@ -358,7 +360,9 @@ void TFormdjgl::RunQuery() {
 }
 
 void TFormdjgl::KeepListed() {
-  QStringList select{"select iid, djh, shf, sfxz from d_djb "};
+  // The ticks as listed are those of the query's reset (none in its range); ticks set in the
+  // grid since are kept apart (KeepOwnTicks).
+  QStringList select{"select iid, shf from d_djb "};
   select += where_;
   core::KeepRows(dbhouse->qup, "djgl_listed", select, whereParams_);
 }
@@ -383,13 +387,12 @@ void TFormdjgl::KeepOwnTicks() {
 }
 
 QString TFormdjgl::SelectionJoins(Scope scope) const {
-  return scope == Scope::Ticked ? " from djgl_listed l left join djgl_ticked t on t.iid = l.iid "
-                                : " from djgl_listed l ";
+  return " from djgl_listed l join d_djb d on d.iid = l.iid " +
+         QString(scope == Scope::Ticked ? " join djgl_ticked t on t.iid = l.iid " : "");
 }
 
 QString TFormdjgl::SelectionWhere(Scope scope) const {
-  // A tick set or cleared in the grid since the query counts; otherwise the tick as listed.
-  return scope == Scope::Ticked ? " where l.shf= :was and coalesce(t.sfxz, l.sfxz)= :ticked " : " where l.shf= :was ";
+  return scope == Scope::Ticked ? " where l.shf= :was and t.sfxz= :ticked " : " where l.shf= :was ";
 }
 
 int TFormdjgl::UpdateListed(Scope scope, const QString& was, bool onlyUnaudited, const QString& headerSet,
@@ -400,10 +403,10 @@ int TFormdjgl::UpdateListed(Scope scope, const QString& was, bool onlyUnaudited,
     QHash<QString, QVariant> p{{"was", was}, {"ticked", true}};
     if (scope == Scope::Ticked) KeepOwnTicks();
     core::LockRowsInKeyOrder(qup, "d_djb", "iid", "select l.iid " + SelectionJoins(scope) + SelectionWhere(scope), p);
-    QStringList acting{"select l.iid, l.djh " + SelectionJoins(scope) + SelectionWhere(scope)};
+    QStringList acting{"select l.iid, d.djh " + SelectionJoins(scope) + SelectionWhere(scope)};
     if (onlyUnaudited) {
       // A document audited since the query is frozen: it keeps its state.
-      acting << " and l.iid in (select iid from d_djb where shf= :unaudited) ";
+      acting << " and d.shf= :unaudited ";
       p.insert("unaudited", QString("否"));
     }
     core::KeepRows(qup, "djgl_acting", acting, p);
@@ -638,8 +641,7 @@ void TFormdjgl::PrintListed(ChargeVariant variant) {
     const Scope scope = core::PrintTickedOnly ? Scope::Ticked : Scope::Listed;
     if (scope == Scope::Ticked) KeepOwnTicks();
     // The documents the query listed unaudited (and still are), in the list's order.
-    const QString from = SelectionJoins(scope) + " join d_djb d on d.iid = l.iid " + SelectionWhere(scope) +
-                         " and d.shf= :was ";
+    const QString from = SelectionJoins(scope) + SelectionWhere(scope) + " and d.shf= :was ";
     const QHash<QString, QVariant> params{{"was", QString("否")}, {"ticked", true}};
     platform::Dataset& qcx = dbhouse->qcx;
     qcx.Close();

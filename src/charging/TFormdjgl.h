@@ -56,13 +56,13 @@ class TFormdjgl : public QWidget {
 
   bool ListHasRows() const;
   void PostPendingTick();
-  // Keeps the keys, audit states and ticks of the documents the query listed on the server
+  // Keeps the keys and audit states of the documents the query listed on the server
   // (djgl_listed), for the "all listed" and ticked entries.
   void KeepListed();
   // The ticks set in the grid since the query (djgl_ticked), for the ticked entries.
   void KeepOwnTicks();
-  // The listed documents an entry covers, over the kept rows "l": the joins and the condition
-  // (parameters :was, the audit state the query showed, and :ticked).
+  // The listed documents an entry covers, over the kept rows "l" and their documents "d": the
+  // joins and the condition (parameters :was, the audit state the query showed, and :ticked).
   QString SelectionJoins(Scope scope) const;
   QString SelectionWhere(Scope scope) const;
   // One transaction over the documents an entry covers, written in iid order: the header

@@ -155,13 +155,17 @@ void DatasetModel::reload() {
   failed_ = false;
   try {
     std::vector<ListRow> page;
+    const int expected = expectedCount_;
+    expectedCount_ = -1;
     makeQuery(true);
+    query_->setKnownCount(expected);
     try {
       page = query_->first(kPageRows);
     } catch (const DbError&) {
       if (query_->mode() != ListQuery::Mode::Keyset) throw;
       // An order by key that is no output column: the list is read by offset instead.
       makeQuery(false);
+      query_->setKnownCount(expected);
       page = query_->first(kPageRows);
     }
     takeLayout();

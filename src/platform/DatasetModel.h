@@ -84,6 +84,10 @@ class DatasetModel : public QAbstractTableModel {
   bool keysetPaging() const;
   Statement statement() const;
 
+  // The number of rows the next opening of the dataset will list, when the caller has just
+  // counted them with the same conditions (saves counting them twice).
+  void ExpectCount(int rows) { expectedCount_ = rows; }
+
   // The first row in list order whose field matches (Dataset::Locate's options), found by the
   // database: its position, -1 when no row matches, -2 when the list cannot be searched this way.
   int locate(const QString& field, const QVariant& value, int options);
@@ -132,6 +136,7 @@ class DatasetModel : public QAbstractTableModel {
   int total_ = 0;
   int wantedTotal_ = -1;      // a count found to be stale, applied outside of painting
   std::map<int, ListRow> marks_;  // positions whose key values are known
+  int expectedCount_ = -1;
   bool deferred_ = false;
   bool failed_ = false;
   QHash<QString, QPair<QVariant, bool>> checkEdits_;

@@ -83,6 +83,7 @@ class ListQuery {
   // Rows of the statement, counted by the database; the last count (-1 when none yet).
   int count();
   int knownCount() const { return count_; }
+  void setKnownCount(int rows) { count_ = rows; }
   // Keyset mode: how many rows sort before the row with these key values.
   int countBefore(const ListRow& key);
 

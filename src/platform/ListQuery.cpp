@@ -1,6 +1,7 @@
 #include "platform/ListQuery.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "platform/DatasetModel.h"
@@ -334,6 +335,30 @@ void ListQuery::planOrderIndex() {
   for (const OrderKey& k : keys_)
     if (k.nulls != 0) return;
   const QString table = m.captured(1);
+  // The indexes of a table are looked up once per connection.
+  struct Plan {
+    QString index;
+    double rows = 0;
+  };
+  static QHash<QString, Plan> plans;
+  QStringList keyText;
+  for (const OrderKey& k : keys_) keyText << k.column + (k.descending ? " desc" : "");
+  const QString cacheKey = QString("%1/%2/%3/%4").arg(connection_.name()).arg(connection_.generation()).arg(
+      table.toLower(), keyText.join(','));
+  auto place = [&](const Plan& plan) {
+    if (plan.index.isEmpty()) return;
+    orderedInner_ = inner_.left(m.capturedEnd(1)) + " indexed by " + plan.index + inner_.mid(m.capturedEnd(1));
+    tableRows_ = plan.rows;
+  };
+  if (auto cached = plans.constFind(cacheKey); cached != plans.constEnd()) {
+    place(*cached);
+    return;
+  }
+  Plan plan;
+  auto remember = qScopeGuard([&] {
+    plans.insert(cacheKey, plan);
+    place(plan);
+  });
   auto column = [&](const QString& sql, const QString& param, const QString& value) {
     Dataset q(connection_, "list-plan");
     q.SetSQL(sql);
@@ -377,18 +402,21 @@ void ListQuery::planOrderIndex() {
       ++matched;
     }
     if (!ok || matched != keys_.size()) continue;
-    orderedInner_ = inner_.left(m.capturedEnd(1)) + " indexed by " + name + inner_.mid(m.capturedEnd(1));
+    plan.index = name;
     const QList<ListRow> stat = column("select stat from sqlite_stat1 where idx = :i", "i", name);
-    tableRows_ = stat.isEmpty() ? 0 : stat[0][0].toString().section(' ', 0, 0).toDouble();
-    if (tableRows_ <= 0) tableRows_ = scalarCount("select count(*) from " + table, {});
+    plan.rows = stat.isEmpty() ? 0 : stat[0][0].toString().section(' ', 0, 0).toDouble();
+    if (plan.rows <= 0) plan.rows = scalarCount("select count(*) from " + table, {});
     return;
   }
 }
 
 bool ListQuery::useOrderIndex(int n) {
+  if (connection_.engine() != Engine::SQLite || mode_ != Mode::Keyset) return false;
+  if (count_ < 0) count();
+  // A page of a list shorter than a few pages is read quickest by the planner's own choice.
+  if (count_ <= 4 * n) return false;
   if (!planned_) planOrderIndex();
   if (orderedInner_.isEmpty()) return false;
-  if (count_ < 0) count();
   return double(count_) * count_ > double(n) * tableRows_;
 }
 

@@ -110,6 +110,13 @@ class MemorySampler {
   std::thread thread_;
 };
 
+MemorySampler* g_memory = nullptr;
+// The peaks of the window's own work, taken before the raw engine reads in the same process.
+void NotePeaks(QJsonObject& r) {
+  r["peak_anon_mb"] = g_memory->peakAnonMb();
+  r["peak_rss_mb"] = MemorySampler::peakResidentMb();
+}
+
 // ---------------------------------------------------------------- the database, built once
 
 void Fill(platform::Connection& c) {
@@ -331,6 +338,7 @@ QJsonObject MeasureQuery(const QString& which) {
   r["done_ms"] = total;
   r["listed"] = core::dbhouse->qdjcx.RecordCount();
   r["sum"] = w->StatusPanelText(1);
+  NotePeaks(r);
   // The engine's best plan for the same result: the tick reset, the list statement's first page
   // and the sum (with the count) as the window ran them.
   platform::Connection& c = core::dbhouse->adoacccon;
@@ -386,6 +394,7 @@ QJsonObject MeasureScroll() {
   r["rows"] = total;
   r["ms"] = elapsed;
   r["held"] = maxHeld;
+  NotePeaks(r);
   t.restart();
   const qint64 raw = RawRead(core::dbhouse->adoacccon, list, list.lastStatement());
   r["raw_ms"] = ms(t.nsecsElapsed());
@@ -410,6 +419,7 @@ QJsonObject MeasureExport(bool xlsx, const QString& path) {
   r["rows"] = core::dbhouse->qdjcx.RecordCount();
   r["ms"] = elapsed;
   r["bytes"] = QFileInfo(path).size();
+  NotePeaks(r);
   t.restart();
   RawRead(core::dbhouse->adoacccon, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement());
   r["raw_ms"] = ms(t.nsecsElapsed());
@@ -444,6 +454,7 @@ QJsonObject MeasurePrint(const QString& pdf) {
   r["ms"] = elapsed;
   r["documents"] = core::dbhouse->qdjcx.RecordCount();
   r["bytes"] = QFileInfo(pdf).size();
+  NotePeaks(r);
   t.restart();
   RawRead(core::dbhouse->adoacccon, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement());
   r["raw_ms"] = ms(t.nsecsElapsed());
@@ -455,6 +466,7 @@ QJsonObject MeasurePrint(const QString& pdf) {
 
 int Child(const QString& measure, platform::Engine engine) {
   MemorySampler memory;
+  g_memory = &memory;
   QJsonObject r;
   {
     Program program(engine);
@@ -466,8 +478,6 @@ int Child(const QString& measure, platform::Engine engine) {
     else if (measure == "print") r = MeasurePrint(folder + "/receipts.pdf");
     else qFatal("unknown measure %s", qPrintable(measure));
   }
-  r["peak_anon_mb"] = memory.peakAnonMb();
-  r["peak_rss_mb"] = MemorySampler::peakResidentMb();
   std::printf("RESULT %s\n", QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
   std::fflush(stdout);
   return 0;

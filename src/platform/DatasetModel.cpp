@@ -153,6 +153,7 @@ void DatasetModel::reload() {
   total_ = 0;
   wantedTotal_ = -1;
   failed_ = false;
+  run_ = 0;
   try {
     std::vector<ListRow> page;
     const int expected = expectedCount_;
@@ -244,23 +245,29 @@ void DatasetModel::replaceWindow(int first, std::vector<ListRow> rows) {
   for (auto& r : rows) rows_.push_back(std::move(r));
 }
 
+int DatasetModel::nextPageSize(int direction) {
+  run_ = (run_ * direction > 0) ? run_ + direction : direction;
+  return std::min(kLongPageRows, kPageRows * std::abs(run_));
+}
+
 bool DatasetModel::extendForward() {
   if (!query_ || query_->mode() == ListQuery::Mode::Whole || rows_.empty()) return false;
   const int end = first_ + static_cast<int>(rows_.size());
-  std::vector<ListRow> page = keysetPaging() ? query_->after(query_->keyOf(rows_.back()), kPageRows)
-                                             : query_->page(end, kPageRows);
+  const int size = nextPageSize(1);
+  std::vector<ListRow> page = keysetPaging() ? query_->after(query_->keyOf(rows_.back()), size)
+                                             : query_->page(end, size);
   const int n = static_cast<int>(page.size());
   remember(end, page);
   for (auto& r : page) rows_.push_back(std::move(r));
   // The list ends where a page comes back short: it may have lost or gained rows since counted.
-  if (n < kPageRows || end + n > total_) correctTotal(n < kPageRows ? end + n : std::max(total_, end + n));
+  if (n < size || end + n > total_) correctTotal(n < size ? end + n : std::max(total_, end + n));
   trimFront();
   return n > 0;
 }
 
 bool DatasetModel::extendBackward() {
   if (!query_ || query_->mode() == ListQuery::Mode::Whole || rows_.empty() || first_ == 0) return false;
-  const int want = std::min(first_, kPageRows);
+  const int want = std::min(first_, nextPageSize(-1));
   std::vector<ListRow> page;
   if (keysetPaging()) page = query_->before(query_->keyOf(rows_.front()), want);
   else page = query_->page(first_ - want, want);
@@ -294,6 +301,7 @@ void DatasetModel::placeAround(int pos, const ListRow& key, int start) {
 }
 
 void DatasetModel::jumpTo(int row) {
+  run_ = 0;
   const int n = kPageRows;
   const int start = std::clamp(row - n / 4, 0, std::max(0, total_ - n));
   if (!keysetPaging()) {

@@ -38,9 +38,13 @@ class DatasetModel : public QAbstractTableModel {
   };
 
   // A page is a screenful or two; the window holds a few pages around what is shown, so a
-  // list costs the same memory at any length (about 2.5 KB a row of a charge document).
+  // list costs the same memory at any length (about 2.5 KB a row of a charge document, some
+  // 5 MB for the whole window).
   static constexpr int kPageRows = 200;
-  static constexpr int kWindowPages = 5;
+  static constexpr int kWindowPages = 10;
+  // Reading on in one direction takes larger pages, up to this size (fewer statements for a
+  // list read through; the window still holds two of them).
+  static constexpr int kLongPageRows = 1000;
 
   explicit DatasetModel(Dataset* dataset);
   ~DatasetModel() override;
@@ -111,6 +115,7 @@ class DatasetModel : public QAbstractTableModel {
   void takeLayout();
   bool isResident(int row) const { return row >= first_ && row < first_ + static_cast<int>(rows_.size()); }
   void makeResident(int row);
+  int nextPageSize(int direction);
   bool extendForward();
   bool extendBackward();
   void jumpTo(int row);
@@ -137,6 +142,7 @@ class DatasetModel : public QAbstractTableModel {
   int wantedTotal_ = -1;      // a count found to be stale, applied outside of painting
   std::map<int, ListRow> marks_;  // positions whose key values are known
   int expectedCount_ = -1;
+  int run_ = 0;  // pages read on in the same direction in a row
   bool deferred_ = false;
   bool failed_ = false;
   QHash<QString, QPair<QVariant, bool>> checkEdits_;

@@ -10,12 +10,12 @@ namespace {
 // SQLite keeps recently read pages in a cache of its own (the default is 2 MB) and reads the
 // file through a memory map: lists over a large database stay in memory between pages and
 // queries, and pages read through the map are shared with the system's file cache instead of
-// being copied.
+// being copied. (Sorts and temporary tables stay in temporary files beyond the cache, so a
+// sort of a million rows does not take the memory of a million rows.)
 void SetSqliteCaches(QSqlDatabase& db) {
   QSqlQuery q(db);
-  q.exec("PRAGMA cache_size=-32768");   // KiB: 32 MB
+  q.exec("PRAGMA cache_size=-32768");     // KiB: 32 MB
   q.exec("PRAGMA mmap_size=1073741824");  // 1 GB of the file mapped
-  q.exec("PRAGMA temp_store=MEMORY");   // kept lists and sorts stay out of temporary files
 }
 }  // namespace
 

@@ -278,10 +278,30 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
       QStringList t = prefix(i, tail);
       t << keys_[i].column + " is null";
       tail.where = t.join(" and ");
+      tail.firstKeyNull = i == 0;
       pieces << tail;
     }
   }
-  return pieces;
+  // With the first key's value known, every piece but the rows whose first key is NULL lies in
+  // one range of the first key ("k1 >= b1"): one statement reads them all in order, from that
+  // range of the order's index.
+  if (key.isEmpty() || key[0].isNull() || !key[0].isValid() || pieces.size() < 2) return pieces;
+  Piece range;
+  QStringList alternatives;
+  QList<Piece> rest;
+  for (const Piece& p : pieces) {
+    if (p.firstKeyNull) {
+      rest << p;
+      continue;
+    }
+    alternatives << "(" + p.where + ")";
+    range.params.insert(p.params);
+  }
+  range.params.insert(name(0), key[0]);
+  const bool desc = keys_[0].descending != reversed;
+  range.where = keys_[0].column + (desc ? "<= :" : ">= :") + name(0) + " and (" + alternatives.join(" or ") + ")";
+  rest.prepend(range);
+  return rest;
 }
 
 std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra) {
@@ -300,7 +320,8 @@ std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QV
   std::vector<ListRow> rows;
   while (!r.Eof()) {
     ListRow row(cols);
-    for (int c = 0; c < cols; ++c) row[c] = r.FieldAt(c).Value();
+    QVariant* cells = row.data();
+    for (int c = 0; c < cols; ++c) cells[c] = r.FieldAt(c).Value();
     rows.push_back(std::move(row));
     r.Next();
   }

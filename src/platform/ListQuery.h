@@ -95,6 +95,7 @@ class ListQuery {
   struct Piece {
     QString where;
     QHash<QString, QVariant> params;
+    bool firstKeyNull = false;  // the rows whose first key is NULL, after all others
   };
   void analyse(const QString& text, const QList<SortKey>& sortKeys, const QString& uniqueKey, bool allowKeyset);
   bool nullsFirst(const OrderKey& key, bool reversed) const;

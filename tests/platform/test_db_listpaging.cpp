@@ -21,7 +21,7 @@ using platform::DatasetModel;
 
 namespace {
 
-constexpr int kRows = 3000;
+constexpr int kRows = 6000;
 constexpr int kWindowRows = DatasetModel::kPageRows * DatasetModel::kWindowPages;
 
 }  // namespace
@@ -179,8 +179,8 @@ class ListPagingTest : public QObject {
 
     {
       platform::Transaction t(other_);
-      for (int i = 0; i < 40; ++i) insertRow(other_, 5000 + i, -1, QString("early%1").arg(i), 1, QDate(2024, 5, 1));
-      for (int i = 0; i < 40; ++i) insertRow(other_, 6000 + i, 100, QString("late%1").arg(i), 1, QDate(2024, 5, 1));
+      for (int i = 0; i < 40; ++i) insertRow(other_, 100000 + i, -1, QString("early%1").arg(i), 1, QDate(2024, 5, 1));
+      for (int i = 0; i < 40; ++i) insertRow(other_, 200000 + i, 100, QString("late%1").arg(i), 1, QDate(2024, 5, 1));
       Dataset up(other_, "up");
       up.SetSQL("update t_page set amount = -amount where grp = 5");
       QVERIFY(up.ExecSQL() > 0);
@@ -201,14 +201,14 @@ class ListPagingTest : public QObject {
     QList<qint64> sorted = seen;
     std::sort(sorted.begin(), sorted.end());
     QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());  // nothing twice
-    QVERIFY(!seen.contains(5000));  // sorts before the place reached
-    QVERIFY(seen.contains(6039));
+    QVERIFY(!seen.contains(100000));  // sorts before the place reached
+    QVERIFY(seen.contains(200039));
     QVERIFY(!amounts.isEmpty());
     QVERIFY(std::all_of(amounts.begin(), amounts.end(), [](double a) { return a < 0; }));  // read as changed
     // Reading on past the counted end brought the rows added since.
     QCOMPARE(list.RecordCount(), seen.size());
 
-    conn_.exec("delete from t_page where iid >= 5000");
+    conn_.exec("delete from t_page where iid >= 100000");
   }
 
   // Locate asks the database, however far down the row lies; no match leaves the row as is.

@@ -9,7 +9,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -88,6 +90,13 @@ struct Report::Impl {
   int documentCount = 0;
   int builtBlock = -1;
   QString builtHtml;
+  // The document laid out once, with a marker character (from U+E000) where each field stands:
+  // a record's values replace the markers and are undone after its slots are drawn, instead of
+  // building the document from its HTML for every record. Used when every field is a field of
+  // the documents' dataset standing in text (not in a tag) and the document repeats no rows.
+  std::unique_ptr<QTextDocument> prototype;
+  std::vector<std::pair<int, int>> prototypeMarks;  // position, column; last position first
+  int prototypeShows = -1;                          // the record it holds now (-1: markers)
   std::unique_ptr<QTextDocument> flowDoc;
   QString flowHtml;
   int flowPages = 0;
@@ -278,6 +287,79 @@ struct Report::Impl {
     return html;
   }
 
+  // Builds the prototype of the documents (see above); leaves it empty where it cannot serve.
+  void buildPrototype() {
+    prototype.reset();
+    prototypeMarks.clear();
+    prototypeShows = -1;
+    if (!documents) return;
+    const QStringList fields = documents->FieldNames();
+    QList<int> columns;  // marker n stands for column columns[n]
+    bool usable = true;
+    std::function<void(const std::vector<Segment>&, size_t, size_t, QString&)> mark =
+        [&](const std::vector<Segment>& segs, size_t from, size_t to, QString& out) {
+          for (size_t i = from; i < to && usable; ++i) {
+            const Segment& seg = segs[i];
+            if (seg.kind == Segment::Kind::Text) {
+              out += seg.text;
+            } else if (seg.kind == Segment::Kind::Rows) {
+              usable = false;
+            } else {
+              int column = -1;
+              if (seg.ds.isEmpty() || seg.ds == documentsName)
+                for (int c = 0; c < fields.size(); ++c)
+                  if (fields[c].compare(seg.field, Qt::CaseInsensitive) == 0) column = c;
+              if ((!seg.ds.isEmpty() && seg.ds != documentsName) || columns.size() >= 6000) {
+                usable = false;
+                return;
+              }
+              out += QChar(char16_t(0xE000 + columns.size()));
+              columns << column;
+            }
+          }
+        };
+    QString html;
+    const Segment& rows = segments[documentsBlock];
+    mark(segments, 0, documentsBlock, html);
+    mark(rows.children, 0, rows.children.size(), html);
+    mark(segments, documentsBlock + 1, segments.size(), html);
+    if (!usable) return;
+    auto doc = makeDocument(html, paperSize().width() - 2 * margin());
+    doc->setUndoRedoEnabled(true);
+    for (int pos = 0; pos < doc->characterCount(); ++pos) {
+      const char16_t ch = doc->characterAt(pos).unicode();
+      if (ch >= 0xE000 && ch < 0xE000 + columns.size()) prototypeMarks.emplace_back(pos, columns[ch - 0xE000]);
+    }
+    // A marker inside a tag or lost by the layout: the document is built from HTML instead.
+    if (static_cast<int>(prototypeMarks.size()) != columns.size()) {
+      prototypeMarks.clear();
+      return;
+    }
+    std::sort(prototypeMarks.begin(), prototypeMarks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    prototype = std::move(doc);
+  }
+
+  // The prototype holding record i's values.
+  QTextDocument* prototypeFor(int i) {
+    if (prototypeShows == i) return prototype.get();
+    if (prototypeShows >= 0) prototype->undo();
+    prototypeShows = -1;
+    if (!documents->MoveTo(i)) return nullptr;
+    QTextCursor cursor(prototype.get());
+    cursor.beginEditBlock();
+    for (const auto& [pos, column] : prototypeMarks) {
+      QString value = column >= 0 ? documents->FieldAt(column).AsString() : QString();
+      value.remove('\r');
+      value.replace('\n', QChar::LineSeparator);
+      cursor.setPosition(pos);
+      cursor.setPosition(pos + 1, QTextCursor::KeepAnchor);
+      cursor.insertText(value);
+    }
+    cursor.endEditBlock();
+    prototypeShows = i;
+    return prototype.get();
+  }
+
   void paintPage(QPainter& p, int page) {
     const QSizeF paper = paperSize();
     const double m = margin();
@@ -298,13 +380,20 @@ struct Report::Impl {
       const qint64 slot = qint64(page) * setup.perPage + s;
       const qint64 block = slot / setup.copies;
       if (block >= blockCount()) break;
-      if (builtFor != block) {
-        doc = makeDocument(blockHtml(int(block)), contentW);
-        builtFor = int(block);
+      QTextDocument* shown = nullptr;
+      if (prototype) {
+        shown = prototypeFor(int(block));
+      } else {
+        if (builtFor != block) {
+          doc = makeDocument(blockHtml(int(block)), contentW);
+          builtFor = int(block);
+        }
+        shown = doc.get();
       }
+      if (!shown) break;
       p.save();
       p.translate(m, m + s * slotH);
-      doc->drawContents(&p, QRectF(0, 0, contentW, slotH));
+      shown->drawContents(&p, QRectF(0, 0, contentW, slotH));
       p.restore();
       if (setup.cutLines && s > 0) {
         p.save();
@@ -396,6 +485,9 @@ void Report::Prepare() {
   d.documentCount = 0;
   d.builtBlock = -1;
   d.builtHtml.clear();
+  d.prototype.reset();
+  d.prototypeMarks.clear();
+  d.prototypeShows = -1;
   if (!d.loaded) return;
 
   // In the block layout the first top-level rows block is the document: its dataset is read a
@@ -448,6 +540,7 @@ void Report::Prepare() {
   }
   // Otherwise each record of the documents' dataset is one document; the text around its block
   // (style, wrapper) belongs to every document and sees the same record (see blockHtml).
+  d.buildPrototype();
   d.prepared = true;
 }
 

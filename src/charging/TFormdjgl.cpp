@@ -400,26 +400,28 @@ int TFormdjgl::UpdateListed(Scope scope, const QString& was, bool onlyUnaudited,
   int changed = 0;
   platform::RunTransaction(dbhouse->adoacccon, [&] {
     platform::Dataset& qup = dbhouse->qup;
-    QHash<QString, QVariant> p{{"was", was}, {"ticked", true}};
+    QHash<QString, QVariant> p = values;
+    p.insert("was", was);
+    p.insert("ticked", true);
     if (scope == Scope::Ticked) KeepOwnTicks();
-    core::LockRowsInKeyOrder(qup, "d_djb", "iid", "select l.iid " + SelectionJoins(scope) + SelectionWhere(scope), p);
-    QStringList acting{"select l.iid, d.djh " + SelectionJoins(scope) + SelectionWhere(scope)};
+    QString chosen = SelectionJoins(scope) + SelectionWhere(scope);
     if (onlyUnaudited) {
       // A document audited since the query is frozen: it keeps its state.
-      acting << " and d.shf= :unaudited ";
+      chosen += " and d.shf= :unaudited ";
       p.insert("unaudited", QString("否"));
     }
-    core::KeepRows(qup, "djgl_acting", acting, p);
-    qup.Close();
-    qup.ClearSQL();
-    qup.AddSQL("update d_djb set " + headerSet + " where iid in (select iid from djgl_acting) ");
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) qup.SetParam(it.key(), it.value());
-    changed = qup.ExecSQL();
-    qup.Close();
-    qup.ClearSQL();
-    qup.AddSQL("update d_mxb set " + linesSet + " where djh in (select djh from djgl_acting) ");
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) qup.SetParam(it.key(), it.value());
-    qup.ExecSQL();
+    core::LockRowsInKeyOrder(qup, "d_djb", "iid", "select l.iid " + chosen, p);
+    // The first statement of the transaction writes (a read first could not wait for another
+    // workstation's write on SQLite); the lines follow the same documents.
+    for (int i = 0; i < 2; ++i) {
+      qup.Close();
+      qup.ClearSQL();
+      if (i == 0) qup.AddSQL("update d_djb set " + headerSet + " where iid in (select l.iid " + chosen + ") ");
+      else qup.AddSQL("update d_mxb set " + linesSet + " where djh in (select d.djh " + chosen + ") ");
+      for (auto it = p.constBegin(); it != p.constEnd(); ++it) qup.SetParam(it.key(), it.value());
+      const int n = qup.ExecSQL();
+      if (i == 0) changed = n;
+    }
   });
   return changed;
 }

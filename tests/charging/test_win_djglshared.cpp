@@ -63,30 +63,6 @@ void insertDocument(platform::Connection& c, const QString& djh, const QDate& dr
   }
 }
 
-// ---- the window through its top-level window
-
-void click(QWidget* w) {
-  QWidget* top = w->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
-}
-
-void typeInto(QLineEdit* edit, const QString& text) {
-  click(edit);
-  QWindow* window = edit->window()->windowHandle();
-  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-  for (QChar ch : text) QTest::keyClick(window, ch.toLatin1());
-}
-
-// Opens a button's popup menu with a click and chooses an entry with another.
-void choose(QPushButton* button, QMenu* menu, const QString& entry) {
-  click(button);
-  QTRY_VERIFY(menu->isVisible());
-  QAction* action = menu->findChild<QAction*>(entry);
-  QVERIFY2(action, qPrintable(entry));
-  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
-  QTRY_VERIFY(!menu->isVisible());
-}
-
 }  // namespace
 
 class SharedListTest : public QObject {
@@ -124,9 +100,9 @@ class SharedListTest : public QObject {
   void otherExec(const QString& sql) { other_->exec(sql); }
 
   void query(const QString& from = "2024-01-01", const QString& to = "2024-03-31") {
-    typeInto(child<QLineEdit>("Edit2"), from);
-    typeInto(child<QLineEdit>("Edit3"), to);
-    click(child<QPushButton>("spSkinButton4"));
+    testsupport::TypeThroughWindow(child<QLineEdit>("Edit2"), from);
+    testsupport::TypeThroughWindow(child<QLineEdit>("Edit3"), to);
+    testsupport::ClickThroughWindow(child<QPushButton>("spSkinButton4"));
   }
   void tick(const QString& djh) {
     QAbstractItemModel* m = grid()->model();
@@ -186,7 +162,7 @@ class SharedListTest : public QObject {
     otherExec("update d_djb set drq='2024-06-01' where djh='D05'");
     otherExec("update d_djb set shf='是' where djh='D07'");
     otherExec("update d_djb set shf='否' where djh='D04'");
-    choose(child<QPushButton>("spSkinButton9"), w_->pop1, "N3");
+    QVERIFY(testsupport::ChooseFromPopup(child<QPushButton>("spSkinButton9"), w_->pop1, "N3"));
     QCOMPARE(messages.texts(), (QStringList{"您确定要审核查询出来的全部记录吗？", "审核成功！共 7 张单据。"}));
     QCOMPARE(withValue("shf", "是"), (QStringList{"D01", "D02", "D03", "D05", "D07", "D10", "D11", "D12"}));
     QCOMPARE(header("D13", "shf"), QString("否"));  // added after the query
@@ -210,7 +186,7 @@ class SharedListTest : public QObject {
       QTest::mouseClick(d->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
       return d->result();
     });
-    choose(child<QPushButton>("spSkinButton8"), w_->popzt, "MenuItem9");
+    QVERIFY(testsupport::ChooseFromPopup(child<QPushButton>("spSkinButton8"), w_->popzt, "MenuItem9"));
     QCOMPARE(messages.texts(), QStringList{"操作成功！共 6 张单据。"});
     QCOMPARE(withValue("dyf", "是"), (QStringList{"D02", "D05", "D07", "D10", "D11", "D12"}));
     QCOMPARE(header("D02", "sfrq"), QString("2024-04-30"));
@@ -228,7 +204,7 @@ class SharedListTest : public QObject {
     tick("D02");
     tick("D10");
     tick("D02");  // cleared again
-    choose(child<QPushButton>("spSkinButton9"), w_->pop1, "N7");
+    QVERIFY(testsupport::ChooseFromPopup(child<QPushButton>("spSkinButton9"), w_->pop1, "N7"));
     QCOMPARE(messages.texts(), (QStringList{"您确定要审核钩选好的记录吗？", "审核成功！共 2 张单据。"}));
     QCOMPARE(withValue("shf", "是"), (QStringList{"D01", "D03", "D04", "D10"}));
     QCOMPARE(withValue("sfxz", env_->sqlite() ? "1" : "true"), QStringList{});

@@ -10,6 +10,11 @@
 #include <memory>
 
 #include "platform/Db.h"
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QWidget;
 #include "platform/Messages.h"
 
 namespace testsupport {
@@ -84,5 +89,16 @@ class MessageRecorder {
   QList<platform::Message> messages_;
   std::deque<bool> answers_;
 };
+
+// Gestures sent the way the desktop sends them: through the widget's top-level window.
+// A left click in the middle of the widget.
+void ClickThroughWindow(QWidget* widget);
+// A click into the field, Ctrl+A and the text typed key by key (Latin-1 text).
+void TypeThroughWindow(QLineEdit* edit, const QString& text);
+// A click on the button that opens the popup menu, then a click on the entry named entry.
+// False when the menu did not open or has no such entry.
+bool ChooseFromPopup(QPushButton* button, QMenu* menu, const QString& entry);
+// Clicks "取消" of the next progress dialog, through its window, as soon as it shows.
+void CancelProgressWhenShown();
 
 }  // namespace testsupport

@@ -525,20 +525,17 @@ void TFormdjgl::ChangeChargedState(Scope scope) {
       // Header and detail rows change together.
       platform::RunTransaction(dbhouse->adoacccon, [&] {
         platform::Dataset& qup = dbhouse->qup;
-        qup.Close();
-        qup.ClearSQL();
-        qup.AddSQL("update d_djb set dyf= :dyf,sfrq= :sfrq where iid= :iid ");
-        qup.SetParam("dyf", dyf);
-        qup.SetParam("sfrq", sfrq);
-        qup.SetParam("iid", iid);
-        qup.ExecSQL();
-        qup.Close();
-        qup.ClearSQL();
-        qup.AddSQL("update d_mxb set dyf= :dyf,sfrq= :sfrq where djh= :djh ");
-        qup.SetParam("dyf", dyf);
-        qup.SetParam("sfrq", sfrq);
-        qup.SetParam("djh", djh);
-        qup.ExecSQL();
+        for (const char* sql : {"update d_djb set dyf= :dyf,sfrq= :sfrq where iid= :iid ",
+                                "update d_mxb set dyf= :dyf,sfrq= :sfrq where djh= :djh "}) {
+          qup.Close();
+          qup.ClearSQL();
+          qup.AddSQL(sql);
+          qup.SetParam("dyf", dyf);
+          qup.SetParam("sfrq", sfrq);
+          qup.SetParam("iid", iid);
+          qup.SetParam("djh", djh);
+          qup.ExecSQL();
+        }
       });
     } else {
       changed = UpdateListed(scope, "否", true, "dyf= :dyf,sfrq= :sfrq", "dyf= :dyf,sfrq= :sfrq",

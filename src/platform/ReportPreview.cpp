@@ -10,6 +10,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -74,7 +76,11 @@ ReportPreview::ReportPreview(Report* report, QWidget* owner) : QDialog(owner), r
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(scroll_, 1);
-  resize(900, 1000);
+  // As tall as an A4 page at 100 % where the screen allows, never beyond the screen.
+  QSize size(900, 1000);
+  if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+  resize(size);
 
   const int pages = pageCount();
   spin_->setRange(1, qMax(1, pages));

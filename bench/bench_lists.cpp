@@ -13,7 +13,9 @@
 //   print       10,000 receipts (March, one estate) from the menu entry to the finished PDF
 //               (buffer, preview, every page rendered), in pages a second
 // Peak memory: the process's peak resident size (VmHWM, which counts the database file pages
-// read through SQLite's memory map) and its peak private memory (RssAnon, sampled).
+// read through SQLite's memory map) and its peak private memory (RssAnon, sampled), both taken
+// before the raw engine reads in the same process. Ratios pair each run with the raw engine in
+// the same run and report the median of the three.
 //
 // The databases are built once under ESTATE_BENCH_DIR (default /tmp/estate-bench) and reused:
 // an SQLite file, and a PostgreSQL database estate_bench_1m on the server. Delete them when
@@ -543,6 +545,12 @@ int main(int argc, char** argv) {
     for (const auto& r : runs) v.push_back(r.value(key).toDouble());
     return Median(v);
   };
+  // The ratio of each run to the raw engine in the same run, median over the runs.
+  auto pairedRatio = [](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.value(key).toDouble() / r.value(raw).toDouble());
+    return Median(v);
+  };
   std::printf("\nCharge-document management, 1,000,000 documents; median of %d runs\n", runs);
   for (const QString& engine : engines) {
     std::printf("\n%s\n", engine == "sqlite" ? "SQLite" : "PostgreSQL");
@@ -551,16 +559,18 @@ int main(int argc, char** argv) {
       const double anon = med(rs, "peak_anon_mb"), rss = med(rs, "peak_rss_mb");
       if (measure.startsWith("query-")) {
         const double shown = med(rs, "shown_ms"), raw = med(rs, "raw_ms"), done = med(rs, "done_ms");
+        const double ratio = pairedRatio(rs, "shown_ms", "raw_ms");
         std::printf("  %-16s listed %8d  first rows+sum %8.1f ms  best plan %8.1f ms  ratio %5.2f  "
                     "(window idle after %8.1f ms)  peak %5.0f MB private / %5.0f MB resident  %s\n",
-                    qPrintable(measure), int(med(rs, "listed")), shown, raw, shown / raw, done, anon, rss,
-                    shown <= 1.5 * raw && shown < 500 ? "met" : "NOT met");
+                    qPrintable(measure), int(med(rs, "listed")), shown, raw, ratio, done, anon, rss,
+                    ratio <= 1.5 && shown < 500 ? "met" : "NOT met");
       } else if (measure == "scroll") {
         const double rows = med(rs, "rows"), t = med(rs, "ms"), raw = med(rs, "raw_ms");
+        const double ratio = pairedRatio(rs, "raw_ms", "ms");
         std::printf("  %-16s %8.0f rows  %8.0f rows/s  raw %8.0f rows/s  ratio %5.2f  held <= %d rows  "
                     "peak %5.0f MB private / %5.0f MB resident  %s\n",
-                    qPrintable(measure), rows, rows / t * 1000, rows / raw * 1000, raw / t, int(med(rs, "held")),
-                    anon, rss, raw / t >= 0.5 && anon < 150 ? "met" : "NOT met");
+                    qPrintable(measure), rows, rows / t * 1000, rows / raw * 1000, ratio, int(med(rs, "held")),
+                    anon, rss, ratio >= 0.5 && anon < 150 ? "met" : "NOT met");
       } else if (measure.startsWith("export")) {
         const double t = med(rs, "ms"), raw = med(rs, "raw_ms");
         std::printf("  %-16s %8d rows  %8.0f ms  raw read %8.0f ms  peak %5.0f MB private / %5.0f MB resident  %s\n",

@@ -360,11 +360,10 @@ bool FillAndShow(ChargeVariant v, DocumentRows& rows, int count, bool asNotice,
       int read = 0;
       const RowFields fields = [&](const QString& name) { return rows.field(name); };
       while (rows.next()) {
-        ++read;
+        if (!progress.step(read++)) return false;  // cancelled: the transaction rolls back
         if (qualifies && !qualifies(rows)) continue;
         InsertChargeBufferRow(v, ListBufferRow(v, fields, asNotice));
         ++printed;
-        if (!progress.step(read)) return false;  // cancelled: the transaction rolls back
       }
       t.commit();
     } catch (const platform::DbError& e) {

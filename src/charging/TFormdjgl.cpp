@@ -365,6 +365,12 @@ void TFormdjgl::KeepListed() {
   QStringList select{"select iid, shf from d_djb "};
   select += where_;
   core::KeepRows(dbhouse->qup, "djgl_listed", select, whereParams_);
+  keptOn_ = dbhouse->adoacccon.generation();
+}
+
+void TFormdjgl::EnsureKept() {
+  // The kept rows live with the connection: after a reconnect the list is kept again.
+  if (keptOn_ != dbhouse->adoacccon.generation()) KeepListed();
 }
 
 void TFormdjgl::KeepOwnTicks() {
@@ -398,6 +404,7 @@ QString TFormdjgl::SelectionWhere(Scope scope) const {
 int TFormdjgl::UpdateListed(Scope scope, const QString& was, bool onlyUnaudited, const QString& headerSet,
                             const QString& linesSet, const QHash<QString, QVariant>& values) {
   int changed = 0;
+  EnsureKept();
   platform::RunTransaction(dbhouse->adoacccon, [&] {
     platform::Dataset& qup = dbhouse->qup;
     QHash<QString, QVariant> p = values;
@@ -638,6 +645,7 @@ void TFormdjgl::PrintListed(ChargeVariant variant) {
   if (!ListHasRows()) return;
   platform::Guarded([&] {
     const Scope scope = core::PrintTickedOnly ? Scope::Ticked : Scope::Listed;
+    EnsureKept();
     if (scope == Scope::Ticked) KeepOwnTicks();
     // The documents the query listed unaudited (and still are), in the list's order.
     const QString from = SelectionJoins(scope) + SelectionWhere(scope) + " and d.shf= :was ";

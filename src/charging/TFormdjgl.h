@@ -59,6 +59,7 @@ class TFormdjgl : public QWidget {
   // Keeps the keys and audit states of the documents the query listed on the server
   // (djgl_listed), for the "all listed" and ticked entries.
   void KeepListed();
+  void EnsureKept();
   // The ticks set in the grid since the query (djgl_ticked), for the ticked entries.
   void KeepOwnTicks();
   // The listed documents an entry covers, over the kept rows "l" and their documents "d": the
@@ -79,6 +80,7 @@ class TFormdjgl : public QWidget {
   // parameters: the list, its sum and the kept documents share them.
   QStringList where_;
   QHash<QString, QVariant> whereParams_;
+  int keptOn_ = -1;  // the connection's generation when the list was kept
   bool shownOnce_ = false;
   QAction* addAction(QMenu* menu, const QString& name, const QString& text);
 };

@@ -392,10 +392,12 @@ CREATE INDEX ix_d_khmcb_xqmc_dmc_dymc_iid ON d_khmcb (xqmc, dmc, dymc, iid);
 CREATE INDEX ix_d_khmcb_dmc ON d_khmcb (dmc);
 CREATE INDEX ix_d_khmcb_dymc ON d_khmcb (dymc);
 CREATE INDEX ix_d_djb_hh_iid ON d_djb (hh, iid);
-CREATE INDEX ix_d_djb_drq ON d_djb (drq);
-CREATE INDEX ix_d_djb_sfrq ON d_djb (sfrq);
+-- the date ranges carry the amount and the audit state: the sum over a range and the list's
+-- documents kept for the bulk actions are read from the index alone
+CREATE INDEX ix_d_djb_drq ON d_djb (drq, zje, shf);
+CREATE INDEX ix_d_djb_sfrq ON d_djb (sfrq, zje, shf);
 CREATE INDEX ix_d_djb_xqmc_nf_yf ON d_djb (xqmc, nf, yf);
-CREATE INDEX ix_d_djb_xh_nf ON d_djb (xh, nf);
+CREATE INDEX ix_d_djb_xh_nf ON d_djb (xh, nf, iid);
 CREATE INDEX ix_d_djb_czy ON d_djb (czy);
 -- the management list of one estate over a date range, in either date mode
 CREATE INDEX ix_d_djb_xqmc_drq ON d_djb (xqmc, drq);
@@ -403,6 +405,16 @@ CREATE INDEX ix_d_djb_xqmc_sfrq ON d_djb (xqmc, sfrq);
 -- clearing the selection ticks of a date range touches only ticked rows
 CREATE INDEX ix_d_djb_sfxz_drq ON d_djb (sfxz, drq);
 CREATE INDEX ix_d_djb_sfxz_sfrq ON d_djb (sfxz, sfrq);
+-- every filter of the management list: the household box (number or name prefix), building,
+-- unit, year and month, charge type, charged and audited
+CREATE INDEX ix_d_djb_hm ON d_djb (hm);
+CREATE INDEX ix_d_djb_dmc ON d_djb (dmc);
+CREATE INDEX ix_d_djb_dymc ON d_djb (dymc);
+CREATE INDEX ix_d_djb_nf_yf ON d_djb (nf, yf);
+CREATE INDEX ix_d_djb_yf ON d_djb (yf);
+CREATE INDEX ix_d_djb_bclx ON d_djb (bclx);
+CREATE INDEX ix_d_djb_dyf ON d_djb (dyf);
+CREATE INDEX ix_d_djb_shf ON d_djb (shf);
 CREATE INDEX ix_d_mxb_djh ON d_mxb (djh);
 CREATE INDEX ix_d_mxb_drq ON d_mxb (drq);
 CREATE INDEX ix_d_mxb_sfrq ON d_mxb (sfrq);

@@ -93,6 +93,10 @@ bool Create(const platform::ConnectionParams& params, bool shared, bool force, b
     }
     transaction.commit();
   }
+  {
+    // The planner chooses its indexes from statistics of what was just loaded.
+    platform::RefreshStatistics(connection);
+  }
   out().flush();
   return true;
 }

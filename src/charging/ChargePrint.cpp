@@ -17,7 +17,9 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Messages.h"
+#include "platform/ListQuery.h"
 #include "platform/Modal.h"
+#include "platform/Progress.h"
 #include "platform/Report.h"
 #include "platform/Text.h"
 
@@ -235,10 +237,14 @@ BufferRow EditorBufferRow(ChargeVariant v, QWidget* editor) {
 }
 
 BufferRow ListBufferRow(ChargeVariant v, const platform::Dataset& list, bool asNotice) {
+  return ListBufferRow(v, [&](const QString& f) { return list.FieldByName(f); }, asNotice);
+}
+
+BufferRow ListBufferRow(ChargeVariant v, const RowFields& field, bool asNotice) {
   BufferRow row;
-  auto text = [&](const QString& f) { return Text(list.FieldByName(f).AsString()); };
-  auto integer = [&](const QString& f) { return int(list.FieldByName(f).AsInteger()); };
-  auto number = [&](const QString& f) { return list.FieldByName(f).AsFloat(); };
+  auto text = [&](const QString& f) { return Text(field(f).AsString()); };
+  auto integer = [&](const QString& f) { return int(field(f).AsInteger()); };
+  auto number = [&](const QString& f) { return field(f).AsFloat(); };
 
   for (const char* f : {"djh", "sgdh", "hh", "hm", "xqmc", "sfy", "czy", "zbzsm", "dmc", "dymc", "sbzsm", "dbzsm"})
     row.insert(f, text(f));
@@ -308,28 +314,95 @@ bool PrintEditorDocument(ChargeVariant v, QWidget* editor, QWidget* owner) {
   return ShowChargeReport(v, owner);
 }
 
+namespace {
+
+// The fields of the current document of a reader or a dataset, by name.
+class DocumentRows {
+ public:
+  explicit DocumentRows(platform::ListReader& reader) : reader_(&reader) {}
+  explicit DocumentRows(platform::Dataset& list) : list_(&list) {}
+  bool next() {
+    if (reader_) return reader_->next();
+    if (started_) list_->Next();
+    else list_->First();
+    started_ = true;
+    return !list_->Eof();
+  }
+  platform::Field field(const QString& name) {
+    if (list_) return list_->FieldByName(name);
+    auto it = columns_.constFind(name);
+    if (it == columns_.constEnd()) {
+      const int c = reader_->fieldIndex(name);
+      if (c < 0) throw platform::DbError(QStringLiteral("字段 '%1' 不存在").arg(name));
+      it = columns_.insert(name, c);
+    }
+    return platform::Field(reader_->value(*it), QMetaType::UnknownType);
+  }
+
+ private:
+  platform::ListReader* reader_ = nullptr;
+  platform::Dataset* list_ = nullptr;
+  bool started_ = false;
+  QHash<QString, int> columns_;
+};
+
+// Fills the buffer from the documents that qualify, in one pass and one local transaction,
+// then shows the preview. A cancel or an error leaves the previous buffer.
+bool FillAndShow(ChargeVariant v, DocumentRows& rows, int count, bool asNotice,
+                 const std::function<bool(DocumentRows&)>& qualifies, QWidget* owner) {
+  int printed = 0;
+  {
+    platform::Progress progress(owner, QStringLiteral("批量打印"),
+                                QStringLiteral("正在准备打印 %1 张单据...").arg(count), count);
+    try {
+      platform::Transaction t(core::dbhouse->bdado);
+      ClearChargeBuffer();
+      int read = 0;
+      const RowFields fields = [&](const QString& name) { return rows.field(name); };
+      while (rows.next()) {
+        if (!progress.step(read++)) return false;  // cancelled: the transaction rolls back
+        if (qualifies && !qualifies(rows)) continue;
+        InsertChargeBufferRow(v, ListBufferRow(v, fields, asNotice));
+        ++printed;
+      }
+      t.commit();
+    } catch (const platform::DbError& e) {
+      progress.close();
+      platform::Messages::Error(e.message());
+      return false;
+    }
+  }
+  return ShowChargeReport(v, owner, printed);
+}
+
+}  // namespace
+
 bool PrintListDocuments(ChargeVariant v, platform::Dataset& list, bool asNotice, bool tickedOnly, QWidget* owner) {
   if (!list.Active() || list.IsEmpty()) return false;
-  // All rows are read first and written in one transaction: a failing row leaves the buffer
-  // of the previous print, never half of this one.
+  auto qualifies = [tickedOnly](DocumentRows& row) {
+    if (row.field("shf").AsString() != QStringLiteral("否")) return false;
+    return !tickedOnly || row.field("sfxz").AsBoolean();
+  };
+  int count = 0;
   try {
-    QVector<BufferRow> rows;
-    list.First();
-    while (!list.Eof()) {
-      bool qualifies = list.FieldByName("shf").AsString() == QStringLiteral("否");
-      if (qualifies && tickedOnly) qualifies = list.FieldByName("sfxz").AsBoolean();
-      if (qualifies) rows << ListBufferRow(v, list, asNotice);
-      list.Next();
-    }
-    platform::Transaction t(core::dbhouse->bdado);
-    ClearChargeBuffer();
-    for (const BufferRow& row : rows) InsertChargeBufferRow(v, row);
-    t.commit();
+    count = list.RecordCount();
   } catch (const platform::DbError& e) {
     platform::Messages::Error(e.message());
     return false;
   }
-  return ShowChargeReport(v, owner);
+  // A list bound to a grid is read page by page apart from the rows the grid holds.
+  if (list.hasModel()) {
+    platform::ListReader reader(list);
+    DocumentRows rows(reader);
+    return FillAndShow(v, rows, count, asNotice, qualifies, owner);
+  }
+  DocumentRows rows(list);
+  return FillAndShow(v, rows, count, asNotice, qualifies, owner);
+}
+
+bool PrintDocuments(ChargeVariant v, platform::ListReader& documents, int count, bool asNotice, QWidget* owner) {
+  DocumentRows rows(documents);
+  return FillAndShow(v, rows, count, asNotice, {}, owner);
 }
 
 QString ChargeTemplatePath(ChargeVariant v) {
@@ -338,11 +411,12 @@ QString ChargeTemplatePath(ChargeVariant v) {
          (threePerSheet ? "" : "_2") + ".html";
 }
 
-bool ShowChargeReport(ChargeVariant v, QWidget* owner) {
+bool ShowChargeReport(ChargeVariant v, QWidget* owner, int documents) {
   core::dbhouse->qkdst.Close();
   platform::Report report;
   report.LoadFromFile(ChargeTemplatePath(v));
   report.Publish("qkdst_s", &core::dbhouse->qkdst);
+  if (documents >= 0) report.SetCaption(QStringLiteral("打印预览（%1 张单据）").arg(documents));
   return report.ShowReport(owner) >= 0;
 }
 

@@ -10,11 +10,14 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QWidget;
 
 namespace platform {
 class Dataset;
+class Field;
+class ListReader;
 }
 
 namespace charging {
@@ -37,7 +40,9 @@ void InsertChargeBufferRow(ChargeVariant v, const BufferRow& row);
 // Editor family: the row from the editor's fields, found by object name. Throws
 // platform::DbError naming the field when a number or date text does not convert.
 BufferRow EditorBufferRow(ChargeVariant v, QWidget* editor);
-// Management family: the row from the current record of a listed document.
+// Management family: the row from a listed document, its fields read by name.
+using RowFields = std::function<platform::Field(const QString& name)>;
+BufferRow ListBufferRow(ChargeVariant v, const RowFields& field, bool asNotice);
 BufferRow ListBufferRow(ChargeVariant v, const platform::Dataset& list, bool asNotice);
 
 // The editor print buttons: checks the key fields, fills the buffer with the one document of
@@ -45,15 +50,20 @@ BufferRow ListBufferRow(ChargeVariant v, const platform::Dataset& list, bool asN
 bool PrintEditorDocument(ChargeVariant v, QWidget* editor, QWidget* owner);
 // The management print buttons: every listed row not audited (shf "否"), with tickedOnly only
 // the ticked ones (sfxz), as receipts or notices. Returns false when it stopped before the
-// preview (closed or empty list, a database or conversion error).
+// preview (closed or empty list, a database or conversion error, cancelled).
 bool PrintListDocuments(ChargeVariant v, platform::Dataset& list, bool asNotice, bool tickedOnly,
                         QWidget* owner);
+// Prints the documents a reader gives (count of them, for the progress): the buffer is filled
+// in one pass and one local transaction, with progress and a cancel button; a cancel or an
+// error leaves the buffer of the previous print and opens no preview.
+bool PrintDocuments(ChargeVariant v, platform::ListReader& documents, int count, bool asNotice, QWidget* owner);
 
 // <program folder>report/<base>[_2].html; "_2" unless s_dydx is exactly "3".
 QString ChargeTemplatePath(ChargeVariant v);
-// Closes qkdst, loads the variant's template, publishes qkdst as "qkdst_s", shows the preview.
-// False when the template is missing (reported) or the buffer cannot be read.
-bool ShowChargeReport(ChargeVariant v, QWidget* owner);
+// Closes qkdst, loads the variant's template, publishes qkdst as "qkdst_s", shows the preview
+// (its title says how many documents it holds when documents is given). False when the
+// template is missing (reported) or the buffer cannot be read.
+bool ShowChargeReport(ChargeVariant v, QWidget* owner, int documents = -1);
 // The template-design buttons: the designer on the variant's template.
 void DesignChargeTemplate(ChargeVariant v, QWidget* owner);
 

@@ -21,8 +21,10 @@
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
+#include "platform/ListQuery.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Sql.h"
 #include "platform/Text.h"
 #include "ui_TFormdjgl.h"
 
@@ -363,43 +365,139 @@ void TFormdjgl::RunQuery() {
 
   ResetTicks();
 
+  // Only the conditions that are set go to the database, so that it can answer each query
+  // from the index that suits it: an empty household box lists every household.
+  QStringList conditions;
+  QHash<QString, QVariant> params;
+  auto clause = [&](const QString& condition, const QString& name, const QVariant& value) {
+    conditions << condition;
+    params.insert(name, value);
+  };
+  if (!ui->Edit1->text().isEmpty()) {
+    // "(hh like :hh or hm like :hm)", in the form each engine answers from its indexes.
+    conditions << platform::PrefixMatchAny(dbhouse->adoacccon.engine(), "d_djb", "iid", {{"hh", "hh"}, {"hm", "hm"}});
+    params.insert("hh", ui->Edit1->text() + "%");
+    params.insert("hm", ui->Edit1->text() + "%");
+  }
+  clause(byFillDate ? "drq>= :rq0" : "sfrq>= :rq0", "rq0", from);
+  clause(byFillDate ? "drq<= :rq1" : "sfrq<= :rq1", "rq1", to);
+  if (ui->ComboBox1->currentText() != "所有") clause("xqmc= :xqmc", "xqmc", ui->ComboBox1->currentText());
+  if (ui->ComboBox3->currentText() != "所有") clause("dmc= :dmc", "dmc", ui->ComboBox3->currentText());
+  if (ui->ComboBox4->currentText() != "所有") clause("dymc= :dymc", "dymc", ui->ComboBox4->currentText());
+  if (!year.isEmpty()) clause("nf= :nf", "nf", nf);
+  if (month != "所有") clause("yf= :yf", "yf", yf);
+  if (ui->cbczy->currentText() != "所有") clause("czy= :czy", "czy", ui->cbczy->currentText());
+  if (ui->ComboBox13->currentText() != "所有") clause("bclx= :bclx", "bclx", ui->ComboBox13->currentText());
+  if (ui->rb2->isChecked()) clause("dyf= :dyf", "dyf", QString("是"));
+  if (ui->rb3->isChecked()) clause("dyf= :dyf", "dyf", QString("否"));
+  if (ui->rbb5->isChecked()) clause("shf= :shf", "shf", QString("是"));
+  if (ui->rbb6->isChecked()) clause("shf= :shf", "shf", QString("否"));
+  where_.clear();
+  for (int i = 0; i < conditions.size(); ++i) where_ << (i == 0 ? " where " : " and ") + conditions[i] + " ";
+  whereParams_ = params;
+
   platform::Dataset& list = dbhouse->qdjcx;
   platform::Dataset& sum = dbhouse->qsum;
   list.Close();
   list.ClearSQL();
   sum.Close();
   sum.ClearSQL();
-  list.AddSQL("select * from d_djb where (hh like :hh or hm like :hm) ");
-  sum.AddSQL("select sum(zje) as expr1001 from d_djb where (hh like :hh or hm like :hm) ");
-  QList<std::pair<QString, QVariant>> params{{"hh", ui->Edit1->text() + "%"}, {"hm", ui->Edit1->text() + "%"}};
-  auto clause = [&](const QString& line, const QString& name, const QVariant& value) {
+  list.AddSQL("select * from d_djb ");
+  // The sum also counts the documents: the grid's length comes from the same read.
+  sum.AddSQL("select sum(zje) as expr1001, count(*) as expr1002 from d_djb ");
+  for (const QString& line : where_) {
     list.AddSQL(line);
     sum.AddSQL(line);
-    params.append({name, value});
-  };
-  clause(byFillDate ? " and drq>= :rq0 " : " and sfrq>= :rq0 ", "rq0", from);
-  clause(byFillDate ? " and drq<= :rq1 " : " and sfrq<= :rq1 ", "rq1", to);
-  if (ui->ComboBox1->currentText() != "所有") clause(" and xqmc= :xqmc ", "xqmc", ui->ComboBox1->currentText());
-  if (ui->ComboBox3->currentText() != "所有") clause(" and dmc= :dmc ", "dmc", ui->ComboBox3->currentText());
-  if (ui->ComboBox4->currentText() != "所有") clause(" and dymc= :dymc ", "dymc", ui->ComboBox4->currentText());
-  if (!year.isEmpty()) clause(" and nf= :nf ", "nf", nf);
-  if (month != "所有") clause(" and yf= :yf ", "yf", yf);
-  if (ui->cbczy->currentText() != "所有") clause(" and czy= :czy ", "czy", ui->cbczy->currentText());
-  if (ui->ComboBox13->currentText() != "所有") clause(" and bclx= :bclx ", "bclx", ui->ComboBox13->currentText());
-  if (ui->rb2->isChecked()) clause(" and dyf= :dyf ", "dyf", QString("是"));
-  if (ui->rb3->isChecked()) clause(" and dyf= :dyf ", "dyf", QString("否"));
-  if (ui->rbb5->isChecked()) clause(" and shf= :shf ", "shf", QString("是"));
-  if (ui->rbb6->isChecked()) clause(" and shf= :shf ", "shf", QString("否"));
-  // iid breaks ties so that the list reads the same rows page after page.
-  list.AddSQL(" order by xh,nf,iid ");
-  for (const auto& [name, value] : params) {
-    list.SetParam(name, value);
-    sum.SetParam(name, value);
   }
-  list.Open();
+  // iid breaks ties: the list is read page by page in one fixed order.
+  list.AddSQL(" order by xh,nf,iid ");
+  for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+    list.SetParam(it.key(), it.value());
+    sum.SetParam(it.key(), it.value());
+  }
   sum.Open();
   ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
   sum.Close();
+  list.Open();
+  // The first rows and the sum are on screen before the listed documents are kept.
+  ui->dbgrid3->viewport()->repaint();
+  ui->sb1->repaint();
+  KeepListed();
+}
+
+void TFormdjgl::KeepListed() {
+  // The ticks as listed are those of the query's reset (none in its range); ticks set in the
+  // grid since are kept apart (KeepOwnTicks).
+  QStringList select{"select iid, shf from d_djb "};
+  select += where_;
+  core::KeepRows(dbhouse->qup, "djgl_listed", select, whereParams_);
+  keptOn_ = dbhouse->adoacccon.generation();
+}
+
+void TFormdjgl::EnsureKept() {
+  // The kept rows live with the connection: after a reconnect the list is kept again.
+  if (keptOn_ != dbhouse->adoacccon.generation()) KeepListed();
+}
+
+void TFormdjgl::KeepOwnTicks() {
+  platform::Dataset& qup = dbhouse->qup;
+  qup.Close();
+  qup.ClearSQL();
+  qup.AddSQL("create temporary table if not exists djgl_ticked (iid integer, sfxz boolean)");
+  qup.ExecSQL();
+  qup.ClearSQL();
+  qup.AddSQL("delete from djgl_ticked");
+  qup.ExecSQL();
+  const auto edits = dbhouse->qdjcx.hasModel() ? dbhouse->qdjcx.model()->checkEdits() : QList<QPair<QVariant, bool>>{};
+  for (const auto& [iid, on] : edits) {
+    qup.ClearSQL();
+    qup.AddSQL("insert into djgl_ticked (iid, sfxz) values (:iid, :sfxz)");
+    qup.SetParam("iid", iid);
+    qup.SetParam("sfxz", on);
+    qup.ExecSQL();
+  }
+}
+
+QString TFormdjgl::SelectionJoins(Scope scope) const {
+  return " from djgl_listed l join d_djb d on d.iid = l.iid " +
+         QString(scope == Scope::Ticked ? " join djgl_ticked t on t.iid = l.iid " : "");
+}
+
+QString TFormdjgl::SelectionWhere(Scope scope) const {
+  return scope == Scope::Ticked ? " where l.shf= :was and t.sfxz= :ticked " : " where l.shf= :was ";
+}
+
+int TFormdjgl::UpdateListed(Scope scope, const QString& was, bool onlyUnaudited, const QString& headerSet,
+                            const QString& linesSet, const QHash<QString, QVariant>& values) {
+  int changed = 0;
+  EnsureKept();
+  platform::RunTransaction(dbhouse->adoacccon, [&] {
+    platform::Dataset& qup = dbhouse->qup;
+    QHash<QString, QVariant> p = values;
+    p.insert("was", was);
+    p.insert("ticked", true);
+    if (scope == Scope::Ticked) KeepOwnTicks();
+    QString chosen = SelectionJoins(scope) + SelectionWhere(scope);
+    if (onlyUnaudited) {
+      // A document audited since the query is frozen: it keeps its state.
+      chosen += " and d.shf= :unaudited ";
+      p.insert("unaudited", QString("否"));
+    }
+    core::LockRowsInKeyOrder(qup, "d_djb", "iid", "select l.iid " + chosen, p);
+    // The first statement of the transaction writes (a read first could not wait for another
+    // workstation's write on SQLite); the lines follow the same documents.
+    for (int i = 0; i < 2; ++i) {
+      qup.Close();
+      qup.ClearSQL();
+      if (i == 0) qup.AddSQL("update d_djb set " + headerSet + " where iid in (select l.iid " + chosen + ") ");
+      else qup.AddSQL("update d_mxb set " + linesSet + " where djh in (select d.djh " + chosen + ") ");
+      for (auto it = p.constBegin(); it != p.constEnd(); ++it) qup.SetParam(it.key(), it.value());
+      const int n = qup.ExecSQL();
+      if (i == 0) changed = n;
+    }
+  });
+  return changed;
 }
 
 // ---------------------------------------------------------------- grid
@@ -427,6 +525,8 @@ void TFormdjgl::PostPendingTick() {
 void TFormdjgl::ReopenAtSelectedRow() {
   platform::Dataset& list = dbhouse->qdjcx;
   list.Reopen();
+  // The list read again is what the next "all listed" entry acts on.
+  if (list.Active()) KeepListed();
   if (!core::SelectedRowKey.isEmpty())
     list.Locate("djh", core::SelectedRowKey, platform::LocateCaseInsensitive | platform::LocatePartialKey);
 }
@@ -464,23 +564,9 @@ void TFormdjgl::ExportList() {
 
 // ---------------------------------------------------------------- charged state, audit
 
-QList<TFormdjgl::Document> TFormdjgl::DocumentsActedOn(Scope scope, const QString& shfWanted) {
-  platform::Dataset& list = dbhouse->qdjcx;
-  QList<Document> docs;
-  if (scope == Scope::Single) {
-    docs.append({list.FieldByName("iid").AsInteger(), list.FieldByName("djh").AsString()});
-    return docs;
-  }
-  // The whole list is read first: the updates below must not shift the pages still to read.
-  list.First();
-  while (!list.Eof()) {
-    if (list.FieldByName("shf").AsString() == shfWanted &&
-        (scope != Scope::Ticked || list.FieldByName("sfxz").AsBoolean()))
-      docs.append({list.FieldByName("iid").AsInteger(), list.FieldByName("djh").AsString()});
-    list.Next();
-  }
-  return docs;
-}
+namespace {
+QString CountText(int documents) { return QString("共 %1 张单据。").arg(documents); }
+}  // namespace
 
 void TFormdjgl::ChangeChargedState(Scope scope) {
   platform::Dataset& list = dbhouse->qdjcx;
@@ -495,6 +581,7 @@ void TFormdjgl::ChangeChargedState(Scope scope) {
   dialog.SetState(list.FieldByName("dyf").AsString());
   const int result = platform::Modal::Exec(&dialog);
   bool written = false;
+  int changed = 0;
   platform::Guarded([&] {
     if (result != 6) return;
     const QString dyf = dialog.State();
@@ -506,32 +593,33 @@ void TFormdjgl::ChangeChargedState(Scope scope) {
         throw platform::DbError(QString("'%1' 不是有效的日期").arg(dialog.ChargeDateText()));
       sfrq = d;
     }
-    const QList<Document> docs = DocumentsActedOn(scope, "否");
-    // Header and detail rows of every document, and the whole bulk action, commit together.
-    platform::Transaction transaction(dbhouse->adoacccon);
-    platform::Dataset& qup = dbhouse->qup;
-    for (const Document& doc : docs) {
-      qup.Close();
-      qup.ClearSQL();
-      qup.AddSQL("update d_djb set dyf= :dyf,sfrq= :sfrq where iid= :iid ");
-      qup.SetParam("dyf", dyf);
-      qup.SetParam("sfrq", sfrq);
-      qup.SetParam("iid", doc.iid);
-      qup.ExecSQL();
-      qup.Close();
-      qup.ClearSQL();
-      qup.AddSQL("update d_mxb set dyf= :dyf,sfrq= :sfrq where djh= :djh ");
-      qup.SetParam("dyf", dyf);
-      qup.SetParam("sfrq", sfrq);
-      qup.SetParam("djh", doc.djh);
-      qup.ExecSQL();
+    if (scope == Scope::Single) {
+      const qint64 iid = list.FieldByName("iid").AsInteger();
+      const QString djh = list.FieldByName("djh").AsString();
+      // Header and detail rows change together.
+      platform::RunTransaction(dbhouse->adoacccon, [&] {
+        platform::Dataset& qup = dbhouse->qup;
+        for (const char* sql : {"update d_djb set dyf= :dyf,sfrq= :sfrq where iid= :iid ",
+                                "update d_mxb set dyf= :dyf,sfrq= :sfrq where djh= :djh "}) {
+          qup.Close();
+          qup.ClearSQL();
+          qup.AddSQL(sql);
+          qup.SetParam("dyf", dyf);
+          qup.SetParam("sfrq", sfrq);
+          qup.SetParam("iid", iid);
+          qup.SetParam("djh", djh);
+          qup.ExecSQL();
+        }
+      });
+    } else {
+      changed = UpdateListed(scope, "否", true, "dyf= :dyf,sfrq= :sfrq", "dyf= :dyf,sfrq= :sfrq",
+                             {{"dyf", dyf}, {"sfrq", sfrq}});
     }
-    transaction.commit();
     written = true;
   });
   if (scope == Scope::Ticked) platform::Guarded([this] { ResetTicks(); });
   platform::Guarded([this] { ReopenAtSelectedRow(); });
-  if (written && scope != Scope::Single) Messages::Show("操作成功！");
+  if (written && scope != Scope::Single) Messages::Show("操作成功！" + CountText(changed));
 }
 
 void TFormdjgl::ChangeAudit(Scope scope, bool audit) {
@@ -560,25 +648,31 @@ void TFormdjgl::ChangeAudit(Scope scope, bool audit) {
   const int entry = static_cast<int>(scope) + (audit ? 0 : 3);
   if (!Messages::Ask(questions.value(entry))) return;
 
+  const QString value = audit ? "是" : "否";
+  int changed = 0;
   const bool done = platform::Guarded([&] {
-    const QList<Document> docs = DocumentsActedOn(scope, audit ? "否" : "是");
-    platform::Transaction transaction(dbhouse->adoacccon);
-    platform::Dataset& qup = dbhouse->qup;
-    for (const Document& doc : docs) {
-      for (const char* sql : {"update d_djb set shf= :shf where djh= :djh ", "update d_mxb set shf= :shf where djh= :djh "}) {
-        qup.Close();
-        qup.ClearSQL();
-        qup.AddSQL(sql);
-        qup.SetParam("shf", QString(audit ? "是" : "否"));
-        qup.SetParam("djh", doc.djh);
-        qup.ExecSQL();
-      }
+    if (scope == Scope::Single) {
+      const QString djh = list.FieldByName("djh").AsString();
+      platform::RunTransaction(dbhouse->adoacccon, [&] {
+        platform::Dataset& qup = dbhouse->qup;
+        for (const char* sql : {"update d_djb set shf= :shf where djh= :djh ", "update d_mxb set shf= :shf where djh= :djh "}) {
+          qup.Close();
+          qup.ClearSQL();
+          qup.AddSQL(sql);
+          qup.SetParam("shf", value);
+          qup.SetParam("djh", djh);
+          qup.ExecSQL();
+        }
+      });
+    } else {
+      changed = UpdateListed(scope, audit ? "否" : "是", false, "shf= :shf", "shf= :shf", {{"shf", value}});
     }
-    transaction.commit();
   });
   if (scope == Scope::Ticked) platform::Guarded([this] { ResetTicks(); });
   platform::Guarded([this] { ReopenAtSelectedRow(); });
-  if (done) Messages::Show(audit ? "审核成功！" : "取消成功！");
+  if (!done) return;
+  const QString text = audit ? "审核成功！" : "取消成功！";
+  Messages::Show(scope == Scope::Single ? text : text + CountText(changed));
 }
 
 // ---------------------------------------------------------------- batch printing
@@ -606,13 +700,40 @@ void TFormdjgl::BatchPrintMenu(bool asNotice, bool tickedOnly) {
   }
   if (tickedOnly) {
     // The ticks of the date range are cleared whether or not anything printed.
-    if (platform::Guarded([this] { ResetTicks(); })) platform::Guarded([] { dbhouse->qdjcx.Reopen(); });
+    if (platform::Guarded([this] { ResetTicks(); }))
+      platform::Guarded([this] {
+        dbhouse->qdjcx.Reopen();
+        if (dbhouse->qdjcx.Active()) KeepListed();
+      });
   }
 }
 
 void TFormdjgl::PrintListed(ChargeVariant variant) {
   if (!ListHasRows()) return;
-  PrintListDocuments(variant, dbhouse->qdjcx, core::PrintAsNotice, core::PrintTickedOnly, this);
+  platform::Guarded([&] {
+    const Scope scope = core::PrintTickedOnly ? Scope::Ticked : Scope::Listed;
+    EnsureKept();
+    if (scope == Scope::Ticked) KeepOwnTicks();
+    // The documents the query listed unaudited (and still are), in the list's order.
+    const QString from = SelectionJoins(scope) + SelectionWhere(scope) + " and d.shf= :was ";
+    const QHash<QString, QVariant> params{{"was", QString("否")}, {"ticked", true}};
+    platform::Dataset& qcx = dbhouse->qcx;
+    qcx.Close();
+    qcx.ClearSQL();
+    qcx.AddSQL("select count(*) as expr1000 " + from);
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) qcx.SetParam(it.key(), it.value());
+    qcx.Open();
+    const int count = int(qcx.FieldByName("expr1000").AsInteger());
+    qcx.Close();
+    QStringList order;
+    for (const auto& [field, direction] : dbhouse->qdjcx.model()->sortOrder())
+      order << field + (direction == Qt::DescendingOrder ? " desc" : " asc");
+    if (order.isEmpty()) order << "xh" << "nf";
+    if (!order.contains("iid asc") && !order.contains("iid desc")) order << "iid";
+    platform::ListReader documents(dbhouse->adoacccon, "select d.* " + from + " order by " + order.join(','), params,
+                                   "iid");
+    PrintDocuments(variant, documents, count, core::PrintAsNotice, this);
+  });
 }
 
 }  // namespace charging

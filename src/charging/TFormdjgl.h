@@ -5,6 +5,9 @@
 // and payment notices over the listed documents.
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 namespace Ui {
@@ -38,10 +41,6 @@ class TFormdjgl : public QWidget {
 
  private:
   enum class Scope { Single, Listed, Ticked };
-  struct Document {
-    qint64 iid;
-    QString djh;
-  };
 
   void FormShow();
   void FillFilterLists();
@@ -57,13 +56,31 @@ class TFormdjgl : public QWidget {
 
   bool ListHasRows() const;
   void PostPendingTick();
-  // The documents of the list an action covers, read from the rows as the list loaded them.
-  QList<Document> DocumentsActedOn(Scope scope, const QString& shfWanted);
+  // Keeps the keys and audit states of the documents the query listed on the server
+  // (djgl_listed), for the "all listed" and ticked entries.
+  void KeepListed();
+  void EnsureKept();
+  // The ticks set in the grid since the query (djgl_ticked), for the ticked entries.
+  void KeepOwnTicks();
+  // The listed documents an entry covers, over the kept rows "l" and their documents "d": the
+  // joins and the condition (parameters :was, the audit state the query showed, and :ticked).
+  QString SelectionJoins(Scope scope) const;
+  QString SelectionWhere(Scope scope) const;
+  // One transaction over the documents an entry covers, written in iid order: the header
+  // rows get headerSet, their detail rows linesSet. onlyUnaudited leaves alone the documents
+  // audited since the query. Returns the number of documents changed.
+  int UpdateListed(Scope scope, const QString& was, bool onlyUnaudited, const QString& headerSet,
+                   const QString& linesSet, const QHash<QString, QVariant>& values);
   // Clears the ticks of the window's date range for each date mode box that is on.
   void ResetTicks();
   void ReopenAtSelectedRow();
   QAbstractButton* PrintButton(int choice) const;
 
+  // The conditions of the last query, line by line (" where ...", " and ..."), and their
+  // parameters: the list, its sum and the kept documents share them.
+  QStringList where_;
+  QHash<QString, QVariant> whereParams_;
+  int keptOn_ = -1;  // the connection's generation when the list was kept
   bool shownOnce_ = false;
   QAction* addAction(QMenu* menu, const QString& name, const QString& text);
 };

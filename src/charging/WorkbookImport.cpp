@@ -22,10 +22,6 @@ constexpr int kTransactionRows = 10000;
 // engine's limit on the parameters of a statement.
 constexpr int kStatementRows = 500;
 
-// After a bulk write the planner should learn the table's new size. The shared database layer
-// provides the refresh; until then this stands in for it.
-void RefreshStatistics(platform::Connection&) {}
-
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
 
 // The integer of a serial cell; 0 when it is not a whole decimal number (in range).
@@ -113,7 +109,7 @@ class Import {
                               .arg(reader.error());
     flush(&batch, &outcome);
     if (progress) progress(qMax(sheetRow.number, reader.lastRow()), reader.lastRow());
-    if (outcome.stored > 0) RefreshStatistics(connection_);
+    if (outcome.stored > 0) platform::RefreshStatistics(connection_, "d_khmcb");
     return outcome;
   }
 

@@ -494,6 +494,12 @@ bool Dataset::MoveTo(int row) {
 
 bool Dataset::Locate(const QString& field, const QVariant& value, int options) {
   if (!active_ || IsEmpty()) return false;
+  if (model_) {
+    // A list bound to a grid holds a few pages: the database finds the row wherever it lies.
+    const int found = model_->locate(field, value, options);
+    if (found >= 0) return MoveTo(found);
+    if (found == -1) return false;
+  }
   const int start = row_;
   const bool partial = options & LocatePartialKey;
   const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;

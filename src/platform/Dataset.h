@@ -31,7 +31,8 @@ class Field {
  public:
   Field() = default;
   Field(QVariant value, QMetaType::Type type) : value_(std::move(value)), type_(type) {}
-  const QVariant& Value() const { return value_; }
+  const QVariant& Value() const& { return value_; }
+  QVariant Value() && { return std::move(value_); }  // a field read once gives its value away
   bool IsNull() const;
   QString AsString() const;   // dates "yyyy-MM-dd", floats in general format, null ""
   qint64 AsInteger() const;   // null 0; throws DbError when the text is not a whole number

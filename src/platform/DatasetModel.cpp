@@ -1,19 +1,22 @@
 #include "platform/DatasetModel.h"
 
-#include <QRegularExpression>
-#include <QSqlError>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "platform/Messages.h"
 #include "platform/Text.h"
 
 namespace platform {
 
-// The first page is small so that a list shows at once whatever its length; later pages are
-// larger so that reading a long list through (exports, batch prints) costs few statements.
-static constexpr int kFirstPage = 200;
-static constexpr int kNextPage = 2000;
+namespace {
+// Far more boundaries than a person scrolls through; past this, every other one is forgotten.
+constexpr size_t kMaxMarks = 20000;
+}  // namespace
 
 DatasetModel::DatasetModel(Dataset* dataset) : QAbstractTableModel(dataset), ds_(dataset) {}
+
+DatasetModel::~DatasetModel() = default;
 
 void DatasetModel::setColumns(const QList<Column>& columns) {
   beginResetModel();
@@ -27,9 +30,7 @@ int DatasetModel::fieldIndexOfColumn(int column) const {
   return ds_->fieldIndex_.value(columns_[column].field.toLower(), -1);
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : total_; }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
@@ -37,11 +38,25 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= loadedRows()) return {};
+  if (!index.isValid() || index.row() >= total_) return {};
   const int f = fieldIndexOfColumn(index.column());
   if (f < 0) return {};
+  if (!isResident(index.row())) {
+    if (deferred_ || failed_) return {};
+    auto* self = const_cast<DatasetModel*>(this);
+    try {
+      self->makeResident(index.row());
+    } catch (const DbError& e) {
+      // Reported once; the list is not read again while it is drawn.
+      self->failed_ = true;
+      const QString message = e.message();
+      QTimer::singleShot(0, self, [self, message] { emit self->fetchFailed(message); });
+      return {};
+    }
+    if (!isResident(index.row())) return {};
+  }
   const bool check = !checkField_.isEmpty() && ds_->fieldNames_[f].toLower() == checkField_;
-  const QVariant& v = rows_[index.row()][f];
+  const QVariant& v = rows_[index.row() - first_][f];
   switch (role) {
     case Qt::DisplayRole:
       if (check) return {};
@@ -62,7 +77,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         const bool savedEof = ds->eof_;
         ds->row_ = index.row();
         ds->eof_ = false;
-        QColor c = rowColor_(*ds_, index.row());
+        QColor c;
+        try {
+          c = rowColor_(*ds_, index.row());
+        } catch (const DbError&) {
+        }
         ds->row_ = savedRow;
         ds->eof_ = savedEof;
         if (c.isValid()) return c;
@@ -116,9 +135,17 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
   const int f = fieldIndexOfColumn(index.column());
   if (f < 0 || ds_->fieldNames_[f].toLower() != checkField_) return false;
   ds_->MoveTo(index.row());
-  ds_->SetFieldValue(ds_->fieldNames_[f], value.toInt() == Qt::Checked);
+  const bool on = value.toInt() == Qt::Checked;
+  ds_->SetFieldValue(ds_->fieldNames_[f], on);
+  const int key = ds_->fieldIndex_.value(ds_->updateKey_.toLower(), -1);
+  if (key >= 0 && isResident(index.row())) {
+    const QVariant k = rows_[index.row() - first_][key];
+    checkEdits_.insert(Field(k, QMetaType::UnknownType).AsString(), {k, on});
+  }
   return true;
 }
+
+QList<QPair<QVariant, bool>> DatasetModel::checkEdits() const { return checkEdits_.values(); }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
@@ -136,94 +163,68 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
   return fl;
 }
 
-bool DatasetModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !atEnd_; }
+bool DatasetModel::keysetPaging() const { return query_ && query_->mode() == ListQuery::Mode::Keyset; }
 
-void DatasetModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid() || atEnd_) return;
-  fetchPage(kNextPage);
+DatasetModel::Statement DatasetModel::statement() const {
+  return {ds_->lastText_, ds_->lastParams_, sortOrder_, ds_->updateKey_};
 }
 
-bool DatasetModel::ensureRow(int row) {
-  while (row >= loadedRows() && !atEnd_) fetchPage(kNextPage);
-  return row < loadedRows();
+void DatasetModel::setFetchDeferred(bool deferred) { deferred_ = deferred; }
+
+// ---------------------------------------------------------------- reading
+
+void DatasetModel::makeQuery(bool allowKeyset) {
+  query_ = std::make_unique<ListQuery>(ds_->connection(), ds_->lastText_, ds_->lastParams_, sortOrder_,
+                                       ds_->updateKey_, allowKeyset);
 }
 
-void DatasetModel::setValue(int row, int field, const QVariant& v) {
-  rows_[row][field] = v;
-  int first = -1;
-  for (int c = 0; c < columnCount(); ++c)
-    if (fieldIndexOfColumn(c) == field) first = c;
-  if (first >= 0) emit dataChanged(index(row, first), index(row, first));
-}
-
-QString DatasetModel::pageStatement(int limit, int offset) const {
-  QString sql = Dataset::prepare(ds_->lastText_, ds_->connection().engine()).sql.trimmed();
-  if (sql.endsWith(';')) sql.chop(1);
-  if (!sortOrder_.isEmpty()) {
-    QStringList keys;
-    for (const auto& k : sortOrder_) keys << k.first + (k.second == Qt::DescendingOrder ? " desc" : " asc");
-    // Rows with equal sort keys must come in the same order on every page.
-    if (!ds_->updateKey_.isEmpty()) keys << ds_->updateKey_;
-    sql = "select * from (" + sql + ") as listed order by " + keys.join(',');
-  } else if (sql.contains(QRegularExpression(R"(\blimit\s+\d+\s*$)", QRegularExpression::CaseInsensitiveOption))) {
-    sql = "select * from (" + sql + ") as listed";
-  }
-  return sql + QString(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
-}
-
-void DatasetModel::fetchPage(int size) {
-  Dataset::Prepared p = Dataset::prepare(ds_->lastText_, ds_->connection().engine());
-  ds_->connection().quiesce();
-  QSqlQuery q(ds_->connection().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  const QString sql = pageStatement(size, loadedRows());
-  if (!q.prepare(sql)) throw DbError(q.lastError().text() + "\n" + sql);
-  // The dataset binds with its parameters as they were when it opened.
-  QHash<QString, QVariant> saved = ds_->params_;
-  ds_->params_ = ds_->lastParams_;
-  try {
-    ds_->bindInto(q, p);
-  } catch (...) {
-    ds_->params_ = saved;
-    throw;
-  }
-  ds_->params_ = saved;
-  if (!q.exec()) throw DbError(q.lastError().text() + "\n" + sql);
-  if (ds_->fieldNames_.isEmpty() || rows_.empty()) ds_->readRecordLayout(q.record());
-  const int cols = q.record().count();
-  std::vector<QVector<QVariant>> page;
-  page.reserve(size);
-  while (q.next()) {
-    QVector<QVariant> r(cols);
-    for (int c = 0; c < cols; ++c) r[c] = q.value(c);
-    page.push_back(std::move(r));
-  }
-  const bool end = static_cast<int>(page.size()) < size;
-  if (!page.empty()) {
-    const int first = loadedRows();
-    beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
-    for (auto& r : page) rows_.push_back(std::move(r));
-    endInsertRows();
-  }
-  atEnd_ = end;
-  if (atEnd_) total_ = loadedRows();
+void DatasetModel::takeLayout() {
+  // The list's columns are those of the pages (the dataset itself runs no statement).
+  const Dataset& r = query_->reader();
+  ds_->fieldNames_ = r.fieldNames_;
+  ds_->fieldIndex_ = r.fieldIndex_;
+  ds_->fieldIndexExact_ = r.fieldIndexExact_;
+  ds_->fieldTypes_ = r.fieldTypes_;
+  ds_->literalIndex_.clear();
 }
 
 void DatasetModel::reload() {
   beginResetModel();
   rows_.clear();
-  atEnd_ = false;
-  total_ = -1;
-  ds_->fieldNames_.clear();
-  endResetModel();
+  marks_.clear();
+  checkEdits_.clear();
+  first_ = 0;
+  total_ = 0;
+  wantedTotal_ = -1;
+  failed_ = false;
+  run_ = 0;
   try {
-    fetchPage(kFirstPage);
+    std::vector<ListRow> page;
+    const int expected = expectedCount_;
+    expectedCount_ = -1;
+    makeQuery(true);
+    query_->setKnownCount(expected);
+    try {
+      page = query_->first(kPageRows);
+    } catch (const DbError&) {
+      if (query_->mode() != ListQuery::Mode::Keyset) throw;
+      // An order by key that is no output column: the list is read by offset instead.
+      makeQuery(false);
+      query_->setKnownCount(expected);
+      page = query_->first(kPageRows);
+    }
+    takeLayout();
+    const int n = static_cast<int>(page.size());
+    if (query_->mode() == ListQuery::Mode::Whole || n < kPageRows) total_ = n;
+    else total_ = query_->knownCount() >= 0 ? query_->knownCount() : query_->count();
+    remember(0, page);
+    for (auto& r : page) rows_.push_back(std::move(r));
   } catch (...) {
-    // A statement that failed has no further pages for the view to ask for.
-    atEnd_ = true;
+    query_.reset();
+    endResetModel();
     throw;
   }
+  endResetModel();
   // The column layout may have arrived with the first page.
   emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
 }
@@ -231,30 +232,288 @@ void DatasetModel::reload() {
 void DatasetModel::clear() {
   beginResetModel();
   rows_.clear();
-  atEnd_ = true;
-  total_ = -1;
+  marks_.clear();
+  checkEdits_.clear();
+  query_.reset();
+  first_ = 0;
+  total_ = 0;
+  wantedTotal_ = -1;
   endResetModel();
+}
+
+int DatasetModel::capacity() const {
+  if (query_ && query_->mode() == ListQuery::Mode::Whole) return std::numeric_limits<int>::max();
+  return kPageRows * kWindowPages;
+}
+
+void DatasetModel::remember(int first, const std::vector<ListRow>& rows) {
+  if (!keysetPaging() || rows.empty()) return;
+  marks_[first] = query_->keyOf(rows.front());
+  marks_[first + static_cast<int>(rows.size()) - 1] = query_->keyOf(rows.back());
+  if (marks_.size() > kMaxMarks) {
+    bool drop = false;
+    for (auto it = marks_.begin(); it != marks_.end();) {
+      if (drop) it = marks_.erase(it);
+      else ++it;
+      drop = !drop;
+    }
+  }
+}
+
+void DatasetModel::postIfLeaving(int from, int to) {
+  // A pending tick is written before its row leaves memory, as when the cursor leaves it.
+  if (ds_->pendingRow_ >= from && ds_->pendingRow_ < to) ds_->Post();
+}
+
+void DatasetModel::trimFront() {
+  while (static_cast<int>(rows_.size()) > capacity()) {
+    postIfLeaving(first_, first_ + 1);
+    rows_.pop_front();
+    ++first_;
+  }
+}
+
+void DatasetModel::trimBack() {
+  while (static_cast<int>(rows_.size()) > capacity()) {
+    const int last = first_ + static_cast<int>(rows_.size()) - 1;
+    postIfLeaving(last, last + 1);
+    rows_.pop_back();
+  }
+}
+
+void DatasetModel::replaceWindow(int first, std::vector<ListRow> rows) {
+  postIfLeaving(first_, first_ + static_cast<int>(rows_.size()));
+  rows_.clear();
+  first_ = first;
+  remember(first, rows);
+  for (auto& r : rows) rows_.push_back(std::move(r));
+}
+
+int DatasetModel::nextPageSize(int direction) {
+  run_ = (run_ * direction > 0) ? run_ + direction : direction;
+  return std::min(kLongPageRows, kPageRows * std::abs(run_));
+}
+
+bool DatasetModel::extendForward() {
+  if (!query_ || query_->mode() == ListQuery::Mode::Whole || rows_.empty()) return false;
+  const int end = first_ + static_cast<int>(rows_.size());
+  const int size = nextPageSize(1);
+  std::vector<ListRow> page = keysetPaging() ? query_->after(query_->keyOf(rows_.back()), size)
+                                             : query_->page(end, size);
+  const int n = static_cast<int>(page.size());
+  remember(end, page);
+  for (auto& r : page) rows_.push_back(std::move(r));
+  // The list ends where a page comes back short: it may have lost or gained rows since counted.
+  if (n < size || end + n > total_) correctTotal(n < size ? end + n : std::max(total_, end + n));
+  trimFront();
+  return n > 0;
+}
+
+bool DatasetModel::extendBackward() {
+  if (!query_ || query_->mode() == ListQuery::Mode::Whole || rows_.empty() || first_ == 0) return false;
+  const int want = std::min(first_, nextPageSize(-1));
+  std::vector<ListRow> page;
+  if (keysetPaging()) page = query_->before(query_->keyOf(rows_.front()), want);
+  else page = query_->page(first_ - want, want);
+  const int n = static_cast<int>(page.size());
+  for (auto it = page.rbegin(); it != page.rend(); ++it) rows_.push_front(std::move(*it));
+  first_ -= n;
+  if (n < want) {
+    // Fewer rows before these than counted (another workstation removed some): these rows
+    // start the list now.
+    marks_.clear();
+    const int shift = first_;
+    first_ = 0;
+    correctTotal(total_ - shift);
+  } else {
+    std::vector<ListRow> head(rows_.begin(), rows_.begin() + n);
+    remember(first_, head);
+  }
+  trimBack();
+  return n > 0;
+}
+
+void DatasetModel::placeAround(int pos, const ListRow& key, int start) {
+  // The page [start, start + page) read around a known row inside it: the rows before it and,
+  // from the row itself (when it still exists), the rows after.
+  start = std::clamp(start, std::max(0, pos - kPageRows + 1), pos);
+  std::vector<ListRow> rows = query_->before(key, pos - start);
+  std::vector<ListRow> rest = query_->after(key, kPageRows - static_cast<int>(rows.size()), 0, true);
+  const int first = pos - static_cast<int>(rows.size());
+  for (auto& r : rest) rows.push_back(std::move(r));
+  replaceWindow(std::max(0, first), std::move(rows));
+}
+
+void DatasetModel::jumpTo(int row) {
+  run_ = 0;
+  const int n = kPageRows;
+  const int start = std::clamp(row - n / 4, 0, std::max(0, total_ - n));
+  if (!keysetPaging()) {
+    if (query_->mode() == ListQuery::Mode::Whole) return;
+    replaceWindow(start, query_->page(start, n));
+    return;
+  }
+  // A known row inside the page to read: read around it.
+  auto inside = marks_.lower_bound(start);
+  if (inside != marks_.end() && inside->first < start + n) {
+    const ListRow key = inside->second;
+    placeAround(inside->first, key, start);
+    return;
+  }
+  // Otherwise skip from the nearest known row: the list's start or end, or a remembered one.
+  enum class From { Start, End, Below, Above } from = From::Start;
+  int skip = start;
+  const int fromEnd = total_ - start - n;
+  if (fromEnd >= 0 && fromEnd < skip) {
+    from = From::End;
+    skip = fromEnd;
+  }
+  auto above = marks_.lower_bound(start + n);
+  auto below = marks_.upper_bound(start);
+  if (below != marks_.begin()) {
+    --below;
+    const int s = start - below->first - 1;
+    if (s >= 0 && s < skip) {
+      from = From::Below;
+      skip = s;
+    }
+  }
+  if (above != marks_.end()) {
+    const int s = above->first - start - n;
+    if (s >= 0 && s < skip) {
+      from = From::Above;
+      skip = s;
+    }
+  }
+  std::vector<ListRow> rows;
+  switch (from) {
+    case From::Start: rows = query_->first(n, skip); break;
+    case From::End: {
+      // The last rows, read backwards from the end.
+      std::vector<ListRow> tail = query_->last();
+      if (tail.empty()) break;
+      const ListRow key = query_->keyOf(tail.front());
+      if (skip == 0) {
+        rows = query_->before(key, n - 1);
+        rows.push_back(std::move(tail.front()));
+      } else {
+        rows = query_->before(key, n, skip - 1);
+      }
+      break;
+    }
+    case From::Below: rows = query_->after(below->second, n, skip); break;
+    case From::Above: rows = query_->before(above->second, n, skip); break;
+  }
+  replaceWindow(start, std::move(rows));
+}
+
+void DatasetModel::makeResident(int row) {
+  if (!query_ || isResident(row) || row < 0 || row >= total_) return;
+  const int end = first_ + static_cast<int>(rows_.size());
+  if (!rows_.empty() && row >= end && row < end + 2 * kPageRows) {
+    while (!isResident(row) && extendForward()) {
+    }
+  } else if (!rows_.empty() && row < first_ && row >= first_ - 2 * kPageRows) {
+    while (!isResident(row) && extendBackward()) {
+    }
+  }
+  // The list turned out shorter than counted: the row no longer exists.
+  if (wantedTotal_ >= 0 && row >= wantedTotal_) return;
+  if (!isResident(row)) jumpTo(row);
+}
+
+bool DatasetModel::ensureRow(int row) {
+  if (row < 0 || !query_) return false;
+  if (row >= total_) {
+    // Reading on past the end: rows added since the list was counted come along.
+    if (row != total_ || total_ == 0 || query_->mode() == ListQuery::Mode::Whole) return false;
+    makeResident(total_ - 1);
+    if (first_ + static_cast<int>(rows_.size()) == total_) extendForward();
+    applyTotal();
+    return isResident(row);
+  }
+  makeResident(row);
+  // Outside of drawing a count found stale is corrected at once.
+  applyTotal();
+  return isResident(row);
+}
+
+const QVariant& DatasetModel::value(int row, int field) const {
+  static const QVariant none;
+  if (!isResident(row)) const_cast<DatasetModel*>(this)->makeResident(row);
+  if (!isResident(row) || field < 0 || field >= rows_[row - first_].size()) return none;
+  return rows_[row - first_][field];
+}
+
+void DatasetModel::setValue(int row, int field, const QVariant& v) {
+  if (!isResident(row)) makeResident(row);
+  if (!isResident(row)) return;
+  rows_[row - first_][field] = v;
+  int first = -1;
+  for (int c = 0; c < columnCount(); ++c)
+    if (fieldIndexOfColumn(c) == field) first = c;
+  if (first >= 0) emit dataChanged(index(row, first), index(row, first));
+}
+
+// The count is corrected outside of the drawing that found it stale.
+void DatasetModel::correctTotal(int total) {
+  if (total == total_ && wantedTotal_ < 0) return;
+  wantedTotal_ = std::max(0, total);
+  QTimer::singleShot(0, this, [this] { applyTotal(); });
+}
+
+void DatasetModel::applyTotal() {
+  if (wantedTotal_ < 0) return;
+  const int wanted = wantedTotal_;
+  wantedTotal_ = -1;
+  if (wanted > total_) {
+    beginInsertRows({}, total_, wanted - 1);
+    total_ = wanted;
+    endInsertRows();
+  } else if (wanted < total_) {
+    beginRemoveRows({}, wanted, total_ - 1);
+    total_ = wanted;
+    while (!rows_.empty() && first_ + static_cast<int>(rows_.size()) > total_) rows_.pop_back();
+    if (rows_.empty()) first_ = 0;
+    endRemoveRows();
+  }
+}
+
+// ---------------------------------------------------------------- locate
+
+int DatasetModel::locate(const QString& field, const QVariant& value, int options) {
+  if (!keysetPaging()) return -2;
+  const int f = ds_->fieldIndex_.value(field.toLower(), -1);
+  if (f < 0) return -2;
+  const Field::Kind kind = Field(QVariant(), ds_->fieldTypes_.value(f)).kind();
+  const bool partial = options & LocatePartialKey;
+  if (kind == Field::Kind::Other || (partial && kind != Field::Kind::Text)) return -2;
+  const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const QString wanted = Field(value, QMetaType::UnknownType).AsString();
+  // The database finds the candidates ignoring case; each is checked as the dataset compares.
+  constexpr int kBatch = 50;
+  ListRow after;
+  for (int round = 0; round < 20; ++round) {
+    const std::vector<ListRow> rows = query_->search(f, wanted, partial, kBatch, round ? &after : nullptr);
+    for (const ListRow& r : rows) {
+      const QString have = Field(r[f], ds_->fieldTypes_.value(f)).AsString();
+      if (partial ? have.startsWith(wanted, cs) : have.compare(wanted, cs) == 0) {
+        const ListRow key = query_->keyOf(r);
+        const int pos = std::min(query_->countBefore(key), std::max(0, total_ - 1));
+        marks_[pos] = key;
+        if (!isResident(pos)) placeAround(pos, key, pos - kPageRows / 4);
+        return pos;
+      }
+    }
+    if (static_cast<int>(rows.size()) < kBatch) break;
+    after = query_->keyOf(rows.back());
+  }
+  return -1;
 }
 
 void DatasetModel::setSortOrder(const QList<QPair<QString, Qt::SortOrder>>& order) {
   sortOrder_ = order;
   if (ds_->Active()) ds_->Reopen();
-}
-
-int DatasetModel::totalRows() {
-  if (total_ >= 0) return total_;
-  Dataset::Prepared p = Dataset::prepare(ds_->lastText_, ds_->connection().engine());
-  ds_->connection().quiesce();
-  QSqlQuery q(ds_->connection().database());
-  q.setForwardOnly(true);
-  if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) throw DbError(q.lastError().text());
-  QHash<QString, QVariant> saved = ds_->params_;
-  ds_->params_ = ds_->lastParams_;
-  ds_->bindInto(q, p);
-  ds_->params_ = saved;
-  if (!q.exec() || !q.next()) throw DbError(q.lastError().text());
-  total_ = q.value(0).toInt();
-  return total_;
 }
 
 }  // namespace platform

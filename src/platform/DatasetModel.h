@@ -1,12 +1,23 @@
 #pragma once
-// A table model over a Dataset that loads rows page by page as the grid scrolls, so a list of
-// any length opens at once and only the rows a person has scrolled through are in memory.
+// A table model over a Dataset that shows a list of any length while holding only a few pages
+// of it. Its row count is the statement's row count (counted by the database), row numbers
+// are positions in the whole list, and the rows around what is shown are read page by page by
+// key (see ListQuery): scrolling on reads the page after the last row held, scrolling back the
+// page before the first, and rows that scrolled far away are dropped and read again when they
+// come back. A jump far into the list (the scrollbar dragged to the middle) starts from the
+// nearest position whose row is known (the list's start or end, or the first and last row of
+// any page read before) and skips only the rows in between.
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
+#include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "platform/Dataset.h"
+#include "platform/ListQuery.h"
 
 namespace platform {
 
@@ -17,8 +28,26 @@ class DatasetModel : public QAbstractTableModel {
     QString field;
     QString title;
   };
+  // What the list shows: the dataset's last statement with its parameters, the order chosen
+  // by title clicks and the dataset's key column (for readers that walk the same list).
+  struct Statement {
+    QString text;
+    QHash<QString, QVariant> params;
+    QList<QPair<QString, Qt::SortOrder>> sortKeys;
+    QString uniqueKey;
+  };
+
+  // A page is a screenful or two; the window holds a few pages around what is shown, so a
+  // list costs the same memory at any length (about 2.5 KB a row of a charge document, some
+  // 5 MB for the whole window).
+  static constexpr int kPageRows = 200;
+  static constexpr int kWindowPages = 10;
+  // Reading on in one direction takes larger pages, up to this size (fewer statements for a
+  // list read through; the window still holds two of them).
+  static constexpr int kLongPageRows = 1000;
 
   explicit DatasetModel(Dataset* dataset);
+  ~DatasetModel() override;
 
   // The grid's columns in order; without them every field is a column under its own name.
   void setColumns(const QList<Column>& columns);
@@ -31,7 +60,8 @@ class DatasetModel : public QAbstractTableModel {
   void setEditableFields(const QStringList& fields);
   // Font colour of a row (for example red for charged documents).
   void setRowColor(std::function<QColor(const Dataset&, int row)> rowColor) { rowColor_ = std::move(rowColor); }
-  // Orders the whole list by these fields (the statement is run again, wrapped in an order by).
+  // Orders the whole list by these fields (the statement is run again; the dataset's key column
+  // breaks ties).
   void setSortOrder(const QList<QPair<QString, Qt::SortOrder>>& order);
   const QList<QPair<QString, Qt::SortOrder>>& sortOrder() const { return sortOrder_; }
 
@@ -41,24 +71,66 @@ class DatasetModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  bool canFetchMore(const QModelIndex& parent = {}) const override;
-  void fetchMore(const QModelIndex& parent = {}) override;
 
-  // Rows loaded so far; more arrive through fetchMore or ensureRow.
-  int loadedRows() const { return static_cast<int>(rows_.size()); }
-  bool atEnd() const { return atEnd_; }
+  // The rows of the list (as counted when it was read; it grows when reading on past its end
+  // finds rows added since). The dataset walks rows 0 .. loadedRows() - 1.
+  int loadedRows() const { return total_; }
+  bool atEnd() const { return true; }
+  // Makes a row available (reading its page when needed); false past the end of the list.
+  // Throws DbError.
   bool ensureRow(int row);
-  const QVariant& value(int row, int field) const { return rows_[row][field]; }
+  // A field of a row, read when the row is not held (throws DbError).
+  const QVariant& value(int row, int field) const;
   void setValue(int row, int field, const QVariant& v);
-  // The total number of rows of the statement (counted by the database while not all loaded).
-  int totalRows();
+  int totalRows() { return total_; }
+
+  // The rows held now and the position of the first of them.
+  int residentRows() const { return static_cast<int>(rows_.size()); }
+  int residentFirst() const { return first_; }
+  // True when pages are read by key (false: by offset, for statements without a unique order).
+  bool keysetPaging() const;
+  Statement statement() const;
+
+  // The number of rows the next opening of the dataset will list, when the caller has just
+  // counted them with the same conditions (saves counting them twice).
+  void ExpectCount(int rows) { expectedCount_ = rows; }
+
+  // The first row in list order whose field matches (Dataset::Locate's options), found by the
+  // database: its position, -1 when no row matches, -2 when the list cannot be searched this way.
+  int locate(const QString& field, const QVariant& value, int options);
+
+  // While the scrollbar is dragged the rows passed over are not read; they are read when it is
+  // let go.
+  void setFetchDeferred(bool deferred);
+  // The ticks set or cleared in the grid since the list was read: the key column's value and
+  // the tick.
+  QList<QPair<QVariant, bool>> checkEdits() const;
+
+ signals:
+  // A page could not be read while the grid was drawn.
+  void fetchFailed(const QString& message);
 
  private:
   friend class Dataset;
-  void reload();  // first page of the dataset's last statement
+  void reload();  // the dataset's last statement from its first row
   void clear();
-  void fetchPage(int size);
-  QString pageStatement(int limit, int offset) const;
+  void makeQuery(bool allowKeyset);
+  void takeLayout();
+  bool isResident(int row) const { return row >= first_ && row < first_ + static_cast<int>(rows_.size()); }
+  void makeResident(int row);
+  int nextPageSize(int direction);
+  bool extendForward();
+  bool extendBackward();
+  void jumpTo(int row);
+  void placeAround(int pos, const ListRow& key, int start);
+  void replaceWindow(int first, std::vector<ListRow> rows);
+  void remember(int first, const std::vector<ListRow>& rows);
+  void trimFront();
+  void trimBack();
+  void postIfLeaving(int from, int to);  // the dataset's pending edit on a row in [from, to)
+  void correctTotal(int total);
+  void applyTotal();
+  int capacity() const;
 
   Dataset* ds_;
   QList<Column> columns_;
@@ -67,9 +139,18 @@ class DatasetModel : public QAbstractTableModel {
   bool isEditable(int field) const;
   std::function<QColor(const Dataset&, int)> rowColor_;
   QList<QPair<QString, Qt::SortOrder>> sortOrder_;
-  std::vector<QVector<QVariant>> rows_;
-  bool atEnd_ = true;
-  int total_ = -1;
+
+  std::unique_ptr<ListQuery> query_;
+  std::deque<ListRow> rows_;  // the window: rows first_ .. first_ + size - 1
+  int first_ = 0;
+  int total_ = 0;
+  int wantedTotal_ = -1;      // a count found to be stale, applied outside of painting
+  std::map<int, ListRow> marks_;  // positions whose key values are known
+  int expectedCount_ = -1;
+  int run_ = 0;  // pages read on in the same direction in a row
+  bool deferred_ = false;
+  bool failed_ = false;
+  QHash<QString, QPair<QVariant, bool>> checkEdits_;
 };
 
 }  // namespace platform

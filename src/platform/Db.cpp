@@ -6,6 +6,19 @@
 
 namespace platform {
 
+namespace {
+// SQLite keeps recently read pages in a cache of its own (the default is 2 MB) and reads the
+// file through a memory map: lists over a large database stay in memory between pages and
+// queries, and pages read through the map are shared with the system's file cache instead of
+// being copied. (Sorts and temporary tables stay in temporary files beyond the cache, so a
+// sort of a million rows does not take the memory of a million rows.)
+void SetSqliteCaches(QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.exec("PRAGMA cache_size=-32768");     // KiB: 32 MB
+  q.exec("PRAGMA mmap_size=1073741824");  // 1 GB of the file mapped
+}
+}  // namespace
+
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 Connection::Connection(QString name) : name_(std::move(name)) {}
@@ -66,6 +79,7 @@ void Connection::open(const ConnectionParams& params) {
     q.exec("PRAGMA journal_mode=WAL");
     q.exec("PRAGMA synchronous=NORMAL");
     q.exec("PRAGMA foreign_keys=OFF");
+    SetSqliteCaches(db);
   } else {
     QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QPSQL", name_);
     db.setHostName(params.host);
@@ -125,6 +139,13 @@ void Transaction::rollback() {
     connection_.quiesce();
     connection_.database().rollback();
   }
+}
+
+void RefreshStatistics(Connection& connection, const QString& table) {
+  const QString statement = table.isEmpty() ? QString("ANALYZE") : "ANALYZE " + table;
+  // SQLite: a sampled analysis, quick on millions of rows and as good for choosing indexes.
+  if (connection.engine() == Engine::SQLite) connection.exec("PRAGMA analysis_limit=1000");
+  connection.exec(statement);
 }
 
 void RunTransaction(Connection& connection, const std::function<void()>& body) {

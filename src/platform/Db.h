@@ -89,6 +89,10 @@ class Transaction {
   bool finished_ = false;
 };
 
+// Brings the planner's statistics up to date after many rows were written at once (the
+// database tool's loads, a household import), so that lists choose their indexes well.
+void RefreshStatistics(Connection& connection, const QString& table = QString());
+
 // Runs body in one transaction and commits it. A transaction the server aborted as a deadlock
 // or a serialization failure runs again from the start, so body must read what it needs inside
 // itself and have no effect outside the database before it returns. Throws DbError.

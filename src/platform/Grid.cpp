@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -90,6 +91,14 @@ Grid::Grid(QWidget* parent) : QTableView(parent), header_(new GridHeader(this)) 
     titleClicked(section, header_->clickModifiers() & Qt::ControlModifier);
   });
   connect(this, &QAbstractItemView::clicked, this, &Grid::onClicked);
+  // Dragging the scrollbar across a long list reads only where it is let go.
+  connect(verticalScrollBar(), &QAbstractSlider::sliderPressed, this, [this] {
+    if (datasetModel()) datasetModel()->setFetchDeferred(true);
+  });
+  connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
+    if (datasetModel()) datasetModel()->setFetchDeferred(false);
+    viewport()->update();
+  });
 }
 
 void Grid::setDataset(Dataset* ds) {
@@ -105,6 +114,7 @@ void Grid::setDataset(Dataset* ds) {
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &Grid::onCurrentChanged);
   dsConnections_ << connect(ds, &Dataset::currentRowChanged, this, &Grid::onDatasetRow);
   dsConnections_ << connect(m, &QAbstractItemModel::modelReset, this, &Grid::reapplyHidden);
+  dsConnections_ << connect(m, &DatasetModel::fetchFailed, this, [](const QString& message) { Messages::Error(message); });
   if (!checkField_.isEmpty()) m->setCheckField(checkField_);
   if (rowColor_) m->setRowColor(rowColor_);
   if (!columns_.isEmpty()) m->setColumns(columns_);

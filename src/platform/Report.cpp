@@ -9,7 +9,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/Db.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Progress.h"
 #include "platform/ReportDesigner.h"
 #include "platform/ReportPreview.h"
 
@@ -80,7 +83,21 @@ struct Report::Impl {
   // Prepared state.
   bool prepared = false;
   QHash<QString, Table> data;
-  QStringList blocks;  // block layout: the HTML of each document
+  QStringList blocks;  // block layout without a document dataset: the HTML of its one document
+  // Block layout: the dataset whose records are the documents, read one record at a time.
+  Dataset* documents = nullptr;
+  QString documentsName;
+  size_t documentsBlock = 0;  // the top-level rows block
+  int documentCount = 0;
+  int builtBlock = -1;
+  QString builtHtml;
+  // The document laid out once, with a marker character (from U+E000) where each field stands:
+  // a record's values replace the markers and are undone after its slots are drawn, instead of
+  // building the document from its HTML for every record. Used when every field is a field of
+  // the documents' dataset standing in text (not in a tag) and the document repeats no rows.
+  std::unique_ptr<QTextDocument> prototype;
+  std::vector<std::pair<int, int>> prototypeMarks;  // position, column; last position first
+  int prototypeShows = -1;                          // the record it holds now (-1: markers)
   std::unique_ptr<QTextDocument> flowDoc;
   QString flowHtml;
   int flowPages = 0;
@@ -242,14 +259,116 @@ struct Report::Impl {
     return doc;
   }
 
+  int blockCount() const { return documents ? documentCount : static_cast<int>(blocks.size()); }
+
   int pageCount() const {
     if (!prepared) return 0;
     if (setup.flow) return flowPages;
-    const qint64 slotCount = qint64(blocks.size()) * setup.copies;
+    const qint64 slotCount = qint64(blockCount()) * setup.copies;
     return int((slotCount + setup.perPage - 1) / setup.perPage);
   }
 
-  void paintPage(QPainter& p, int page) const {
+  // The HTML of document i of the block layout: the dataset is moved to its record (forward
+  // moves are one step; going back reads from the start again).
+  QString blockHtml(int i) {
+    if (!documents) return i < blocks.size() ? blocks[i] : QString();
+    if (i == builtBlock) return builtHtml;
+    if (!documents->MoveTo(i)) return {};
+    Table t;
+    const QStringList fields = documents->FieldNames();
+    QVector<QString> row;
+    row.reserve(fields.size());
+    for (int c = 0; c < fields.size(); ++c) {
+      t.index.insert(fields[c].toLower(), c);
+      row << escapeValue(documents->FieldAt(c).AsString());
+    }
+    t.rows << std::move(row);
+    data.insert(documentsName, std::move(t));
+    const Segment& rows = segments[documentsBlock];
+    Context ctx{{rows.ds, 0}};
+    QString html;
+    expand(segments, 0, documentsBlock, ctx, html);
+    expand(rows.children, 0, rows.children.size(), ctx, html);
+    expand(segments, documentsBlock + 1, segments.size(), ctx, html);
+    builtBlock = i;
+    builtHtml = html;
+    return html;
+  }
+
+  // Builds the prototype of the documents (see above); leaves it empty where it cannot serve.
+  void buildPrototype() {
+    prototype.reset();
+    prototypeMarks.clear();
+    prototypeShows = -1;
+    if (!documents) return;
+    const QStringList fields = documents->FieldNames();
+    QList<int> columns;  // marker n stands for column columns[n]
+    bool usable = true;
+    std::function<void(const std::vector<Segment>&, size_t, size_t, QString&)> mark =
+        [&](const std::vector<Segment>& segs, size_t from, size_t to, QString& out) {
+          for (size_t i = from; i < to && usable; ++i) {
+            const Segment& seg = segs[i];
+            if (seg.kind == Segment::Kind::Text) {
+              out += seg.text;
+            } else if (seg.kind == Segment::Kind::Rows) {
+              usable = false;
+            } else {
+              int column = -1;
+              if (seg.ds.isEmpty() || seg.ds == documentsName)
+                for (int c = 0; c < fields.size(); ++c)
+                  if (fields[c].compare(seg.field, Qt::CaseInsensitive) == 0) column = c;
+              if ((!seg.ds.isEmpty() && seg.ds != documentsName) || columns.size() >= 6000) {
+                usable = false;
+                return;
+              }
+              out += QChar(char16_t(0xE000 + columns.size()));
+              columns << column;
+            }
+          }
+        };
+    QString html;
+    const Segment& rows = segments[documentsBlock];
+    mark(segments, 0, documentsBlock, html);
+    mark(rows.children, 0, rows.children.size(), html);
+    mark(segments, documentsBlock + 1, segments.size(), html);
+    if (!usable) return;
+    auto doc = makeDocument(html, paperSize().width() - 2 * margin());
+    doc->setUndoRedoEnabled(true);
+    for (int pos = 0; pos < doc->characterCount(); ++pos) {
+      const char16_t ch = doc->characterAt(pos).unicode();
+      if (ch >= 0xE000 && ch < 0xE000 + columns.size()) prototypeMarks.emplace_back(pos, columns[ch - 0xE000]);
+    }
+    // A marker inside a tag or lost by the layout: the document is built from HTML instead.
+    if (static_cast<int>(prototypeMarks.size()) != columns.size()) {
+      prototypeMarks.clear();
+      return;
+    }
+    std::sort(prototypeMarks.begin(), prototypeMarks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    prototype = std::move(doc);
+  }
+
+  // The prototype holding record i's values.
+  QTextDocument* prototypeFor(int i) {
+    if (prototypeShows == i) return prototype.get();
+    if (prototypeShows >= 0) prototype->undo();
+    prototypeShows = -1;
+    if (!documents->MoveTo(i)) return nullptr;
+    QTextCursor cursor(prototype.get());
+    cursor.beginEditBlock();
+    for (const auto& [pos, column] : prototypeMarks) {
+      QString value = column >= 0 ? documents->FieldAt(column).AsString() : QString();
+      value.remove('\r');
+      value.replace('\n', QChar::LineSeparator);
+      cursor.setPosition(pos);
+      cursor.setPosition(pos + 1, QTextCursor::KeepAnchor);
+      cursor.insertText(value);
+    }
+    cursor.endEditBlock();
+    prototypeShows = i;
+    return prototype.get();
+  }
+
+  void paintPage(QPainter& p, int page) {
     const QSizeF paper = paperSize();
     const double m = margin();
     const double contentW = paper.width() - 2 * m;
@@ -268,14 +387,21 @@ struct Report::Impl {
     for (int s = 0; s < setup.perPage; ++s) {
       const qint64 slot = qint64(page) * setup.perPage + s;
       const qint64 block = slot / setup.copies;
-      if (block >= blocks.size()) break;
-      if (builtFor != block) {
-        doc = makeDocument(blocks[int(block)], contentW);
-        builtFor = int(block);
+      if (block >= blockCount()) break;
+      QTextDocument* shown = nullptr;
+      if (prototype) {
+        shown = prototypeFor(int(block));
+      } else {
+        if (builtFor != block) {
+          doc = makeDocument(blockHtml(int(block)), contentW);
+          builtFor = int(block);
+        }
+        shown = doc.get();
       }
+      if (!shown) break;
       p.save();
       p.translate(m, m + s * slotH);
-      doc->drawContents(&p, QRectF(0, 0, contentW, slotH));
+      shown->drawContents(&p, QRectF(0, 0, contentW, slotH));
       p.restore();
       if (setup.cutLines && s > 0) {
         p.save();
@@ -362,9 +488,31 @@ void Report::Prepare() {
   d.flowDoc.reset();
   d.flowHtml.clear();
   d.flowPages = 0;
+  d.documents = nullptr;
+  d.documentsName.clear();
+  d.documentCount = 0;
+  d.builtBlock = -1;
+  d.builtHtml.clear();
+  d.prototype.reset();
+  d.prototypeMarks.clear();
+  d.prototypeShows = -1;
   if (!d.loaded) return;
 
+  // In the block layout the first top-level rows block is the document: its dataset is read a
+  // record at a time when pages are drawn.
+  const auto& segs = d.segments;
+  size_t k = 0;
+  while (k < segs.size() && segs[k].kind != Segment::Kind::Rows) ++k;
+  if (!d.setup.flow && k < segs.size() && d.published.contains(segs[k].ds)) {
+    d.documentsBlock = k;
+    d.documentsName = segs[k].ds;
+    d.documents = d.published.value(d.documentsName);
+    if (!d.documents->Active()) d.documents->Open();
+    d.documentCount = d.documents->RecordCount();
+  }
+
   for (const QString& name : d.publishOrder) {
+    if (name == d.documentsName) continue;
     Dataset* ds = d.published.value(name);
     if (!ds->Active()) ds->Open();
     Table t;
@@ -381,7 +529,6 @@ void Report::Prepare() {
     d.data.insert(name, std::move(t));
   }
 
-  const auto& segs = d.segments;
   if (d.setup.flow) {
     Context ctx;
     QString html;
@@ -392,30 +539,16 @@ void Report::Prepare() {
     d.flowHtml = html;
     d.flowDoc->setPageSize(QSizeF(paper.width() - 2 * m, paper.height() - 2 * m));
     d.flowPages = d.flowDoc->pageCount();
-  } else {
-    // The first repeated block at the top level is one document per record; the text around
-    // it (style, wrapper) belongs to every document and sees the same record.
-    size_t k = 0;
-    while (k < segs.size() && segs[k].kind != Segment::Kind::Rows) ++k;
-    if (k == segs.size()) {
-      Context ctx;
-      QString html;
-      d.expand(segs, 0, segs.size(), ctx, html);
-      d.blocks << html;
-    } else {
-      const Segment& rows = segs[k];
-      auto t = d.data.constFind(rows.ds);
-      const int n = t == d.data.constEnd() ? 0 : t->rows.size();
-      for (int r = 0; r < n; ++r) {
-        Context ctx{{rows.ds, r}};
-        QString html;
-        d.expand(segs, 0, k, ctx, html);
-        d.expand(rows.children, 0, rows.children.size(), ctx, html);
-        d.expand(segs, k + 1, segs.size(), ctx, html);
-        d.blocks << html;
-      }
-    }
+  } else if (!d.documents && k == segs.size()) {
+    // No repeated block: one document.
+    Context ctx;
+    QString html;
+    d.expand(segs, 0, segs.size(), ctx, html);
+    d.blocks << html;
   }
+  // Otherwise each record of the documents' dataset is one document; the text around its block
+  // (style, wrapper) belongs to every document and sees the same record (see blockHtml).
+  d.buildPrototype();
   d.prepared = true;
 }
 
@@ -436,7 +569,9 @@ int Report::PreparedPageCount() const { return d_->pageCount(); }
 QStringList Report::PreparedDocuments() const {
   if (!d_->prepared) return {};
   if (d_->setup.flow) return {d_->flowDoc ? d_->flowHtml : QString()};
-  return d_->blocks;
+  QStringList out;
+  for (int i = 0; i < d_->blockCount(); ++i) out << d_->blockHtml(i);
+  return out;
 }
 
 void Report::PaintPage(QPainter& painter, int page, double dotsPerInch) const {
@@ -472,7 +607,8 @@ bool Report::PrintWithoutPreview(QPrinter* printer) {
   return PrintPrepared(printer);
 }
 
-bool Report::PrintPrepared(QPrinter* printer) {
+bool Report::PrintPrepared(QPrinter* printer, QWidget* progressOwner) {
+  cancelled_ = false;
   printer->setFullPage(true);
   printer->setPageSize(QPageSize(d_->setup.size));
   printer->setPageOrientation(d_->setup.orientation);
@@ -488,9 +624,21 @@ bool Report::PrintPrepared(QPrinter* printer) {
     from = printer->fromPage() - 1;
     to = qMin(to, printer->toPage() > 0 ? printer->toPage() - 1 : to);
   }
+  Progress progress(progressOwner, QStringLiteral("打印"), QStringLiteral("正在打印 %1 页...").arg(to - from + 1),
+                    to - from + 1);
   for (int i = from; i <= to; ++i) {
     if (i > from) printer->newPage();
     PaintPage(painter, i, printer->resolution());
+    if (!progress.step(i - from + 1)) {
+      // Nothing of a cancelled print reaches the printer.
+      cancelled_ = true;
+      printer->abort();
+      painter.end();
+      if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        QFile::remove(printer->outputFileName());
+      lastError_ = QStringLiteral("打印已取消");
+      return false;
+    }
   }
   painter.end();
   return true;
@@ -501,25 +649,40 @@ bool Report::ExportPdf(const QString& path) {
   return ExportPreparedPdf(path);
 }
 
-bool Report::ExportPreparedPdf(const QString& path) {
-  QPdfWriter writer(path);
-  writer.setPageSize(QPageSize(d_->setup.size));
-  writer.setPageOrientation(d_->setup.orientation);
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer.setResolution(300);
-  writer.setCreator(QStringLiteral("estatefee"));
-  writer.setTitle(QFileInfo(fileName_).completeBaseName());
-  QPainter painter;
-  if (!painter.begin(&writer)) {
-    lastError_ = QStringLiteral("无法写入 PDF 文件：%1").arg(path);
+bool Report::ExportPreparedPdf(const QString& path, QWidget* progressOwner) {
+  cancelled_ = false;
+  bool aborted = false;
+  {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(d_->setup.size));
+    writer.setPageOrientation(d_->setup.orientation);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("estatefee"));
+    writer.setTitle(QFileInfo(fileName_).completeBaseName());
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+      lastError_ = QStringLiteral("无法写入 PDF 文件：%1").arg(path);
+      return false;
+    }
+    const int pages = d_->pageCount();
+    Progress progress(progressOwner, QStringLiteral("存为PDF"), QStringLiteral("正在写入 %1 页...").arg(pages), pages);
+    for (int i = 0; i < pages; ++i) {
+      if (i > 0) writer.newPage();
+      PaintPage(painter, i, writer.resolution());
+      if (!progress.step(i + 1)) {
+        aborted = true;
+        break;
+      }
+    }
+    painter.end();
+  }
+  if (aborted) {
+    cancelled_ = true;
+    QFile::remove(path);
+    lastError_ = QStringLiteral("已取消");
     return false;
   }
-  const int pages = d_->pageCount();
-  for (int i = 0; i < pages; ++i) {
-    if (i > 0) writer.newPage();
-    PaintPage(painter, i, writer.resolution());
-  }
-  painter.end();
   return true;
 }
 

@@ -7,7 +7,9 @@
 //   if (r.LoadFromFile(folder + "report/st_2.html")) { r.Publish("qkdst_s", &ds); r.ShowReport(owner); }
 //
 // The data is read from the published datasets each time pages are prepared (ShowReport,
-// PrintWithoutPreview, ExportPdf, PageCount); a dataset that is closed is opened first.
+// PrintWithoutPreview, ExportPdf, PageCount); a dataset that is closed is opened first. In the
+// block layout the documents are not held: preparing counts them, and each page reads its
+// documents from the dataset when it is drawn, so ten thousand receipts cost the memory of one.
 
 #include <QHash>
 #include <QPageLayout>
@@ -59,6 +61,10 @@ class Report {
   // Publishes the same datasets under the same names as `other` (the designer's preview).
   void PublishLike(const Report& other);
 
+  // The preview window's title ("打印预览" when none is set).
+  void SetCaption(const QString& caption) { caption_ = caption; }
+  QString Caption() const { return caption_; }
+
   // Modal preview (zoom, page navigation, print, save as PDF); returns when it is closed.
   // Returns the preview's result; without a template the missing file is reported and no
   // preview opens (returns -1), likewise when the data cannot be read (the error is shown).
@@ -83,9 +89,12 @@ class Report {
   // The paper size in millimetres.
   QSizeF PaperSizeMm() const;
 
-  // Paint the prepared pages (no new read of the data); false with LastError on failure.
-  bool PrintPrepared(QPrinter* printer);
-  bool ExportPreparedPdf(const QString& path);
+  // Paint the prepared pages (no new read of the data); false with LastError on failure. Long
+  // runs show progress (owned by progressOwner) with a cancel button: a cancelled print is
+  // aborted (nothing is printed), a cancelled PDF is removed; Cancelled() then tells.
+  bool PrintPrepared(QPrinter* printer, QWidget* progressOwner = nullptr);
+  bool ExportPreparedPdf(const QString& path, QWidget* progressOwner = nullptr);
+  bool Cancelled() const { return cancelled_; }
 
   struct Impl;
 
@@ -98,6 +107,8 @@ class Report {
   QString fileName_;
   QString missingPath_;
   QString lastError_;
+  QString caption_;
+  bool cancelled_ = false;
 };
 
 }  // namespace platform

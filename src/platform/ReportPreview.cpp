@@ -10,6 +10,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -35,7 +37,7 @@ QImage RenderReportPage(const Report& report, int page, double zoom) {
 }
 
 ReportPreview::ReportPreview(Report* report, QWidget* owner) : QDialog(owner), report_(report) {
-  setWindowTitle(QStringLiteral("打印预览"));
+  setWindowTitle(report->Caption().isEmpty() ? QStringLiteral("打印预览") : report->Caption());
   setObjectName(QStringLiteral("ReportPreview"));
   auto* bar = new QHBoxLayout;
   auto button = [&](const char* name, const QString& text) {
@@ -145,8 +147,8 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ReportPreview::savePdf(const QString& path) {
-  if (report_->ExportPreparedPdf(path)) return true;
-  Messages::Error(report_->LastError());
+  if (report_->ExportPreparedPdf(path, this)) return true;
+  if (!report_->Cancelled()) Messages::Error(report_->LastError());
   return false;
 }
 
@@ -164,7 +166,7 @@ void ReportPreview::print() {
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, qMax(1, pageCount()));
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!report_->PrintPrepared(&printer)) Messages::Error(report_->LastError());
+  if (!report_->PrintPrepared(&printer, this) && !report_->Cancelled()) Messages::Error(report_->LastError());
 }
 
 }  // namespace platform

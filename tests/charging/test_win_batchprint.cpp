@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
+#include "platform/Progress.h"
 #include "platform/ReportPreview.h"
 #include "platform/Text.h"
 #include "support/TestSupport.h"
@@ -231,6 +233,56 @@ class BatchPrintTest : public QObject {
     QCOMPARE(buffer("hm").keys(), QStringList{"OLD"});
     QCOMPARE(ticked(), QStringList{});
     QVERIFY(messages.texts().isEmpty());
+  }
+
+  // The documents the query listed unaudited, however another workstation changed or added
+  // documents since: one added in the range is not printed, one audited since is not printed
+  // (audited documents never are), a changed amount prints as changed.
+  void printsTheListedDocumentsAsTheyAreNow() {
+    testsupport::MessageRecorder messages;
+    exec("insert into d_djb(djh,hh,hm,xqmc,nf,yf,drq,czy,dyf,shf,zje,xh,sfxz) "
+         "values('P06','HP06','己六户','东区',2024,3,'2024-03-06','王五','否','否',6,6," +
+         QString(env_->sqlite() ? "0" : "false") + ")");
+    exec("update d_djb set shf='是' where djh='P02'");
+    exec("update d_djb set zje=130.5 where djh='P01'");
+    pushChoice(1);
+    platform::Modal::Push([](QDialog*) { return 7; });  // the preview
+    QVERIFY(testsupport::ChooseFromPopup(w_->findChild<QPushButton*>("spSkinButton5"), w_->poppl, "MenuItem12"));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+    QCOMPARE(buffer("zje").keys(), (QStringList{"P01", "P05"}));
+    QCOMPARE(buffer("zje").value("P01"), QString("130.5"));
+  }
+
+  // A long batch print cancelled while the buffer fills: nothing is printed, no preview opens
+  // and the buffer keeps the previous print.
+  void cancelledBatchPrintPrintsNothing() {
+    {
+      platform::Transaction t(core::dbhouse->adoacccon);
+      platform::Dataset& q = core::dbhouse->qins;
+      for (int i = 0; i < 6000; ++i) {
+        q.Close();
+        q.ClearSQL();
+        q.AddSQL("insert into d_djb(djh,hh,hm,xqmc,nf,yf,drq,czy,dyf,shf,zje,xh,sfxz) "
+                 "values(:djh,:hh,'批量户','东区',2024,3,:drq,'王五','否','否',1,:xh,:sfxz)");
+        q.SetParam("djh", QString("Q%1").arg(i, 5, 10, QChar('0')));
+        q.SetParam("hh", QString("HQ%1").arg(i));
+        q.SetParam("drq", QDate(2024, 3, 10));
+        q.SetParam("xh", 100 + i);
+        q.SetParam("sfxz", false);
+        q.ExecSQL();
+      }
+      t.commit();
+    }
+    testsupport::ClickThroughWindow(w_->findChild<QPushButton*>("spSkinButton4"));  // query again
+    testsupport::MessageRecorder messages;
+    platform::Progress::SetDelay(0);
+    pushChoice(1);
+    testsupport::CancelProgressWhenShown();
+    QVERIFY(testsupport::ChooseFromPopup(w_->findChild<QPushButton*>("spSkinButton5"), w_->poppl, "MenuItem12"));
+    platform::Progress::SetDelay(600);
+    QCOMPARE(previews_, 0);
+    QCOMPARE(buffer("hm").keys(), QStringList{"OLD"});
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
   }
 
   // The printed total of each variant, and the property block only where it belongs.

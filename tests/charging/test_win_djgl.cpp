@@ -487,7 +487,7 @@ class DjglWindowTest : public QObject {
     // Every listed, unaudited document; audited and Null ones are left alone.
     pushStateDialog("是", "2024-05-05", 6);
     trigger("MenuItem9");
-    QCOMPARE(messages.texts(), QStringList{"操作成功！"});
+    QCOMPARE(messages.texts(), QStringList{"操作成功！共 7 张单据。"});
     for (const char* d : {"D01", "D05", "D07", "D11", "D12"}) {
       QCOMPARE(header(d, "dyf"), QString("是"));
       QCOMPARE(header(d, "sfrq"), QString("2024-05-05"));
@@ -505,7 +505,7 @@ class DjglWindowTest : public QObject {
     tick("D07");
     pushStateDialog("否", QString(), 6);
     trigger("N6");
-    QCOMPARE(messages.texts(), QStringList{"操作成功！"});
+    QCOMPARE(messages.texts(), QStringList{"操作成功！共 2 张单据。"});
     QCOMPARE(header("D01", "dyf"), QString("否"));
     QCOMPARE(header("D01", "sfrq"), QString());
     QCOMPARE(lines("D07", "sfrq"), QString("<null>"));
@@ -585,7 +585,7 @@ class DjglWindowTest : public QObject {
     query();
     select("D07");
     trigger("N3");
-    QCOMPARE(messages.texts(), (QStringList{"您确定要审核查询出来的全部记录吗？", "审核成功！"}));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核查询出来的全部记录吗？", "审核成功！共 7 张单据。"}));
     for (const char* d : {"D01", "D02", "D05", "D07", "D10", "D11", "D12"}) {
       QCOMPARE(header(d, "shf"), QString("是"));
       QCOMPARE(lines(d, "shf"), QString("是"));
@@ -601,7 +601,7 @@ class DjglWindowTest : public QObject {
     tick("D09");
     tick("D04");
     trigger("N9");
-    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核钩选好的的记录吗？", "取消成功！"}));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核钩选好的的记录吗？", "取消成功！共 2 张单据。"}));
     QCOMPARE(header("D02", "shf"), QString("否"));
     QCOMPARE(lines("D04", "shf"), QString("否"));
     QCOMPARE(header("D04", "shf"), QString("否"));
@@ -614,7 +614,7 @@ class DjglWindowTest : public QObject {
     tick("D04");
     tick("D09");
     trigger("N7");
-    QCOMPARE(messages.texts(), (QStringList{"您确定要审核钩选好的记录吗？", "审核成功！"}));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核钩选好的记录吗？", "审核成功！共 1 张单据。"}));
     QCOMPARE(header("D04", "shf"), QString("是"));
     QCOMPARE(header("D02", "shf"), QString("否"));
     QCOMPARE(header("D09", "shf"), QString());
@@ -623,7 +623,7 @@ class DjglWindowTest : public QObject {
     // Cancel every listed audit.
     messages.clear();
     trigger("MenuItem3");
-    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？", "取消成功！"}));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？", "取消成功！共 8 张单据。"}));
     for (const char* d : {"D01", "D02", "D03", "D04", "D05", "D07", "D10", "D11", "D12"}) {
       QCOMPARE(header(d, "shf"), QString("否"));
       QCOMPARE(lines(d, "shf"), QString("否"));

@@ -1,6 +1,7 @@
 // Grid exports on both engines: the BIFF2 .xls sheet and the .xlsx workbook read back by other
 // programs, their questions and limits, and the print preview of a grid.
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 #include "platform/Desktop.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
+#include "platform/Progress.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -338,6 +340,89 @@ class TestDbGridExport : public QObject {
     const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
     for (const char* t : {"费用明细表", "名称", "张三", "12.5", "2024-03-05"}) QVERIFY2(text.contains(t), qPrintable(t));
     QVERIFY(!text.contains("备注一"));  // the hidden column is not printed
+  }
+
+  // A long export read page by page: every row once, in the grid's order (here a title-click
+  // order), and cancelled with the progress dialog's "取消" it leaves neither a new file nor a
+  // partial one, and a file it would have replaced stays as it was.
+  void longExportsStreamAndCancelCleanly_data() {
+    QTest::addColumn<bool>("xlsx");
+    QTest::newRow("xlsx") << true;
+    QTest::newRow("BIFF2") << false;
+  }
+  void longExportsStreamAndCancelCleanly() {
+    QFETCH(bool, xlsx);
+    conn_.exec("create table if not exists t_wide (iid integer primary key, a varchar(20), b varchar(20), "
+               "c varchar(20), d varchar(20), n integer)");
+    conn_.exec("delete from t_wide");
+    conn_.exec("insert into t_wide (iid, a, b, c, d, n) with recursive x(i) as (select 1 union all select i + 1 "
+               "from x where i < 40000) select i, 'a' || i, 'b' || i, 'c' || i, 'd' || i, 40001 - i from x");
+    List l;
+    l.ds = std::make_unique<platform::Dataset>(conn_, "qwide");
+    l.ds->SetUpdateTarget("t_wide", "iid");
+    l.grid = std::make_unique<platform::Grid>();
+    l.grid->setDataset(l.ds.get());
+    l.grid->setColumns({{"a", "甲"}, {"b", "乙"}, {"c", "丙"}, {"d", "丁"}, {"n", "序"}});
+    l.ds->SetSQL("select * from t_wide order by iid");
+    l.ds->Open();
+    l.grid->setSortKeys({{"n", Qt::AscendingOrder}});
+    l.grid->resize(600, 400);
+    l.grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(l.grid.get()));
+    testsupport::MessageRecorder messages;
+    auto exportList = [&] {
+      return xlsx ? core::ExportGridToExcel(l.grid.get()) : core::ExportGridEhToXlsFile(l.ds.get(), l.grid.get());
+    };
+    const QString ext = xlsx ? ".xlsx" : ".xls";
+
+    // Read through: the sheet holds every row in the grid's order. (The .xls reader stops at
+    // 16,384 rows, the old format's own limit, so that sheet is read back from a shorter list.)
+    chosen_ = folder_.path("whole" + ext);
+    if (xlsx) {
+      QVERIFY(exportList());
+      const QJsonObject cells = readXlsx(chosen_);
+      QCOMPARE(cells.value("rows").toInt(), 40001);
+      QCOMPARE(cells.value("A2").toArray()[1].toString(), QString("a40000"));
+    } else {
+      l.ds->SetSQL("select * from t_wide where iid > 24000 order by iid");
+      l.ds->Open();
+      QVERIFY(exportList());
+      const QJsonArray rows = readXls(chosen_);
+      QCOMPARE(rows.size(), 16001);
+      QCOMPARE(rows[1].toArray()[0].toArray()[1].toString(), QString("a40000"));
+      QCOMPARE(rows[16000].toArray()[0].toArray()[1].toString(), QString("a24001"));
+      l.ds->SetSQL("select * from t_wide order by iid");
+      l.ds->Open();
+    }
+    QVERIFY(l.ds->model()->residentRows() <= platform::DatasetModel::kPageRows * platform::DatasetModel::kWindowPages);
+
+    // Cancelled: nothing new, nothing partial, the old file kept.
+    platform::Progress::SetDelay(0);
+    for (const QString& name : {QString("new") + ext, QString("keep") + ext}) {
+      chosen_ = folder_.path(name);
+      if (name.startsWith("keep")) {
+        QFile old(chosen_);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+      }
+      messages.clear();
+      messages.answer(true);  // overwrite the existing file: yes
+      opened_.clear();
+      testsupport::CancelProgressWhenShown();
+      QVERIFY(!exportList());
+      QCOMPARE(opened_, QStringList{});
+      for (const QString& text : messages.texts()) QVERIFY2(!text.startsWith("数据导出"), qPrintable(text));
+      if (name.startsWith("keep")) {
+        QFile kept(chosen_);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+      } else {
+        QVERIFY(!QFile::exists(chosen_));
+      }
+      const QStringList left = QDir(folder_.dir()).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+      QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
+    }
+    platform::Progress::SetDelay(600);
   }
 
   // The preview dialog goes through the modal runner with the pages ready; an empty list

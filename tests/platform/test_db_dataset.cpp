@@ -211,8 +211,8 @@ class DatasetTest : public QObject {
     list.SetSQL("select * from docs where hm like :hm order by hm");
     list.SetParam("hm", "bulk%");
     list.Open();
-    QVERIFY(model->loadedRows() > 0);
-    QVERIFY(model->loadedRows() < 2500);  // only the first page
+    QVERIFY(model->residentRows() > 0);
+    QVERIFY(model->residentRows() < 2500);  // only the first page
     QCOMPARE(list.RecordCount(), 2500);
     QVERIFY(list.Locate("hm", "BULK2499", platform::LocateCaseInsensitive));
     QCOMPARE(list.RecNo(), 2499);

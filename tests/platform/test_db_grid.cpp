@@ -98,7 +98,7 @@ class TestDbGrid : public QObject {
   // row by iid, far beyond the first page, and still comes first.
   void titleClickSortsWholeList() {
     List l = list();
-    QVERIFY(l.ds->model()->loadedRows() < 500);
+    QVERIFY(l.ds->model()->residentRows() < 500);
     clickTitle(l.grid.get(), 3);
     QCOMPARE(l.grid->sortKeys(), (QList<Grid::SortKey>{{"zje", Qt::AscendingOrder}}));
     QCOMPARE(l.ds->FieldByName("hh").AsString(), QString("H500"));
@@ -270,9 +270,11 @@ class TestDbGrid : public QObject {
     t.start();
     List l = list("select * from d_big order by iid");
     QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(l.ds->model()->loadedRows() > 0);
-    QVERIFY(l.ds->model()->loadedRows() <= 2000);
-    QCOMPARE(l.grid->model()->rowCount(), l.ds->model()->loadedRows());
+    QVERIFY(l.ds->model()->residentRows() > 0);
+    QVERIFY(l.ds->model()->residentRows() <= 2000);
+    // The grid shows the whole list's length (counted by the database) for its scrollbar and
+    // record numbers.
+    QCOMPARE(l.grid->model()->rowCount(), 100000);
     QCOMPARE(l.ds->RecordCount(), 100000);
     QCOMPARE(l.grid->currentIndex().row(), 0);
   }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -13,6 +15,7 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Modal.h"
+#include "platform/Progress.h"
 #include "platform/Report.h"
 #include "platform/ReportDesigner.h"
 #include "platform/ReportPreview.h"
@@ -209,6 +212,57 @@ class TestReport : public QObject {
     QVERIFY(text.contains("住户4"));
     QVERIFY(text.contains("4.5"));
     QCOMPARE(text.count(QChar('\f')), 2);  // two pages
+  }
+
+  // Many documents are drawn one record at a time, in any order: every page shows its own
+  // record (special characters and line breaks as written, the same whether the template is
+  // laid out once or built from HTML per record: a field inside a tag forces the latter), a
+  // range far into the print reads the right records, and a cancelled PDF is removed.
+  void manyDocumentsAreDrawnRecordByRecord_data() {
+    QTest::addColumn<QString>("tagField");
+    QTest::newRow("laid out once") << QString();
+    QTest::newRow("built per record") << QString(" title=\"{{xh}}\"");
+  }
+  void manyDocumentsAreDrawnRecordByRecord() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext not installed");
+    QFETCH(QString, tagField);
+    {
+      platform::Transaction t(conn_);
+      conn_.exec("delete from t");
+      conn_.exec("insert into t(xh, hm, zje, bz) with recursive c(i) as (select 1 union all select i + 1 from c "
+                 "where i < 2000) select i, '住户' || i || '<&>', i + 0.5, 'first' || i || char(10) || 'second' || i "
+                 "from c");
+      t.commit();
+    }
+    ds_->Close();
+    Report r;
+    QVERIFY(r.LoadFromText("<!--page A5 portrait per-page=1 copies=1 margin-mm=8--><html><body><!--rows qkdst_s-->"
+                           "<p" + tagField + ">NO.{{xh}} {{hm}} {{zje}}</p><p>{{bz}}</p><!--/rows--></body></html>"));
+    r.Publish("qkdst_s", ds_.get());
+    QCOMPARE(r.PageCount(), 2000);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString range = folder_.path("range.pdf");
+    printer.setOutputFileName(range);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(1501, 1503);
+    QVERIFY2(r.PrintPrepared(&printer), qPrintable(r.LastError()));
+    const QStringList pages = pdfText(range).split(QChar('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const QString n = QString::number(1501 + i);
+      QVERIFY2(pages[i].contains("NO." + n + " 住户" + n + "<&> " + n + ".5"), qPrintable(pages[i]));
+      QVERIFY2(pages[i].contains(QRegularExpression("first" + n + "\\s*\\n\\s*second" + n)), qPrintable(pages[i]));
+    }
+
+    const QString whole = folder_.path("whole.pdf");
+    platform::Progress::SetDelay(0);
+    testsupport::CancelProgressWhenShown();
+    QVERIFY(!r.ExportPreparedPdf(whole));
+    platform::Progress::SetDelay(600);
+    QVERIFY(r.Cancelled());
+    QVERIFY(!QFile::exists(whole));
   }
 
   // The preview opens through Modal (so a test can act on it), pages through and saves a PDF.

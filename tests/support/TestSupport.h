@@ -10,6 +10,11 @@
 #include <memory>
 
 #include "platform/Db.h"
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QWidget;
 #include "platform/Messages.h"
 
 class QWidget;
@@ -90,5 +95,15 @@ class MessageRecorder {
 // The visible buttons, fields, boxes and labels of w that are not wholly inside `inside` (cut
 // off on the screen), by object name.
 QStringList ControlsOutside(QWidget* w, QWidget* inside);
+// Gestures sent the way the desktop sends them: through the widget's top-level window.
+// A left click in the middle of the widget.
+void ClickThroughWindow(QWidget* widget);
+// A click into the field, Ctrl+A and the text typed key by key (Latin-1 text).
+void TypeThroughWindow(QLineEdit* edit, const QString& text);
+// A click on the button that opens the popup menu, then a click on the entry named entry.
+// False when the menu did not open or has no such entry.
+bool ChooseFromPopup(QPushButton* button, QMenu* menu, const QString& entry);
+// Clicks "取消" of the next progress dialog, through its window, as soon as it shows.
+void CancelProgressWhenShown();
 
 }  // namespace testsupport

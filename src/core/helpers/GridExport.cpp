@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
+#include <QDir>
 #include <QTextDocument>
 
 #include "core/helpers/Biff2.h"
@@ -15,6 +15,8 @@
 #include "platform/DatasetModel.h"
 #include "platform/Desktop.h"
 #include "platform/Grid.h"
+#include "platform/ListQuery.h"
+#include "platform/Progress.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Spreadsheet.h"
@@ -87,32 +89,74 @@ QList<ExportColumn> visibleColumns(Grid* grid, Dataset* ds) {
   return out;
 }
 
-// Reads the dataset's rows one after another. A grid-bound dataset is read through its model,
-// so its cursor (and a pending tick edit) stays where it is; a plain dataset is walked.
+// Reads a list once, in the order the grid shows it. A grid-bound dataset is read page by page
+// by its own statement, apart from the rows the grid holds (so its cursor and a pending tick
+// edit stay where they are, and a list of any length costs one page of memory); a plain
+// dataset is walked.
 class RowReader {
  public:
-  explicit RowReader(Dataset* ds) : ds_(ds), model_(ds->hasModel() ? ds->model() : nullptr) {
-    if (!model_) ds_->First();
+  explicit RowReader(Dataset* ds) : ds_(ds) {
+    if (ds->hasModel()) list_ = std::make_unique<platform::ListReader>(*ds);
+    else ds_->First();
+    advance();
   }
-  bool atRow() {
-    if (model_) return model_->ensureRow(row_);
-    return !ds_->Eof();
-  }
+  bool atRow() const { return atRow_; }
   void next() {
     ++row_;
-    if (!model_) ds_->Next();
+    if (!list_) ds_->Next();
+    advance();
   }
   int row() const { return row_; }
   QVariant value(const ExportColumn& c) const {
     if (c.fieldIndex < 0) return {};
-    if (model_) return model_->value(row_, c.fieldIndex);
+    if (list_) return list_->value(c.fieldIndex);
     return ds_->FieldByName(c.field).Value();
   }
 
  private:
+  void advance() { atRow_ = list_ ? list_->next() : (ds_ && !ds_->Eof()); }
   QPointer<Dataset> ds_;
-  DatasetModel* model_;
+  std::unique_ptr<platform::ListReader> list_;
   int row_ = 0;
+  bool atRow_ = false;
+};
+
+// Writes to a file beside the chosen one and puts it in place only when it is complete: a
+// cancelled or failed export leaves no partial file, and the file it would have replaced stays.
+// A link or a device chosen as the file is written in place (a rename would replace the link
+// or the device itself).
+class PendingFile {
+ public:
+  explicit PendingFile(const QString& target) : target_(target) {
+    const QFileInfo info(target);
+    inPlace_ = info.isSymLink() || (info.exists() && !info.isFile());
+    path_ = inPlace_ ? target : QDir(info.absolutePath()).filePath("." + info.fileName() + ".part");
+  }
+  ~PendingFile() {
+    if (!committed_ && !inPlace_) QFile::remove(path_);
+  }
+  const QString& path() const { return path_; }
+  bool commit(QString* error) {
+    committed_ = true;
+    if (inPlace_) return true;
+    if (QFile::exists(target_) && !QFile::remove(target_)) {
+      *error = QStringLiteral("不能替换已有的文件 %1").arg(target_);
+      QFile::remove(path_);
+      return false;
+    }
+    if (!QFile::rename(path_, target_)) {
+      *error = QStringLiteral("不能写入文件 %1").arg(target_);
+      QFile::remove(path_);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  QString target_;
+  QString path_;
+  bool inPlace_ = false;
+  bool committed_ = false;
 };
 
 QString displayText(const QVariant& v) { return Field(v, QMetaType::UnknownType).AsString(); }
@@ -131,22 +175,11 @@ bool isNumber(const QVariant& v) {
   }
 }
 
-std::unique_ptr<QProgressDialog> makeProgress(QWidget* owner, int maximum) {
-  auto p = std::make_unique<QProgressDialog>(QStringLiteral("正在导出数据..."), QString(), 0, maximum, owner);
-  p->setWindowTitle(QStringLiteral("导出"));
-  p->setWindowModality(Qt::WindowModal);
-  p->setMinimumDuration(800);
-  p->setAutoClose(false);
-  p->setAutoReset(false);
-  return p;
-}
-
-// Every so many rows an export shows how far it is and lets the window breathe; it stops when
-// the list was closed meanwhile. Returns false (with the reason) to stop.
-bool keepExporting(QProgressDialog* progress, int row, int every, const QPointer<Dataset>& list, QString* failure) {
-  if (row % every != 0) return true;
-  progress->setValue(row);
-  QApplication::processEvents();
+// Every row an export reports how far it is; the window breathes now and then. It stops when
+// the user cancels or the list was closed meanwhile. Returns false (with the reason; none
+// for a cancel) to stop.
+bool keepExporting(platform::Progress& progress, int row, const QPointer<Dataset>& list, QString* failure) {
+  if (!progress.step(row)) return false;
   if (list && list->Active()) return true;
   *failure = QStringLiteral("列表已经关闭");
   return false;
@@ -253,19 +286,15 @@ bool ExportGridToExcel(Grid* grid) {
   QString fileName = chooseSaveFileName(grid->window(), QStringLiteral("Excel文件(*.xlsx)|*.xlsx"));
   if (fileName.isEmpty()) return true;
   if (!fileName.endsWith(QLatin1String(".xlsx"))) fileName += QLatin1String(".xlsx");
-  // The question is asked for the file that will actually be written.
-  if (QFileInfo::exists(fileName)) {
-    if (!Messages::Ask(QStringLiteral("该文件已经存在，要覆盖吗？"))) return false;
-    if (!QFile::remove(fileName)) {
-      Messages::Show(QStringLiteral("数据导出失败：") + QStringLiteral("不能删除已有的文件 %1").arg(fileName));
-      return false;
-    }
-  }
+  // The question is asked for the file that will actually be written; it is replaced when the
+  // new workbook is complete.
+  if (QFileInfo::exists(fileName) && !Messages::Ask(QStringLiteral("该文件已经存在，要覆盖吗？"))) return false;
 
   // The workbook is only written out when it is complete: find out now, not after every row
-  // has been read, whether the file can be created at all.
+  // has been read, whether a file can be created there at all.
+  PendingFile target(fileName);
   {
-    QFile probe(fileName);
+    QFile probe(target.path());
     if (!probe.open(QIODevice::WriteOnly)) {
       Messages::Show(QStringLiteral("数据导出失败：") + probe.errorString());
       return false;
@@ -275,18 +304,18 @@ bool ExportGridToExcel(Grid* grid) {
   WaitCursor wait;
   ControlsDisabled disabled(grid);
   const QList<ExportColumn> cols = visibleColumns(grid, ds);
-  platform::SpreadsheetWriter book(fileName);
+  platform::SpreadsheetWriter book(target.path());
   if (!book.isOpen()) {
-    QFile::remove(fileName);
     Messages::Show(QStringLiteral("数据导出失败：") + book.error());
     return false;
   }
   for (int i = 0; i < cols.size(); ++i) book.writeText(0, i, cols[i].title);
 
   const int limit = qMin(count, kExcelMaxRecords);
-  auto progress = makeProgress(grid->window(), limit);
+  platform::Progress progress(grid->window(), QStringLiteral("导出"), QStringLiteral("正在导出数据..."), limit);
   QPointer<Dataset> alive(ds);
   QString failure;
+  bool stopped = false;
   try {
     for (RowReader r(ds); r.row() < limit && r.atRow(); r.next()) {
       for (int i = 0; i < cols.size(); ++i) {
@@ -295,16 +324,20 @@ bool ExportGridToExcel(Grid* grid) {
         if (isNumber(v)) book.writeNumber(r.row() + 1, i, v.toDouble());
         else book.writeText(r.row() + 1, i, displayText(v).left(32767));
       }
-      if (!keepExporting(progress.get(), r.row(), 200, alive, &failure)) break;
+      if (!keepExporting(progress, r.row(), alive, &failure)) {
+        stopped = true;
+        break;
+      }
     }
   } catch (const platform::DbError& e) {
     failure = e.message();
   }
-  progress->close();
+  progress.close();
   const bool written = book.close();
+  if (stopped && failure.isEmpty()) return false;  // cancelled: nothing is written
   if (failure.isEmpty() && !written) failure = book.error();
+  if (failure.isEmpty()) target.commit(&failure);
   if (!failure.isEmpty()) {
-    QFile::remove(fileName);
     Messages::Show(QStringLiteral("数据导出失败：") + failure);
     return false;
   }
@@ -340,7 +373,9 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
 
   WaitCursor wait;
   QString error;
-  XlsFile* f = XlsBeginFile(fileName, &error);
+  // The sheet is written beside the chosen file and replaces it only when complete.
+  PendingFile target(fileName);
+  XlsFile* f = XlsBeginFile(target.path(), &error);
   if (!f) {
     Messages::Show(QStringLiteral("数据导出失败：") + error);
     return false;
@@ -351,11 +386,13 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
   const QList<ExportColumn> cols = visibleColumns(grid, ds);
   for (const auto& c : cols) XlsWriteLabel(f, 0, static_cast<quint16>(c.gridColumn), c.title);
 
-  auto progress = makeProgress(grid->window(), count);
+  platform::Progress progress(grid->window(), QStringLiteral("导出"), QStringLiteral("正在导出数据..."), count);
   QPointer<Dataset> alive(ds);
   QString failure;
+  bool stopped = false;
   try {
-    for (RowReader r(ds); r.row() < count && r.atRow() && !f->failed; r.next()) {
+    // The row word holds 65535 data rows: a list that grew since it was counted stops there.
+    for (RowReader r(ds); r.row() < qMin(count, kXlsMaxDataRows) && r.atRow() && !f->failed; r.next()) {
       const auto row = static_cast<quint16>(r.row() + 1);
       for (const auto& c : cols) {
         const auto col = static_cast<quint16>(c.gridColumn);
@@ -383,14 +420,19 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
         } catch (const platform::DbError&) {
         }
       }
-      if (!keepExporting(progress.get(), r.row(), 100, alive, &failure)) break;
+      if (!keepExporting(progress, r.row(), alive, &failure)) {
+        stopped = true;
+        break;
+      }
     }
   } catch (const platform::DbError& e) {
     failure = e.message();
   }
-  progress->close();
+  progress.close();
   const bool written = XlsEndFile(f, &error);
+  if (stopped && failure.isEmpty()) return false;  // cancelled: nothing is written
   if (failure.isEmpty() && !written) failure = error;
+  if (failure.isEmpty()) target.commit(&failure);
   if (!failure.isEmpty()) {
     Messages::Show(QStringLiteral("数据导出失败：") + failure);
     return false;

@@ -1,0 +1,588 @@
+// Charge-document management at 1,000,000 documents (100,000 households over 10 months,
+// 10 estates), on SQLite and, when ESTATE_TEST_PG_PORT names a server, on PostgreSQL. Each
+// measure runs in a process of its own (its peak memory is its own), three times; the median
+// is reported beside the raw engine running the same statements in the same run:
+//   scroll      the whole-year list (1,000,000 rows) scrolled page by page to its end, every
+//               shown cell read, against a raw forward read of the same statement
+//   query-*     the window's query (tick reset, first rows on screen and the sum) for one month
+//               and estate, the whole year and one household, against the engine's best plan
+//               for the first page and the sum of the same statements; also the time until
+//               the listed documents are kept for the bulk actions
+//   export-xlsx 100,000 rows (January) to .xlsx; export-xls 60,000 rows (1-17 January) to
+//               BIFF2 .xls; against a raw read of the same rows
+//   print       10,000 receipts (March, one estate) from the menu entry to the finished PDF
+//               (buffer, preview, every page rendered), in pages a second
+// Peak memory: the process's peak resident size (VmHWM, which counts the database file pages
+// read through SQLite's memory map) and its peak private memory (RssAnon, sampled), both taken
+// before the raw engine reads in the same process. Ratios pair each run with the raw engine in
+// the same run and report the median of the three.
+//
+// The databases are built once under ESTATE_BENCH_DIR (default /tmp/estate-bench) and reused:
+// an SQLite file, and a PostgreSQL database estate_bench_1m on the server. Delete them when
+// done (rm -r the folder; DROP DATABASE estate_bench_1m).
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <thread>
+
+#include "charging/TFormdjgl.h"
+#include "core/DataModule.h"
+#include "core/Schema.h"
+#include "core/Settings.h"
+#include "core/helpers/GridExport.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Grid.h"
+#include "platform/Modal.h"
+#include "platform/ReportPreview.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kHouseholds = 100000;
+constexpr int kMonths = 10;
+const char* const kPgDatabase = "estate_bench_1m";
+
+double ms(qint64 ns) { return ns / 1e6; }
+
+QString benchDir() { return qEnvironmentVariable("ESTATE_BENCH_DIR", "/tmp/estate-bench"); }
+
+platform::ConnectionParams benchParams(platform::Engine engine) {
+  platform::ConnectionParams p;
+  p.engine = engine;
+  if (engine == platform::Engine::SQLite) {
+    p.sqlitePath = benchDir() + "/khjfdb-1m.sqlite";
+    p.createIfMissing = true;
+  } else {
+    p.host = qEnvironmentVariable("ESTATE_TEST_PG_HOST", "127.0.0.1");
+    p.port = qEnvironmentVariable("ESTATE_TEST_PG_PORT").toInt();
+    p.user = qEnvironmentVariable("ESTATE_TEST_PG_USER", "postgres");
+    p.database = kPgDatabase;
+  }
+  return p;
+}
+
+// ---------------------------------------------------------------- memory
+
+// Peak private memory, sampled every few milliseconds while a measure runs.
+class MemorySampler {
+ public:
+  MemorySampler() : thread_([this] {
+      while (!stop_) {
+        peakAnon_ = std::max(peakAnon_.load(), field("RssAnon:"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }) {}
+  ~MemorySampler() {
+    stop_ = true;
+    thread_.join();
+  }
+  double peakAnonMb() const { return std::max(peakAnon_.load(), field("RssAnon:")) / 1024.0; }
+  static double peakResidentMb() { return field("VmHWM:") / 1024.0; }
+
+ private:
+  static long field(const char* name) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith(name)) return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLong();
+    return 0;
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<long> peakAnon_{0};
+  std::thread thread_;
+};
+
+MemorySampler* g_memory = nullptr;
+// The peaks of the window's own work, taken before the raw engine reads in the same process.
+void NotePeaks(QJsonObject& r) {
+  r["peak_anon_mb"] = g_memory->peakAnonMb();
+  r["peak_rss_mb"] = MemorySampler::peakResidentMb();
+}
+
+// ---------------------------------------------------------------- the database, built once
+
+void Fill(platform::Connection& c) {
+  const bool sqlite = c.engine() == platform::Engine::SQLite;
+  const QString last = QString::number(kHouseholds * kMonths - 1), h = QString::number(kHouseholds);
+  platform::Transaction t(c);
+  QString docs, households;
+  if (sqlite) {
+    docs = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < {LAST}) "
+           "INSERT INTO d_djb(djh,nf,yf,drq,xh,hh,hm,xqmc,dmc,dymc,lxdh,sds1,sds2,sdl,ssh,shjsl,sdj,sje,"
+           "dds1,dds2,ddl,dsh,dhjsl,ddj,dje,xmlb1,xmje1,wymj,wydj,wysl,wyje,zje,czy,sfy,bclx,dyf,shf,sfxz) "
+           "SELECT printf('SD%08d', i), 2024, 1 + i / {H}, printf('2024-%02d-%02d', 1 + i / {H}, 1 + (i % 28)), "
+           "1 + i % {H}, printf('%06d', i % {H}), '住户' || (i % {H}), '小区' || (i % 10), (i % 50) || '栋', "
+           "(i % 4) || '单元', '', 100, 112, 12, 0, 12, 3.5, 42, 500, 620, 120, 0, 120, 0.6, 72, "
+           "'垃圾费', 5, 88.5, 0.8, 1, 70.8, 189.8, '王五', '李收', '水电物业费', "
+           "CASE WHEN i % 3 = 0 THEN '是' ELSE '否' END, '否', 0 FROM n";
+    households = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < {H} - 1) "
+                 "INSERT INTO d_khmcb(xh,hh,hm,xqmc,dmc,dymc) SELECT 1 + i, printf('%06d', i), '住户' || i, "
+                 "'小区' || (i % 10), (i % 50) || '栋', (i % 4) || '单元' FROM n";
+  } else {
+    docs = "INSERT INTO d_djb(djh,nf,yf,drq,xh,hh,hm,xqmc,dmc,dymc,lxdh,sds1,sds2,sdl,ssh,shjsl,sdj,sje,"
+           "dds1,dds2,ddl,dsh,dhjsl,ddj,dje,xmlb1,xmje1,wymj,wydj,wysl,wyje,zje,czy,sfy,bclx,dyf,shf,sfxz) "
+           "SELECT 'SD' || lpad(i::text, 8, '0'), 2024, 1 + i / {H}, make_date(2024, 1 + i / {H}, 1 + i % 28), "
+           "1 + i % {H}, lpad((i % {H})::text, 6, '0'), '住户' || (i % {H}), '小区' || (i % 10), (i % 50) || '栋', "
+           "(i % 4) || '单元', '', 100, 112, 12, 0, 12, 3.5, 42, 500, 620, 120, 0, 120, 0.6, 72, "
+           "'垃圾费', 5, 88.5, 0.8, 1, 70.8, 189.8, '王五', '李收', '水电物业费', "
+           "CASE WHEN i % 3 = 0 THEN '是' ELSE '否' END, '否', false FROM generate_series(0, {LAST}) AS i";
+    households = "INSERT INTO d_khmcb(xh,hh,hm,xqmc,dmc,dymc) SELECT 1 + i, lpad(i::text, 6, '0'), '住户' || i, "
+                 "'小区' || (i % 10), (i % 50) || '栋', (i % 4) || '单元' FROM generate_series(0, {H} - 1) AS i";
+  }
+  c.exec(docs.replace("{LAST}", last).replace("{H}", h));
+  c.exec(households.replace("{H}", h));
+  c.exec("CREATE TABLE bench_filled (n integer)");
+  t.commit();
+  if (!sqlite) c.exec("VACUUM ANALYZE");
+  platform::RefreshStatistics(c);
+}
+
+bool EnsureDatabase(platform::Engine engine) {
+  const platform::ConnectionParams p = benchParams(engine);
+  if (engine == platform::Engine::PostgreSQL) {
+    QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "bench-admin");
+    admin.setHostName(p.host);
+    admin.setPort(p.port);
+    admin.setUserName(p.user);
+    admin.setDatabaseName("postgres");
+    if (!admin.open()) qFatal("PostgreSQL: %s", qPrintable(admin.lastError().text()));
+    QSqlQuery q(admin);
+    q.exec(QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(kPgDatabase));
+    if (!q.next()) {
+      if (!q.exec(QString("CREATE DATABASE %1 TEMPLATE template1 ENCODING 'UTF8'").arg(kPgDatabase)))
+        qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    admin.close();
+  } else {
+    QDir().mkpath(benchDir());
+  }
+  platform::Connection c("bench-fill");
+  c.open(p);
+  if (core::ExistingTables(c).contains("bench_filled")) return true;
+  std::printf("%s: building the database of 1,000,000 documents (once)...\n",
+              engine == platform::Engine::SQLite ? "SQLite" : "PostgreSQL");
+  QElapsedTimer t;
+  t.start();
+  if (core::ExistingTables(c).isEmpty()) core::CreateSharedDatabase(c);
+  Fill(c);
+  std::printf("  built in %.0f s\n", t.elapsed() / 1000.0);
+  return true;
+}
+
+// ---------------------------------------------------------------- the program around a measure
+
+struct Program {
+  testsupport::TempFolder folder;
+  explicit Program(platform::Engine engine) {
+    core::GlobalSettings = new core::TGlobal(folder.path("estatefee.ini"));
+    core::GlobalSettings->strall = "1";
+    core::GlobalSettings->s_dydx = "1";
+    core::GlobalSettings->strdybtr = "阳光物业收费收据";
+    core::IsSuperUser = true;
+    core::dbhouse = new core::Tdbhouse;
+    core::dbhouse->adoacccon.open(benchParams(engine));
+    platform::ConnectionParams local;
+    local.engine = platform::Engine::SQLite;
+    local.sqlitePath = folder.path("qwmdemo.db");
+    local.createIfMissing = true;
+    core::dbhouse->bdado.open(local);
+    core::CreateLocalDatabase(core::dbhouse->bdado);
+  }
+  ~Program() {
+    platform::Modal::Reset();
+    delete core::dbhouse;
+    core::dbhouse = nullptr;
+    delete core::GlobalSettings;
+    core::GlobalSettings = nullptr;
+  }
+};
+
+// Reads a dataset's last statement with its parameters through a plain forward-only query:
+// every value of every row (or of the first `limit` rows). Returns the rows read.
+qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit = -1,
+               const QStringList& setup = {}, const QString& replaceFrom = QString(), const QString& replaceTo = QString()) {
+  QString sql = text;
+  if (!replaceFrom.isEmpty()) sql.replace(replaceFrom, replaceTo);
+  if (limit > 0) sql += QString(" LIMIT %1").arg(limit);
+  const platform::Dataset::Prepared p = platform::Dataset::prepare(sql, c.engine());
+  for (const QString& s : setup) c.exec(s);
+  QSqlQuery q(c.database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  if (!q.prepare(p.sql)) qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(p.sql));
+  ds.bindInto(q, p);
+  if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
+  const int cols = q.record().count();
+  qint64 rows = 0;
+  QVariant keep;
+  while (q.next()) {
+    for (int i = 0; i < cols; ++i) keep = q.value(i);
+    ++rows;
+  }
+  return rows;
+}
+
+// The plan alternatives of an engine: as the planner chooses, a forced full scan, and the
+// index plans alone.
+struct Alternative {
+  QStringList setup;
+  QString from, to;  // text replaced in the statement
+  QStringList reset;
+};
+QList<Alternative> Alternatives(platform::Engine engine) {
+  if (engine == platform::Engine::SQLite)
+    return {{{}, {}, {}, {}},
+            {{}, "from d_djb ", "from d_djb not indexed ", {}},
+            {{}, "from d_djb ", "from d_djb indexed by ix_d_djb_xh_nf ", {}}};
+  return {{{}, {}, {}, {}},
+          {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
+           {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
+          {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}};
+}
+
+double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit) {
+  double best = 1e12;
+  for (const Alternative& a : Alternatives(c.engine())) {
+    for (int round = 0; round < 2; ++round) {  // the second round is the warm one
+      QElapsedTimer t;
+      t.start();
+      RawRead(c, ds, text, limit, a.setup, a.from, a.to);
+      const double elapsed = ms(t.nsecsElapsed());
+      if (round == 1) best = std::min(best, elapsed);
+      for (const QString& s : a.reset) c.exec(s);
+    }
+  }
+  return best;
+}
+
+QPointer<charging::TFormdjgl> OpenWindow() {
+  QPointer<charging::TFormdjgl> w = new charging::TFormdjgl;
+  w->resize(1024, 700);
+  w->show();
+  QApplication::processEvents();
+  return w;
+}
+
+void SetFilters(charging::TFormdjgl* w, const QString& household, const QString& from, const QString& to,
+                const QString& estate, const QString& month) {
+  w->findChild<QLineEdit*>("Edit1")->setText(household);
+  w->findChild<QLineEdit*>("Edit2")->setText(from);
+  w->findChild<QLineEdit*>("Edit3")->setText(to);
+  auto* area = w->findChild<QComboBox*>("ComboBox1");
+  area->setCurrentIndex(area->findText(estate));
+  auto* months = w->findChild<QComboBox*>("ComboBox2");
+  months->setCurrentIndex(months->findText(month));
+  if (area->currentText() != estate || months->currentText() != month) qFatal("filter not available");
+}
+
+// Records when the grid was first painted after a moment.
+class PaintClock : public QObject {
+ public:
+  explicit PaintClock(QWidget* viewport) { viewport->installEventFilter(this); }
+  void arm(const QElapsedTimer* t) {
+    timer_ = t;
+    paintedMs_ = -1;
+  }
+  double paintedMs() const { return paintedMs_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && timer_ && paintedMs_ < 0) paintedMs_ = ms(timer_->nsecsElapsed());
+    return false;
+  }
+
+ private:
+  const QElapsedTimer* timer_ = nullptr;
+  double paintedMs_ = -1;
+};
+
+// ---------------------------------------------------------------- measures (one per process)
+
+QJsonObject MeasureQuery(const QString& which) {
+  QPointer<charging::TFormdjgl> w = OpenWindow();
+  if (which == "month") SetFilters(w, "", "2024-03-01", "2024-03-31", "小区3", "3");
+  else if (which == "year") SetFilters(w, "", "2024-01-01", "2024-12-31", "所有", "所有");
+  else SetFilters(w, "000123", "2024-01-01", "2024-12-31", "所有", "所有");
+  auto* grid = w->findChild<platform::Grid*>("dbgrid3");
+  PaintClock clock(grid->viewport());
+  auto* query = w->findChild<QPushButton*>("BitBtn1");
+  // Warm the engine's cache once, as a person's second query would find it.
+  query->click();
+  QApplication::processEvents();
+  QElapsedTimer t;
+  t.start();
+  clock.arm(&t);
+  query->click();
+  const double total = ms(t.nsecsElapsed());
+  const double shown = clock.paintedMs();
+  QJsonObject r;
+  r["shown_ms"] = shown;
+  r["done_ms"] = total;
+  r["listed"] = core::dbhouse->qdjcx.RecordCount();
+  r["sum"] = w->StatusPanelText(1);
+  NotePeaks(r);
+  // The engine's best plan for the same result: the tick reset, the list statement's first page
+  // and the sum (with the count) as the window ran them.
+  platform::Connection& c = core::dbhouse->adoacccon;
+  QElapsedTimer reset;
+  reset.start();
+  {
+    platform::Dataset q(c, "raw-reset");
+    q.SetSQL("update d_djb set sfxz= :t0 where drq>= :rq0 and drq<= :rq1 and sfxz= :t1");
+    q.SetParam("t0", false);
+    q.SetParam("t1", true);
+    q.SetParam("rq0", QDate::fromString(w->findChild<QLineEdit*>("Edit2")->text(), "yyyy-MM-dd"));
+    q.SetParam("rq1", QDate::fromString(w->findChild<QLineEdit*>("Edit3")->text(), "yyyy-MM-dd"));
+    q.ExecSQL();
+  }
+  const double resetMs = ms(reset.nsecsElapsed());
+  const double list = BestPlanMs(c, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement(),
+                                 platform::DatasetModel::kPageRows);
+  // The sum statement as the window ran it (its parameters are still bound to qsum).
+  const double sum = BestPlanMs(c, core::dbhouse->qsum, core::dbhouse->qsum.lastStatement(), -1);
+  r["raw_ms"] = resetMs + list + sum;
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return r;
+}
+
+QJsonObject MeasureScroll() {
+  platform::Dataset& list = core::dbhouse->qdjcx;
+  list.SetUpdateTarget("d_djb", "iid");
+  platform::Grid grid;
+  grid.setDataset(&list);
+  grid.resize(1024, 600);
+  list.SetSQL("select * from d_djb where drq>= :rq0 and drq<= :rq1 order by xh,nf,iid");
+  list.SetParam("rq0", QDate(2024, 1, 1));
+  list.SetParam("rq1", QDate(2024, 12, 31));
+  list.Open();
+  grid.show();
+  QApplication::processEvents();
+  platform::DatasetModel* m = list.model();
+  const int total = m->rowCount();
+  const int cols = m->columnCount();
+  const int screen = 30;  // rows a screen shows
+  QElapsedTimer t;
+  t.start();
+  QVariant keep;
+  int maxHeld = 0;
+  for (int top = 0; top < total; top += screen) {
+    for (int r = top; r < std::min(total, top + screen); ++r)
+      for (int c = 0; c < cols; ++c) keep = m->data(m->index(r, c), Qt::EditRole);
+    maxHeld = std::max(maxHeld, m->residentRows());
+  }
+  const double elapsed = ms(t.nsecsElapsed());
+  QJsonObject r;
+  r["rows"] = total;
+  r["ms"] = elapsed;
+  r["held"] = maxHeld;
+  NotePeaks(r);
+  t.restart();
+  const qint64 raw = RawRead(core::dbhouse->adoacccon, list, list.lastStatement());
+  r["raw_ms"] = ms(t.nsecsElapsed());
+  if (raw != total) qFatal("raw read %lld rows, list %d", raw, total);
+  return r;
+}
+
+QJsonObject MeasureExport(bool xlsx, const QString& path) {
+  QPointer<charging::TFormdjgl> w = OpenWindow();
+  if (xlsx) SetFilters(w, "", "2024-01-01", "2024-01-31", "所有", "1");
+  else SetFilters(w, "", "2024-01-01", "2024-01-17", "所有", "1");
+  w->findChild<QPushButton*>("BitBtn1")->click();
+  auto* grid = w->findChild<platform::Grid*>("dbgrid3");
+  core::setSaveFileNameProvider([path](QWidget*, const QString&) { return path; });
+  platform::Messages::SetResponder([](const platform::Message&) { return int(platform::ResultYes); });
+  QElapsedTimer t;
+  t.start();
+  const bool ok = xlsx ? core::ExportGridToExcel(grid) : core::ExportGridEhToXlsFile(&core::dbhouse->qdjcx, grid);
+  const double elapsed = ms(t.nsecsElapsed());
+  if (!ok || !QFileInfo::exists(path)) qFatal("export failed");
+  QJsonObject r;
+  r["rows"] = core::dbhouse->qdjcx.RecordCount();
+  r["ms"] = elapsed;
+  r["bytes"] = QFileInfo(path).size();
+  NotePeaks(r);
+  t.restart();
+  RawRead(core::dbhouse->adoacccon, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement());
+  r["raw_ms"] = ms(t.nsecsElapsed());
+  QFile::remove(path);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return r;
+}
+
+QJsonObject MeasurePrint(const QString& pdf) {
+  QPointer<charging::TFormdjgl> w = OpenWindow();
+  SetFilters(w, "", "2024-03-01", "2024-03-31", "小区3", "3");
+  w->findChild<QPushButton*>("BitBtn1")->click();
+  int pages = 0;
+  platform::Modal::Push([](QDialog* d) {
+    d->findChild<QRadioButton*>("rb1")->setChecked(true);
+    d->findChild<QPushButton*>("BitBtn1")->click();
+    return d->result();
+  });
+  platform::Modal::Push([&](QDialog* d) {
+    auto* preview = qobject_cast<platform::ReportPreview*>(d);
+    if (!preview || !preview->savePdf(pdf)) qFatal("no PDF");
+    pages = preview->pageCount();
+    return 7;
+  });
+  QElapsedTimer t;
+  t.start();
+  w->findChild<QAction*>("MenuItem12")->trigger();
+  const double elapsed = ms(t.nsecsElapsed());
+  QJsonObject r;
+  r["pages"] = pages;
+  r["ms"] = elapsed;
+  r["documents"] = core::dbhouse->qdjcx.RecordCount();
+  r["bytes"] = QFileInfo(pdf).size();
+  NotePeaks(r);
+  t.restart();
+  RawRead(core::dbhouse->adoacccon, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement());
+  r["raw_ms"] = ms(t.nsecsElapsed());
+  QFile::remove(pdf);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return r;
+}
+
+int Child(const QString& measure, platform::Engine engine) {
+  MemorySampler memory;
+  g_memory = &memory;
+  QJsonObject r;
+  {
+    Program program(engine);
+    const QString folder = program.folder.dir();
+    if (measure == "scroll") r = MeasureScroll();
+    else if (measure.startsWith("query-")) r = MeasureQuery(measure.mid(6));
+    else if (measure == "export-xlsx") r = MeasureExport(true, folder + "/list.xlsx");
+    else if (measure == "export-xls") r = MeasureExport(false, folder + "/list.xls");
+    else if (measure == "print") r = MeasurePrint(folder + "/receipts.pdf");
+    else qFatal("unknown measure %s", qPrintable(measure));
+  }
+  std::printf("RESULT %s\n", QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
+  std::fflush(stdout);
+  return 0;
+}
+
+// ---------------------------------------------------------------- the parent: runs and medians
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+QJsonObject RunChild(const QString& measure, const QString& engine) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(), {"--child", measure, "--engine", engine});
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("%s on %s failed", qPrintable(measure), qPrintable(engine));
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (line.startsWith("RESULT ")) return QJsonDocument::fromJson(line.mid(7)).object();
+  qFatal("%s on %s gave no result", qPrintable(measure), qPrintable(engine));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const QStringList args = app.arguments();
+  const int child = args.indexOf("--child");
+  if (child > 0) {
+    const platform::Engine engine = args.value(args.indexOf("--engine") + 1) == "postgresql"
+                                        ? platform::Engine::PostgreSQL
+                                        : platform::Engine::SQLite;
+    return Child(args.value(child + 1), engine);
+  }
+  if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/report/st_2.html"))
+    qFatal("report templates missing beside the benchmark");
+
+  QStringList engines{"sqlite"};
+  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) engines << "postgresql";
+  else std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
+  const int only = args.indexOf("--only");
+  const QStringList measures = only > 0 ? args.value(only + 1).split(',')
+                                        : QStringList{"query-month", "query-year", "query-household", "scroll",
+                                                      "export-xlsx", "export-xls", "print"};
+  const int runs = args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 3;
+
+  std::map<QString, std::map<QString, std::vector<QJsonObject>>> results;  // engine -> measure -> runs
+  for (const QString& engine : engines) {
+    EnsureDatabase(engine == "sqlite" ? platform::Engine::SQLite : platform::Engine::PostgreSQL);
+    for (const QString& measure : measures)
+      for (int run = 0; run < runs; ++run) {
+        const QJsonObject r = RunChild(measure, engine);
+        std::printf("%s %s run %d: %s\n", qPrintable(engine), qPrintable(measure), run + 1,
+                    QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
+        results[engine][measure].push_back(r);
+      }
+  }
+
+  auto med = [](const std::vector<QJsonObject>& runs, const char* key) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.value(key).toDouble());
+    return Median(v);
+  };
+  // The ratio of each run to the raw engine in the same run, median over the runs.
+  auto pairedRatio = [](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.value(key).toDouble() / r.value(raw).toDouble());
+    return Median(v);
+  };
+  std::printf("\nCharge-document management, 1,000,000 documents; median of %d runs\n", runs);
+  for (const QString& engine : engines) {
+    std::printf("\n%s\n", engine == "sqlite" ? "SQLite" : "PostgreSQL");
+    for (const QString& measure : measures) {
+      const auto& rs = results[engine][measure];
+      const double anon = med(rs, "peak_anon_mb"), rss = med(rs, "peak_rss_mb");
+      if (measure.startsWith("query-")) {
+        const double shown = med(rs, "shown_ms"), raw = med(rs, "raw_ms"), done = med(rs, "done_ms");
+        const double ratio = pairedRatio(rs, "shown_ms", "raw_ms");
+        std::printf("  %-16s listed %8d  first rows+sum %8.1f ms  best plan %8.1f ms  ratio %5.2f  "
+                    "(window idle after %8.1f ms)  peak %5.0f MB private / %5.0f MB resident  %s\n",
+                    qPrintable(measure), int(med(rs, "listed")), shown, raw, ratio, done, anon, rss,
+                    ratio <= 1.5 && shown < 500 ? "met" : "NOT met");
+      } else if (measure == "scroll") {
+        const double rows = med(rs, "rows"), t = med(rs, "ms"), raw = med(rs, "raw_ms");
+        const double ratio = pairedRatio(rs, "raw_ms", "ms");
+        std::printf("  %-16s %8.0f rows  %8.0f rows/s  raw %8.0f rows/s  ratio %5.2f  held <= %d rows  "
+                    "peak %5.0f MB private / %5.0f MB resident  %s\n",
+                    qPrintable(measure), rows, rows / t * 1000, rows / raw * 1000, ratio, int(med(rs, "held")),
+                    anon, rss, ratio >= 0.5 && anon < 150 ? "met" : "NOT met");
+      } else if (measure.startsWith("export")) {
+        const double t = med(rs, "ms"), raw = med(rs, "raw_ms");
+        std::printf("  %-16s %8d rows  %8.0f ms  raw read %8.0f ms  peak %5.0f MB private / %5.0f MB resident  %s\n",
+                    qPrintable(measure), int(med(rs, "rows")), t, raw, anon, rss, anon < 150 ? "met" : "NOT met");
+      } else if (measure == "print") {
+        const double t = med(rs, "ms"), pages = med(rs, "pages");
+        std::printf("  %-16s %8d documents  %6d pages  %8.0f ms  %6.1f pages/s  raw read %6.0f ms  "
+                    "peak %5.0f MB private / %5.0f MB resident  %s\n",
+                    qPrintable(measure), int(med(rs, "documents")), int(pages), t, pages / t * 1000,
+                    med(rs, "raw_ms"), anon, rss, pages / t * 1000 >= 100 && anon < 150 ? "met" : "NOT met");
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Conditions whose best text differs between the engines, with the same result on both.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "platform/Db.h"
+
+namespace platform {
+
+// "(c1 like :p1 or c2 like :p2 ...)": the rows of table (whose unique key is key) where any
+// of the columns begins with its parameter's text (each parameter holds a prefix followed by
+// "%"), ignoring letter case as the schema's text columns compare. Written so that an index
+// serves each column:
+// - SQLite: the rows' keys found by each column's index ("key in (select key ... union ...)");
+//   an OR of the prefixes would lose to any range of another column, for want of statistics
+//   on value ranges.
+// - PostgreSQL: LIKE on its case-insensitive text type has no index support; the condition is
+//   written on lower(column), which is what that LIKE compares, and an index on lower(column)
+//   serves it.
+QString PrefixMatchAny(Engine engine, const QString& table, const QString& key,
+                       const QList<QPair<QString, QString>>& columnsAndParams);
+
+}  // namespace platform

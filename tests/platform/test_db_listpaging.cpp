@@ -1,0 +1,301 @@
+// Lists read by key on both engines: a list read through page by page holds every row of its
+// statement once and in order (ties, NULLs, both directions, a title-click order); rows another
+// workstation inserts, changes or deletes between two pages make no listed row skip or repeat;
+// the grid holds a bounded window however far it is scrolled, and a drag of the scrollbar or
+// Ctrl+End lands on the right rows.
+
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Grid.h"
+#include "support/TestSupport.h"
+
+using platform::Dataset;
+using platform::DatasetModel;
+
+namespace {
+
+constexpr int kRows = 6000;
+constexpr int kWindowRows = DatasetModel::kPageRows * DatasetModel::kWindowPages;
+
+}  // namespace
+
+class ListPagingTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<testsupport::TempDatabase> db_;
+  platform::Connection conn_{"paging"};
+  platform::Connection other_{"paging-other"};  // another workstation on the same database
+  bool sqlite_ = true;
+
+  QString textType() const { return sqlite_ ? "text collate nocase" : "citext"; }
+
+  // The iids of a statement read at once by a plain forward cursor: the engine's own order.
+  QList<qint64> direct(const QString& sql) {
+    Dataset q(conn_, "direct");
+    q.SetSQL(sql);
+    q.Open();
+    QList<qint64> out;
+    for (; !q.Eof(); q.Next()) out << q.FieldByName("iid").AsInteger();
+    return out;
+  }
+
+  void insertRow(platform::Connection& c, int iid, const QVariant& grp, const QVariant& name, double amount,
+                 const QVariant& day) {
+    Dataset q(c, "ins");
+    q.SetSQL("insert into t_page (iid, grp, name, amount, day) values (:iid, :grp, :name, :amount, :day)");
+    q.SetParam("iid", iid);
+    q.SetParam("grp", grp);
+    q.SetParam("name", name);
+    q.SetParam("amount", amount);
+    q.SetParam("day", day);
+    q.ExecSQL();
+  }
+
+ private slots:
+  void initTestCase() {
+    ESTATE_REQUIRE_ENGINE();
+    db_ = std::make_unique<testsupport::TempDatabase>();
+    db_->open(conn_);
+    db_->open(other_);
+    sqlite_ = conn_.engine() == platform::Engine::SQLite;
+    conn_.exec("create table t_page (iid integer primary key, grp integer, name " + textType() +
+               ", amount double precision, day date)");
+    // Many ties on grp and name, NULLs in every sort column, names equal but for letter case,
+    // amounts with fractions.
+    platform::Transaction t(conn_);
+    for (int x = 1; x <= kRows; ++x) {
+      const QVariant grp = x % 11 == 0 ? QVariant() : QVariant(x % 7);
+      QVariant name;
+      switch (x % 13) {
+        case 0: break;
+        case 1: name = QString("abc"); break;
+        case 2: name = QString("ABC"); break;
+        default: name = QString("n%1").arg(x % 29);
+      }
+      const QVariant day = x % 9 == 0 ? QVariant() : QVariant(QDate(2024, 1, 1).addDays(x % 40));
+      insertRow(conn_, x, grp, name, (x * 37 % 101) / 4.0 + 0.1, day);
+    }
+    t.commit();
+  }
+
+  // Each order read forward by pages, backward by pages and by jumps gives the engine's order.
+  void readThroughHoldsEveryRowOnceInOrder_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("updateKey");
+    QTest::addColumn<QStringList>("sortKeys");  // "field" or "field desc": a title-click order
+    QTest::addColumn<QString>("expectedOrder"); // the order by the engine reads for comparison
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("ties and NULLs on the first key") << "select * from t_page order by grp,iid" << "" << QStringList{}
+                                                     << "grp,iid" << true;
+    QTest::newRow("mixed directions") << "select * from t_page where amount > :a order by grp desc,name,iid" << ""
+                                      << QStringList{} << "grp desc,name,iid" << true;
+    QTest::newRow("all descending, case ties") << "select * from t_page order by name desc,iid desc" << ""
+                                               << QStringList{} << "name desc,iid desc" << true;
+    QTest::newRow("fractions") << "select * from t_page order by amount,iid" << "" << QStringList{} << "amount,iid"
+                               << true;
+    QTest::newRow("dates, NULLs placed explicitly") << "select * from t_page order by day desc nulls last,iid" << ""
+                                                    << QStringList{} << "day desc nulls last,iid" << true;
+    QTest::newRow("key column appended") << "select * from t_page order by grp" << "iid" << QStringList{}
+                                         << "grp,iid" << true;
+    QTest::newRow("title-click order") << "select * from t_page order by iid" << "iid"
+                                       << QStringList{"name", "amount desc"} << "name asc,amount desc,iid" << true;
+    QTest::newRow("no unique key: by offset") << "select * from t_page order by iid*1" << "" << QStringList{}
+                                              << "iid*1" << false;
+  }
+  void readThroughHoldsEveryRowOnceInOrder() {
+    QFETCH(QString, sql);
+    QFETCH(QString, updateKey);
+    QFETCH(QStringList, sortKeys);
+    QFETCH(QString, expectedOrder);
+    QFETCH(bool, byKey);
+    Dataset list(conn_, "qlist");
+    if (!updateKey.isEmpty()) list.SetUpdateTarget("t_page", updateKey);
+    DatasetModel* model = list.model();
+    QList<QPair<QString, Qt::SortOrder>> order;
+    for (const QString& k : sortKeys)
+      order << QPair<QString, Qt::SortOrder>{k.section(' ', 0, 0),
+                                             k.endsWith(" desc") ? Qt::DescendingOrder : Qt::AscendingOrder};
+    list.SetSQL(sql);
+    list.SetParam("a", 3.0);
+    list.Open();
+    if (!order.isEmpty()) model->setSortOrder(order);
+    QCOMPARE(model->keysetPaging(), byKey);
+
+    QString whole = "select iid from t_page ";
+    if (sql.contains(":a")) whole += "where amount > 3 ";
+    const QList<qint64> expected = direct(whole + "order by " + expectedOrder);
+    QVERIFY(expected.size() > 2 * kWindowRows);
+    QCOMPARE(list.RecordCount(), expected.size());
+    QCOMPARE(model->rowCount(), expected.size());
+
+    QList<qint64> forward;
+    for (list.First(); !list.Eof(); list.Next()) {
+      forward << list.FieldByName("iid").AsInteger();
+      QVERIFY(model->residentRows() <= kWindowRows);
+    }
+    QCOMPARE(forward, expected);
+
+    QList<qint64> backward;
+    const int iid = list.FieldNames().indexOf("iid");
+    for (int r = expected.size() - 1; r >= 0; --r) {
+      QVERIFY(model->ensureRow(r));
+      backward.prepend(model->value(r, iid).toLongLong());
+      QVERIFY(model->residentRows() <= kWindowRows);
+    }
+    QCOMPARE(backward, expected);
+
+    const int n = expected.size();
+    for (int pos : {n / 2, n - 1, 3, n / 3, n - 250, 2 * n / 3, 0, n / 2 + 7}) {
+      QVERIFY(list.MoveTo(pos));
+      QCOMPARE(list.FieldByName("iid").AsInteger(), expected[pos]);
+    }
+  }
+
+  // Another workstation inserts rows before and after the place reached, changes rows not yet
+  // read and deletes some: the next page continues after the last row read, so the rows read
+  // before stay read once and the rest is exactly what now sorts after that row.
+  void changesBetweenPagesNeitherSkipNorRepeat() {
+    Dataset list(conn_, "qlist");
+    DatasetModel* model = list.model();
+    list.SetSQL("select * from t_page order by grp,name,iid");
+    list.Open();
+    QVERIFY(model->keysetPaging());
+    const QList<qint64> before = direct("select iid from t_page order by grp,name,iid");
+    QList<qint64> seen;
+    for (list.First(); list.RecNo() < 449; list.Next()) seen << list.FieldByName("iid").AsInteger();
+    // The rows read from the database so far end with the last row held.
+    const int held = model->residentFirst() + model->residentRows();
+    QVERIFY(held > 450 && held < before.size() - 1000);
+    const int iid = list.FieldNames().indexOf("iid");
+    const qint64 lastRead = model->value(held - 1, iid).toLongLong();
+    QCOMPARE(lastRead, before[held - 1]);
+
+    {
+      platform::Transaction t(other_);
+      for (int i = 0; i < 40; ++i) insertRow(other_, 100000 + i, -1, QString("early%1").arg(i), 1, QDate(2024, 5, 1));
+      for (int i = 0; i < 40; ++i) insertRow(other_, 200000 + i, 100, QString("late%1").arg(i), 1, QDate(2024, 5, 1));
+      Dataset up(other_, "up");
+      up.SetSQL("update t_page set amount = -amount where grp = 5");
+      QVERIFY(up.ExecSQL() > 0);
+      up.SetSQL("delete from t_page where grp = 6 and iid % 3 = 0");
+      QVERIFY(up.ExecSQL() > 0);
+      t.commit();
+    }
+    const QList<qint64> now = direct("select iid from t_page order by grp,name,iid");
+    const QList<qint64> expected = before.mid(0, held) + now.mid(now.indexOf(lastRead) + 1);
+
+    QList<double> amounts;
+    for (; !list.Eof(); list.Next()) {
+      seen << list.FieldByName("iid").AsInteger();
+      if (list.RecNo() >= held && list.FieldByName("grp").AsInteger() == 5) amounts << list.FieldByName("amount").AsFloat();
+      QVERIFY(model->residentRows() <= kWindowRows);
+    }
+    QCOMPARE(seen, expected);
+    QList<qint64> sorted = seen;
+    std::sort(sorted.begin(), sorted.end());
+    QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());  // nothing twice
+    QVERIFY(!seen.contains(100000));  // sorts before the place reached
+    QVERIFY(seen.contains(200039));
+    QVERIFY(!amounts.isEmpty());
+    QVERIFY(std::all_of(amounts.begin(), amounts.end(), [](double a) { return a < 0; }));  // read as changed
+    // Reading on past the counted end brought the rows added since.
+    QCOMPARE(list.RecordCount(), seen.size());
+
+    conn_.exec("delete from t_page where iid >= 100000");
+  }
+
+  // Locate asks the database, however far down the row lies; no match leaves the row as is.
+  void locateFindsRowsFarDown() {
+    conn_.exec("create table t_loc (iid integer primary key, djh " + textType() + ", zje double precision)");
+    conn_.exec(sqlite_ ? "insert into t_loc with recursive c(x) as (select 1 union all select x + 1 from c where x < 20000) "
+                         "select x, 'SD' || substr('00000' || x, -5), x / 4.0 from c"
+                       : "insert into t_loc select x, 'SD' || lpad(x::text, 5, '0'), x / 4.0 from generate_series(1, 20000) x");
+    Dataset list(conn_, "qloc");
+    list.SetUpdateTarget("t_loc", "iid");
+    list.model();
+    list.SetSQL("select * from t_loc order by zje desc,iid");
+    list.Open();
+    QVERIFY(list.MoveTo(5));
+    QVERIFY(list.Locate("djh", "sd0042", platform::LocateCaseInsensitive | platform::LocatePartialKey));
+    QCOMPARE(list.FieldByName("djh").AsString(), QString("SD00429"));  // the first in list order
+    QCOMPARE(list.RecNo(), 20000 - 429);
+    QVERIFY(list.Locate("djh", "SD00007", platform::LocateExact));
+    QCOMPARE(list.RecNo(), 20000 - 7);
+    QVERIFY(!list.Locate("djh", "sd00007", platform::LocateExact));  // letter case counts
+    QCOMPARE(list.RecNo(), 20000 - 7);
+    QVERIFY(list.Locate("zje", 2.5, platform::LocateExact));
+    QCOMPARE(list.FieldByName("iid").AsInteger(), 10);
+    QVERIFY(!list.Locate("djh", "XX", platform::LocateCaseInsensitive | platform::LocatePartialKey));
+    QCOMPARE(list.FieldByName("iid").AsInteger(), 10);
+    QVERIFY(list.model()->residentRows() <= kWindowRows);
+  }
+
+  // A long list in a grid: the scrollbar dragged to the middle and Ctrl+End, as a person does
+  // it through the window, show the rows of those places with their record numbers.
+  void scrollbarDragAndCtrlEndLandOnTheRightRows() {
+    conn_.exec("create table t_long (iid integer primary key, hm " + textType() + ")");
+    conn_.exec(sqlite_ ? "insert into t_long with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000) "
+                         "select x, 'N' || x from c"
+                       : "insert into t_long select x, 'N' || x from generate_series(1, 100000) x");
+    Dataset list(conn_, "qlong");
+    list.SetUpdateTarget("t_long", "iid");
+    platform::Grid grid;
+    grid.setDataset(&list);
+    grid.setColumns({{"iid", "序号"}, {"hm", "户名"}});
+    list.SetSQL("select * from t_long order by iid");
+    list.Open();
+    grid.resize(600, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QWindow* window = grid.windowHandle();
+    QScrollBar* bar = grid.verticalScrollBar();
+
+    // Press on the slider, drag it to the middle of its groove, let go.
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Vertical;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+    const QPoint from = bar->mapTo(&grid, handle.center());
+    const QPoint to = bar->mapTo(&grid, QPoint(handle.center().x(), groove.center().y()));
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+      QTest::mouseMove(window, from + (to - from) * step / 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    QTRY_VERIFY(bar->value() > 40000 && bar->value() < 60000);
+    grid.viewport()->repaint();
+
+    const int top = grid.rowAt(0);
+    QVERIFY(top > 40000 && top < 60000);
+    QCOMPARE(grid.model()->index(top, 1).data().toString(), QString("N%1").arg(top + 1));
+    QCOMPARE(grid.model()->headerData(top, Qt::Vertical).toInt(), top + 1);
+    QVERIFY(list.model()->residentRows() <= kWindowRows);
+    QVERIFY(list.model()->residentFirst() > 30000);
+
+    // Ctrl+End: the last row becomes the current one.
+    grid.setFocus();
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    QTRY_COMPARE(grid.currentIndex().row(), 99999);
+    QCOMPARE(list.RecNo(), 99999);
+    QCOMPARE(list.FieldByName("hm").AsString(), QString("N100000"));
+    grid.viewport()->repaint();
+    QCOMPARE(grid.model()->index(grid.rowAt(grid.viewport()->height() - 2), 1).data().toString(), QString("N100000"));
+    QVERIFY(list.model()->residentRows() <= kWindowRows);
+  }
+};
+
+QTEST_MAIN(ListPagingTest)
+#include "test_db_listpaging.moc"

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <cmath>
+#include <libpq-fe.h>
 
 #include "platform/DatasetModel.h"
 #include "platform/Text.h"
@@ -90,6 +91,83 @@ Field::Kind Field::kind() const {
   }
 }
 
+// ---------------------------------------------------------------- PostgreSQL values
+
+namespace {
+
+// Type identifiers of PostgreSQL's built-in types (pg_type.oid); every other type (citext
+// among them) is read as text.
+enum PgType : Oid {
+  kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+  kNumeric = 1700, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
+};
+
+QMetaType::Type MetaTypeOfPg(Oid type) {
+  switch (type) {
+    case kBool: return QMetaType::Bool;
+    case kInt2:
+    case kInt4: return QMetaType::Int;
+    case kInt8:
+    case kOid: return QMetaType::LongLong;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return QMetaType::Double;
+    case kDate: return QMetaType::QDate;
+    case kTime: return QMetaType::QTime;
+    case kTimestamp:
+    case kTimestampTz: return QMetaType::QDateTime;
+    case kBytea: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+  }
+}
+
+double PgDouble(const char* text) {
+  if (qstrcmp(text, "NaN") == 0) return std::nan("");
+  if (qstrcmp(text, "Infinity") == 0) return HUGE_VAL;
+  if (qstrcmp(text, "-Infinity") == 0) return -HUGE_VAL;
+  return QByteArray::fromRawData(text, int(qstrlen(text))).toDouble();
+}
+
+// One value of a result row, typed as the column is.
+QVariant PgValue(const PGresult* result, int row, int col, QMetaType::Type type) {
+  if (PQgetisnull(result, row, col)) return QVariant(QMetaType(type));
+  const char* text = PQgetvalue(result, row, col);
+  const int length = PQgetlength(result, row, col);
+  switch (type) {
+    case QMetaType::Bool: return text[0] == 't';
+    case QMetaType::Int: return QByteArray::fromRawData(text, length).toInt();
+    case QMetaType::LongLong: return QByteArray::fromRawData(text, length).toLongLong();
+    case QMetaType::Double: return PgDouble(text);
+    case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(text, qMin(length, 10)), Qt::ISODate);
+    case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs);
+    case QMetaType::QDateTime: {
+      QString t = QString::fromLatin1(text, length);
+      if (t.size() > 10 && t[10] == ' ') t[10] = 'T';
+      return QDateTime::fromString(t, Qt::ISODateWithMs);
+    }
+    case QMetaType::QByteArray: {
+      if (length >= 2 && text[0] == '\\' && text[1] == 'x') return QByteArray::fromHex(QByteArray(text + 2, length - 2));
+      size_t size = 0;
+      unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+      QByteArray bytes(reinterpret_cast<const char*>(raw), qsizetype(size));
+      PQfreemem(raw);
+      return bytes;
+    }
+    default: return QString::fromUtf8(text, length);
+  }
+}
+
+// The parameter values of one statement in libpq's text format, with their types: numbers and
+// Booleans go typed; texts, dates and NULL go untyped, so the server takes them as the column
+// or expression they meet requires (as it would a quoted literal).
+struct PgParams {
+  std::vector<QByteArray> text;
+  std::vector<const char*> values;
+  std::vector<unsigned> types;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------- Dataset
 
 Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
@@ -97,7 +175,13 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
   setObjectName(name);
 }
 
-Dataset::~Dataset() { connection_.releaseStreamer(this); }
+Dataset::~Dataset() {
+  connection_.releaseStreamer(this);
+  try {
+    pgAbandonStream();
+  } catch (...) {
+  }
+}
 
 void Dataset::ClearSQL() {
   lines_.clear();
@@ -131,21 +215,25 @@ Dataset::Prepared Dataset::prepare(const QString& text, Engine engine) {
     sql += " LIMIT " + n;
   }
   // Named parameters become positional ones, so one name may stand several times.
-  QString result;
+  QString result, pg;
   result.reserve(sql.size());
+  pg.reserve(sql.size() + 16);
   const int n = sql.size();
   for (int i = 0; i < n; ++i) {
     QChar c = sql[i];
-    if (c == '\'') {
+    if (c == '\'' || c == '"') {
+      // A quoted text or name is copied as it stands ('' and "" double their quote).
       int j = i + 1;
       while (j < n) {
-        if (sql[j] == '\'') {
-          if (j + 1 < n && sql[j + 1] == '\'') { j += 2; continue; }
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
           break;
         }
         ++j;
       }
-      result += sql.mid(i, j - i + 1);
+      const QStringView quoted = QStringView(sql).mid(i, j - i + 1);
+      result += quoted;
+      pg += quoted;
       i = j;
       continue;
     }
@@ -155,13 +243,23 @@ Dataset::Prepared Dataset::prepare(const QString& text, Engine engine) {
       while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
       out.paramOrder << sql.mid(i + 1, j - i - 1).toLower();
       result += '?';
+      pg += '$' + QString::number(out.paramOrder.size());
       i = j - 1;
       continue;
     }
     result += c;
+    pg += c;
   }
   out.sql = result;
+  out.pgSql = pg;
   return out;
+}
+
+// A text with a NUL character would be cut short on its way to the server (and read back cut
+// short from SQLite): it is refused, naming the parameter, before anything is sent.
+static void RefuseNul(const QString& parameter, const QVariant& value, const QString& dataset) {
+  if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+    throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试 (%2)").arg(parameter, dataset));
 }
 
 QVariant Dataset::bindValue(const QVariant& v) const {
@@ -181,18 +279,88 @@ QVariant Dataset::bindValue(const QVariant& v) const {
   }
 }
 
-void Dataset::bindInto(QSqlQuery& query, const Prepared& prepared) const {
+void Dataset::bindParams(QSqlQuery& query, const Prepared& prepared, const QHash<QString, QVariant>& params) const {
   for (int i = 0; i < prepared.paramOrder.size(); ++i) {
     const QString& p = prepared.paramOrder[i];
-    auto it = params_.constFind(p);
-    if (it == params_.constEnd())
+    auto it = params.constFind(p);
+    if (it == params.constEnd())
       throw DbError(QString("参数 %1 没有赋值 (%2)").arg(p, name_));
+    RefuseNul(p, *it, name_);
     query.bindValue(i, bindValue(*it));
   }
 }
 
+void Dataset::bindInto(QSqlQuery& query, const Prepared& prepared) const { bindParams(query, prepared, params_); }
+
+static PgParams PgParamsOf(const Dataset::Prepared& prepared, const QHash<QString, QVariant>& params,
+                           const QString& dataset) {
+  PgParams out;
+  const int n = prepared.paramOrder.size();
+  out.text.resize(n);
+  out.values.resize(n, nullptr);
+  out.types.resize(n, 0);
+  for (int i = 0; i < n; ++i) {
+    const QString& name = prepared.paramOrder[i];
+    auto it = params.constFind(name);
+    if (it == params.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(name, dataset));
+    const QVariant& v = *it;
+    if (!v.isValid() || v.isNull()) continue;  // NULL
+    QByteArray& t = out.text[i];
+    switch (v.typeId()) {
+      case QMetaType::Bool:
+        out.types[i] = kBool;
+        t = v.toBool() ? "t" : "f";
+        break;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::Long:
+      case QMetaType::LongLong:
+        out.types[i] = kInt8;
+        t = QByteArray::number(v.toLongLong());
+        break;
+      case QMetaType::ULong:
+      case QMetaType::ULongLong:
+        out.types[i] = kNumeric;
+        t = QByteArray::number(v.toULongLong());
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float: {
+        const double d = v.toDouble();
+        out.types[i] = kFloat8;
+        t = std::isnan(d) ? QByteArray("NaN")
+            : std::isinf(d) ? QByteArray(d > 0 ? "Infinity" : "-Infinity")
+                            : QByteArray::number(d, 'g', 17);
+        break;
+      }
+      case QMetaType::QDate:
+        if (!v.toDate().isValid()) continue;
+        t = DateToText(v.toDate()).toLatin1();
+        break;
+      case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) continue;
+        t = (dt.time() == QTime(0, 0) ? DateToText(dt.date()) : dt.toString("yyyy-MM-dd HH:mm:ss")).toLatin1();
+        break;
+      }
+      case QMetaType::QTime: t = v.toTime().toString("HH:mm:ss").toLatin1(); break;
+      case QMetaType::QByteArray:
+        out.types[i] = kBytea;
+        t = "\\x" + v.toByteArray().toHex();
+        break;
+      default:
+        RefuseNul(name, v, dataset);
+        t = v.toString().toUtf8();
+        break;
+    }
+    out.values[i] = t.constData();
+  }
+  return out;
+}
+
 QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
-  if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
+  connection_.ensureUsable();
   connection_.quiesce(this);
   QSqlQuery* previous = query_;
   auto cached = std::find_if(statements_.begin(), statements_.end(), [&](const Statement& st) {
@@ -207,7 +375,8 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
     // Rows stream from the database as they are read.
     st.query->setForwardOnly(true);
     st.query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!st.query->prepare(st.prepared.sql)) throw DbError(st.query->lastError().text() + "\n" + text);
+    if (!st.query->prepare(st.prepared.sql))
+      connection_.fail(st.query->lastError().text() + "\n" + text, st.query->lastError().nativeErrorCode());
     if (statements_.size() >= kKeptStatements) {
       if (previous == statements_.back().query.get()) previous = nullptr;
       statements_.pop_back();
@@ -220,70 +389,6 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
   if (previous && previous != query_) previous->finish();
   if (out) *out = statements_.front().prepared;
   return *query_;
-}
-
-// SQLite: a prepared statement (one of the last few kept, see queryFor) with the values bound.
-// PostgreSQL: the driver would send PREPARE and EXECUTE with the values written into the
-// EXECUTE text, and would read the whole result before the first row; the same literals
-// (escaped by the driver) in a plain statement take one round trip and stream the rows.
-void Dataset::execStatement(QSqlQuery** used) {
-  if (connection_.engine() == Engine::SQLite) {
-    Prepared p;
-    QSqlQuery& q = queryFor(lastText_, &p);
-    bindInto(q, p);
-    if (!q.exec()) throw DbError(q.lastError().text() + "\n" + lastText_);
-    *used = &q;
-    return;
-  }
-  if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
-  connection_.quiesce(this);
-  if (!plainQuery_ || plainGeneration_ != connection_.generation()) {
-    plainQuery_ = std::make_unique<QSqlQuery>(connection_.database());
-    plainQuery_->setForwardOnly(true);
-    plainQuery_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    plainGeneration_ = connection_.generation();
-  }
-  query_ = plainQuery_.get();
-  const QString sql = inlineParameters(prepare(lastText_, connection_.engine()));
-  if (!query_->exec(sql)) throw DbError(query_->lastError().text() + "\n" + lastText_);
-  *used = query_;
-}
-
-QString Dataset::inlineParameters(const Prepared& prepared) const {
-  QSqlDriver* driver = connection_.database().driver();
-  QString out;
-  out.reserve(prepared.sql.size() + 16 * prepared.paramOrder.size());
-  int next = 0;
-  const QString& sql = prepared.sql;
-  for (int i = 0; i < sql.size(); ++i) {
-    const QChar c = sql[i];
-    if (c == '\'') {
-      int j = i + 1;
-      while (j < sql.size()) {
-        if (sql[j] == '\'') {
-          if (j + 1 < sql.size() && sql[j + 1] == '\'') { j += 2; continue; }
-          break;
-        }
-        ++j;
-      }
-      out += QStringView(sql).mid(i, j - i + 1);
-      i = j;
-      continue;
-    }
-    if (c == '?' && next < prepared.paramOrder.size()) {
-      const QString& name = prepared.paramOrder[next++];
-      auto it = params_.constFind(name);
-      if (it == params_.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(name, name_));
-      const QVariant v = bindValue(*it);
-      QSqlField field(QString(), v.metaType());
-      if (v.isNull()) field.clear();
-      else field.setValue(v);
-      out += driver->formatValue(field);
-      continue;
-    }
-    out += c;
-  }
-  return out;
 }
 
 void Dataset::readRecordLayout(const QSqlRecord& record) {
@@ -299,23 +404,141 @@ void Dataset::readRecordLayout(const QSqlRecord& record) {
     fieldIndexExact_.insert(n, i);
     fieldTypes_ << static_cast<QMetaType::Type>(record.field(i).metaType().id());
   }
+  layoutRead_ = true;
+}
+
+void Dataset::readRecordLayout(const PGresult* result) {
+  fieldNames_.clear();
+  fieldIndex_.clear();
+  fieldIndexExact_.clear();
+  fieldTypes_.clear();
+  literalIndex_.clear();
+  for (int i = 0; i < PQnfields(result); ++i) {
+    const QString n = QString::fromUtf8(PQfname(result, i));
+    fieldNames_ << n;
+    fieldIndex_.insert(n.toLower(), i);
+    fieldIndexExact_.insert(n, i);
+    fieldTypes_ << MetaTypeOfPg(PQftype(result, i));
+  }
+  layoutRead_ = true;
+}
+
+// PostgreSQL: the statement goes out with its parameters apart from its text, and the rows
+// come back one at a time as they are read, so a long list costs no memory up front.
+void Dataset::pgStartStream() {
+  connection_.ensureUsable();
+  connection_.quiesce(this);
+  const Prepared p = prepare(lastText_, Engine::PostgreSQL);
+  const PgParams params = PgParamsOf(p, params_, name_);
+  PGconn* c = connection_.pg();
+  if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(params.values.size()),
+                         reinterpret_cast<const Oid*>(params.types.data()), params.values.data(), nullptr, nullptr,
+                         0))
+    connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + lastText_);
+  PQsetSingleRowMode(c);
+  pgStreaming_ = true;
+  pgGeneration_ = connection_.generation();
+}
+
+bool Dataset::pgFetch() {
+  for (;;) {
+    if (pgResult_ && pgRow_ + 1 < PQntuples(pgResult_)) {
+      ++pgRow_;
+      return true;
+    }
+    if (pgResult_) {
+      PQclear(pgResult_);
+      pgResult_ = nullptr;
+    }
+    if (!pgStreaming_) return false;
+    if (pgGeneration_ != connection_.generation()) {  // the connection was opened again meanwhile
+      pgStreaming_ = false;
+      return false;
+    }
+    PGconn* c = connection_.pg();
+    PGresult* r = PQgetResult(c);
+    if (!r) {
+      pgStreaming_ = false;
+      return false;
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+      if (!layoutRead_) readRecordLayout(r);
+      pgResult_ = r;
+      pgRow_ = -1;
+      continue;
+    }
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    QString error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    if (error.isEmpty()) error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQclear(r);
+    while (PGresult* rest = PQgetResult(c)) PQclear(rest);
+    pgStreaming_ = false;
+    connection_.fail(error + "\n" + lastText_, sqlState);
+  }
+}
+
+void Dataset::pgAbandonStream() {
+  if (pgResult_) {
+    PQclear(pgResult_);
+    pgResult_ = nullptr;
+  }
+  if (!pgStreaming_) return;
+  pgStreaming_ = false;
+  if (pgGeneration_ != connection_.generation()) return;
+  PGconn* c = connection_.pg();
+  if (!c) return;
+  // The end of a short result is usually on its way already and is simply read; a long one
+  // still being produced is cancelled rather than read through, unless a transaction is open
+  // (a cancelled statement would abort it).
+  int budget = connection_.transactionDepth() == 0 ? 256 : -1;
+  bool cancelled = false;
+  while (PGresult* r = PQgetResult(c)) {
+    PQclear(r);
+    if (--budget == 0 && !cancelled) {
+      cancelled = true;
+      if (PGcancel* cancel = PQgetCancel(c)) {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+      }
+    }
+  }
 }
 
 void Dataset::execCursor() {
   buffering_ = false;
   buffer_.clear();
   bufferPos_ = 0;
-  QSqlQuery* used = nullptr;
-  execStatement(&used);
-  QSqlQuery& q = *used;
-  readRecordLayout(q.record());
-  active_ = true;
+  layoutRead_ = false;
   randomAccess_ = false;
   count_ = -1;
-  if (q.next()) {
+  bool first = false;
+  try {
+    if (connection_.engine() == Engine::SQLite) {
+      Prepared p;
+      QSqlQuery& q = queryFor(lastText_, &p);
+      bindInto(q, p);
+      if (!q.exec()) connection_.fail(q.lastError().text() + "\n" + lastText_, q.lastError().nativeErrorCode());
+      readRecordLayout(q.record());
+      first = q.next();
+    } else {
+      pgAbandonStream();
+      pgStartStream();
+      first = pgFetch();
+    }
+  } catch (...) {
+    active_ = false;
+    eof_ = true;
+    row_ = -1;
+    throw;
+  }
+  active_ = true;
+  if (first) {
     row_ = 0;
     eof_ = false;
-    if (connection_.engine() == Engine::PostgreSQL) connection_.setStreamer(this, [this] { takeRemainingRows(); });
+    if (pgStreaming_) connection_.setStreamer(this, [this] { takeRemainingRows(); });
   } else {
     row_ = -1;
     eof_ = true;
@@ -325,7 +548,7 @@ void Dataset::execCursor() {
 
 void Dataset::takeRemainingRows() {
   connection_.releaseStreamer(this);
-  if (!active_ || buffering_ || !query_) return;
+  if (!active_ || buffering_) return;
   buffering_ = true;
   buffer_.clear();
   bufferPos_ = 0;
@@ -333,12 +556,17 @@ void Dataset::takeRemainingRows() {
   const int cols = fieldNames_.size();
   auto readRow = [&] {
     QVector<QVariant> r(cols);
-    for (int c = 0; c < cols; ++c) r[c] = query_->value(c);
+    for (int c = 0; c < cols; ++c)
+      r[c] = pgResult_ ? PgValue(pgResult_, pgRow_, c, fieldTypes_[c]) : query_->value(c);
     buffer_.push_back(std::move(r));
   };
   readRow();
-  while (query_->next()) readRow();
-  query_->finish();
+  if (connection_.engine() == Engine::PostgreSQL) {
+    while (pgFetch()) readRow();
+  } else {
+    while (query_->next()) readRow();
+    query_->finish();
+  }
 }
 
 void Dataset::Open() {
@@ -358,16 +586,43 @@ void Dataset::Open() {
   emit currentRowChanged(row_);
 }
 
+int Dataset::runWrite(const QString& text, const QHash<QString, QVariant>& params) {
+  if (connection_.engine() == Engine::SQLite) {
+    Prepared p;
+    QSqlQuery& q = queryFor(text, &p);
+    bindParams(q, p, params);
+    if (!q.exec()) connection_.fail(q.lastError().text() + "\n" + text, q.lastError().nativeErrorCode());
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+  }
+  connection_.ensureUsable();
+  connection_.quiesce(this);
+  const Prepared p = prepare(text, Engine::PostgreSQL);
+  const PgParams values = PgParamsOf(p, params, name_);
+  const QByteArray statement = connection_.preparedStatement(p.pgSql.toUtf8(), values.types);
+  PGconn* c = connection_.pg();
+  PGresult* r = PQexecPrepared(c, statement.constData(), int(values.values.size()), values.values.data(), nullptr,
+                               nullptr, 0);
+  const ExecStatusType status = PQresultStatus(r);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    QString error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    if (error.isEmpty()) error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQclear(r);
+    connection_.fail(error + "\n" + text, sqlState);
+  }
+  const int affected = QByteArray(PQcmdTuples(r)).toInt();
+  PQclear(r);
+  return affected;
+}
+
 int Dataset::ExecSQL() {
   Close();
   lastText_ = SQLText();
   lastParams_ = params_;
-  QSqlQuery* used = nullptr;
-  execStatement(&used);
-  QSqlQuery& q = *used;
-  const int affected = q.numRowsAffected();
-  q.finish();
-  return affected;
+  return runWrite(lastText_, params_);
 }
 
 void Dataset::Close() {
@@ -375,6 +630,7 @@ void Dataset::Close() {
   buffering_ = false;
   buffer_.clear();
   bufferPos_ = 0;
+  pgAbandonStream();
   if (!active_) return;
   pendingRow_ = -1;
   pendingOriginal_.clear();
@@ -420,12 +676,13 @@ int Dataset::RecordCount() {
   }
   // A forward cursor does not know its length: count the same statement.
   Prepared p = prepare(lastText_, connection_.engine());
+  connection_.ensureUsable();
   connection_.quiesce(this);
   QSqlQuery q(connection_.database());
   q.setForwardOnly(true);
-  if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) throw DbError(q.lastError().text());
-  bindInto(q, p);
-  if (!q.exec() || !q.next()) throw DbError(q.lastError().text());
+  if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) connection_.fail(q.lastError().text());
+  bindParams(q, p, lastParams_);
+  if (!q.exec() || !q.next()) connection_.fail(q.lastError().text(), q.lastError().nativeErrorCode());
   count_ = q.value(0).toInt();
   return count_;
 }
@@ -465,7 +722,10 @@ void Dataset::Next() {
     }
     return;
   }
-  const bool more = buffering_ ? bufferPos_ + 1 < buffer_.size() : query_->next();
+  bool more = false;
+  if (buffering_) more = bufferPos_ + 1 < buffer_.size();
+  else if (connection_.engine() == Engine::PostgreSQL) more = pgFetch();
+  else more = query_->next();
   if (more) {
     if (buffering_) ++bufferPos_;
     ++row_;
@@ -541,7 +801,9 @@ Field Dataset::fieldAt(int col) const {
   if (model_) {
     if (cursorOnRow() && row_ < model_->loadedRows()) v = model_->value(row_, col);
   } else if (cursorOnRow()) {
-    v = buffering_ ? buffer_[bufferPos_][col] : query_->value(col);
+    if (buffering_) v = buffer_[bufferPos_][col];
+    else if (pgResult_) v = PgValue(pgResult_, pgRow_, col, fieldTypes_[col]);
+    else v = query_->value(col);
   }
   return Field(std::move(v), fieldTypes_[col]);
 }
@@ -570,19 +832,14 @@ void Dataset::Post() {
   const int keyCol = fieldIndex_.value(updateKey_.toLower(), -1);
   if (keyCol < 0) throw DbError(QString("%1: 字段 '%2' 不存在").arg(name_, updateKey_));
   QStringList sets;
-  QList<QVariant> values;
+  QHash<QString, QVariant> values;
   for (auto it = pendingNew_.constBegin(); it != pendingNew_.constEnd(); ++it) {
-    sets << fieldNames_[it.key()] + "=?";
-    values << bindValue(it.value());
+    const QString p = QString("v%1").arg(it.key());
+    sets << fieldNames_[it.key()] + "= :" + p;
+    values.insert(p, it.value());
   }
-  connection_.quiesce();
-  QSqlQuery q(connection_.database());
-  if (!q.prepare(QString("update %1 set %2 where %3=?").arg(updateTable_, sets.join(','), updateKey_)))
-    throw DbError(q.lastError().text());
-  int i = 0;
-  for (const QVariant& v : values) q.bindValue(i++, v);
-  q.bindValue(i, bindValue(model_->value(pendingRow_, keyCol)));
-  if (!q.exec()) throw DbError(q.lastError().text());
+  values.insert("key", model_->value(pendingRow_, keyCol));
+  runWrite(QString("update %1 set %2 where %3= :key").arg(updateTable_, sets.join(','), updateKey_), values);
   pendingRow_ = -1;
   pendingOriginal_.clear();
   pendingNew_.clear();

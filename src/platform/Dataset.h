@@ -9,6 +9,11 @@
 //
 // A dataset bound to a grid (model()) reads its rows through a paged table model, so a list
 // of a million rows opens at once; navigation and fields then follow the grid's rows.
+//
+// Parameter values never become part of the statement text: SQLite binds them to its prepared
+// statement, PostgreSQL receives them beside the statement (libpq's extended protocol). Writes
+// run as prepared statements on both engines; reads stream their rows as they are read.
+// A text holding a NUL character is refused before anything is sent.
 
 #include <QDate>
 #include <QHash>
@@ -21,6 +26,8 @@
 #include <optional>
 
 #include "platform/Db.h"
+
+typedef struct pg_result PGresult;
 
 namespace platform {
 
@@ -108,10 +115,13 @@ class Dataset : public QObject {
 
   // Engine-specific SQL of this dataset's connection (also used by the model).
   struct Prepared {
-    QString sql;            // with positional placeholders
+    QString sql;            // with positional placeholders "?"
+    QString pgSql;          // the same with PostgreSQL's numbered placeholders "$1", "$2", ...
     QStringList paramOrder; // parameter names, in placeholder order
   };
   static Prepared prepare(const QString& text, Engine engine);
+  // Binds the parameters to a Qt query prepared from prepared.sql (SQLite); throws DbError
+  // for a missing parameter or a text the database cannot take (a NUL character).
   void bindInto(QSqlQuery& query, const Prepared& prepared) const;
   QString lastStatement() const { return lastText_; }
 
@@ -124,9 +134,9 @@ class Dataset : public QObject {
   friend class DatasetModel;
   QSqlQuery& queryFor(const QString& text, Prepared* out);
   void execCursor();
-  // Runs the statement of this dataset with its parameters on query_ (see the .cpp).
-  void execStatement(QSqlQuery** used);
-  QString inlineParameters(const Prepared& prepared) const;
+  void bindParams(QSqlQuery& query, const Prepared& prepared, const QHash<QString, QVariant>& params) const;
+  // Runs a write on either engine with the given parameters; returns the rows affected.
+  int runWrite(const QString& text, const QHash<QString, QVariant>& params);
   void readRecordLayout(const QSqlRecord& record);
   void setRow(int row);
   void postIfModified();
@@ -152,10 +162,19 @@ class Dataset : public QObject {
   };
   static constexpr size_t kKeptStatements = 4;
   std::vector<Statement> statements_;  // most recently used first
-  // PostgreSQL: one plain query object (see execStatement).
-  std::unique_ptr<QSqlQuery> plainQuery_;
-  int plainGeneration_ = -1;
-  QSqlQuery* query_ = nullptr;  // the statement the dataset reads from
+  QSqlQuery* query_ = nullptr;  // SQLite: the statement the dataset reads from
+
+  // PostgreSQL: the result streams row by row over the connection (libpq's single-row mode);
+  // the current row is row pgRow_ of pgResult_.
+  void pgStartStream();
+  bool pgFetch();          // moves to the next row of the stream; false at its end
+  void pgAbandonStream();  // the rows not read are not wanted
+  void readRecordLayout(const pg_result* result);
+  pg_result* pgResult_ = nullptr;
+  int pgRow_ = -1;
+  bool pgStreaming_ = false;  // the connection still delivers rows of this dataset
+  int pgGeneration_ = -1;     // the connection's generation the stream began on
+  bool layoutRead_ = false;
 
   // PostgreSQL rows not yet read when another statement needed the connection.
   void takeRemainingRows();

@@ -1,23 +1,125 @@
 #include "platform/Db.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
+#include <cstring>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include "platform/Collation.h"
 
 namespace platform {
 
-DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+namespace {
+
+QString PgErrorText(const PGresult* result, PGconn* connection) {
+  QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection)).trimmed();
+  if (text.isEmpty() && connection) text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+  return text;
+}
+
+QString PgSqlState(const PGresult* result) {
+  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  return state ? QString::fromLatin1(state) : QString();
+}
+
+// A key of a transaction-scoped lock: a 64-bit FNV-1a hash of its text, the same in every
+// process and on every workstation.
+qint64 LockKeyOf(const QString& key) {
+  quint64 hash = 14695981039346656037ull;
+  for (char c : key.toUtf8()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return static_cast<qint64>(hash);
+}
+
+quint32 BigEndian32(const unsigned char* bytes) {
+  return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
+}
+
+sqlite3* SqliteHandle(QSqlDatabase& db) {
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// An SQLite file that is not a database, or whose last pages were cut off, would otherwise
+// open and then fail at the first statement that reads the damaged part.
+void CheckSqliteFile(QSqlDatabase& db, const QString& path, bool mayBeEmpty) {
+  QSqlQuery q(db);
+  if (!q.exec("select count(*) from sqlite_master") || !q.next())
+    throw DbError(QString("数据库文件 %1 无法读取: %2").arg(path, q.lastError().text()),
+                  q.lastError().nativeErrorCode());
+  const int tables = q.value(0).toInt();
+  if (tables == 0 && !mayBeEmpty) throw DbError(QString("数据库文件 %1 是空的，里面没有任何数据表").arg(path));
+
+  // The header names the database's size in pages; a file shorter than that lost its end.
+  // While a write-ahead log holds pages not yet copied back, the file may lag behind it.
+  // The file is read through SQLite's own handle while the statement above still holds its
+  // read lock: a second descriptor of the file, once closed, would drop SQLite's locks.
+  const QFileInfo wal(path + "-wal");
+  if (wal.exists() && wal.size() > 0) return;
+  sqlite3* native = SqliteHandle(db);
+  sqlite3_file* file = nullptr;
+  if (!native || sqlite3_file_control(native, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods)
+    return;
+  sqlite3_int64 size = 0;
+  unsigned char header[100] = {};
+  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 100 ||
+      file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
+    return;
+  if (memcmp(header, "SQLite format 3", 16) != 0) return;
+  quint32 pageSize = (quint32(header[16]) << 8) | quint32(header[17]);
+  if (pageSize == 1) pageSize = 65536;
+  const quint32 pages = BigEndian32(header + 28);
+  const bool sizeValid = BigEndian32(header + 24) == BigEndian32(header + 92);
+  const qint64 expected = qint64(pages) * pageSize;
+  if (sizeValid && pages > 0 && size < expected)
+    throw DbError(QString("数据库文件 %1 不完整: 只有 %2 字节，应有 %3 字节").arg(path).arg(size).arg(expected));
+}
+
+const QString kReconnected = QStringLiteral(
+    "与数据库服务器的连接断开了，现已重新连接。\n刚才的操作没有完成，请再做一次。");
+const QString kCommitReconnected = QStringLiteral(
+    "保存时与数据库服务器的连接断开了，不能确定刚才的修改是否已经保存。\n现已重新连接，"
+    "请先查看数据是否已经保存，再决定是否重做。");
+const QString kReconnectFailed = QStringLiteral(
+    "与数据库服务器的连接断开了，重新连接没有成功：%1\n请检查网络和数据库服务器，然后再做一次刚才的操作。");
+
+}  // namespace
+
+DbError::DbError(const QString& message, QString sqlState, Kind kind)
+    : std::runtime_error(message.toStdString()), message_(message), sqlState_(std::move(sqlState)), kind_(kind) {}
 
 Connection::Connection(QString name) : name_(std::move(name)) {}
 
 Connection::~Connection() {
-  close();
+  try {
+    close();
+  } catch (...) {
+  }
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
 bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
+
+PGconn* Connection::pg() const {
+  if (params_.engine != Engine::PostgreSQL || !isOpen()) return nullptr;
+  const QVariant handle = database().driver()->handle();
+  // The driver names the type by the structure behind libpq's typedef.
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.data());
+}
 
 void Connection::setStreamer(const void* owner, std::function<void()> takeRemainingRows) {
   quiesce(owner);
@@ -39,12 +141,27 @@ void Connection::quiesce(const void* requester) {
   if (take) take();
 }
 
+void Connection::forgetServerState() {
+  streamer_ = nullptr;
+  takeRemaining_ = nullptr;
+  transactionDepth_ = 0;
+  prepared_.clear();
+  // Datasets and transaction guards compare generations: whatever they began on the old
+  // connection is gone.
+  ++generation_;
+}
+
 void Connection::close() {
-  quiesce();
+  try {
+    quiesce();
+  } catch (const DbError&) {
+    // The rows still on their way are not wanted any more.
+  }
+  lost_ = false;
   if (!QSqlDatabase::contains(name_)) return;
   QSqlDatabase db = database();
   if (db.isOpen()) db.close();
-  transactionDepth_ = 0;
+  forgetServerState();
 }
 
 void Connection::open(const ConnectionParams& params) {
@@ -53,84 +170,273 @@ void Connection::open(const ConnectionParams& params) {
   const QString driver = params.engine == Engine::SQLite ? "QSQLITE" : "QPSQL";
   if (QSqlDatabase::contains(name_) && database().driverName() != driver) QSqlDatabase::removeDatabase(name_);
   params_ = params;
-  if (params.engine == Engine::SQLite) {
-    // Opening an SQLite file that does not exist would silently create an empty database.
-    if (!params.createIfMissing && !QFileInfo::exists(params.sqlitePath))
-      throw DbError(QString("数据库文件不存在: %1").arg(params.sqlitePath));
-    QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QSQLITE", name_);
-    db.setDatabaseName(params.sqlitePath);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-    if (!db.open()) throw DbError(db.lastError().text());
+  if (params.engine == Engine::SQLite) openSqlite(params);
+  else openPostgres(params);
+  lost_ = false;
+}
+
+void Connection::openSqlite(const ConnectionParams& params) {
+  // Opening an SQLite file that does not exist would silently create an empty database.
+  const QFileInfo file(params.sqlitePath);
+  if (!params.createIfMissing && !file.exists())
+    throw DbError(QString("数据库文件不存在: %1").arg(params.sqlitePath));
+  const bool mayBeEmpty = params.createIfMissing;
+  QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QSQLITE", name_);
+  db.setDatabaseName(params.sqlitePath);
+  db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+  if (!db.open()) throw DbError(db.lastError().text(), db.lastError().nativeErrorCode());
+  try {
+    // Text columns sort by pinyin: no table may be read before the collation is known.
+    RegisterSqliteCollations(db);
+    CheckSqliteFile(db, params.sqlitePath, mayBeEmpty);
     QSqlQuery q(db);
     // Several workstations (processes) share one file: WAL lets readers and a writer meet.
     q.exec("PRAGMA journal_mode=WAL");
     q.exec("PRAGMA synchronous=NORMAL");
     q.exec("PRAGMA foreign_keys=OFF");
-  } else {
-    QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QPSQL", name_);
-    db.setHostName(params.host);
-    db.setPort(params.port);
-    db.setDatabaseName(params.database);
-    db.setUserName(params.user);
-    db.setPassword(params.password);
-    db.setConnectOptions("connect_timeout=5");
-    if (!db.open()) {
-      throw DbError(db.lastError().text());
-    }
-    QSqlQuery q(db);
-    q.exec("SET client_encoding TO 'UTF8'");
-    q.exec("SET datestyle TO ISO, YMD");
+  } catch (...) {
+    db.close();
+    throw;
   }
+}
+
+void Connection::openPostgres(const ConnectionParams& params) {
+  QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QPSQL", name_);
+  db.setHostName(params.host);
+  db.setPort(params.port);
+  db.setDatabaseName(params.database);
+  db.setUserName(params.user);
+  db.setPassword(params.password);
+  // Text literals keep backslashes as they are from the first moment of the session: the
+  // setting is given at connection start, which a later change of the server's configuration
+  // (a reload) does not override.
+  db.setConnectOptions("connect_timeout=5;options='-c standard_conforming_strings=on'");
+  if (!db.open()) throw DbError(db.lastError().text(), db.lastError().nativeErrorCode());
+  PGconn* c = pg();
+  if (!c) {
+    db.close();
+    throw DbError("PostgreSQL 驱动没有提供服务器连接");
+  }
+  // The session pins what the program's statements rely on, whatever the server's defaults.
+  PGresult* r = PQexec(c,
+                       "SET standard_conforming_strings = on; SET client_encoding = 'UTF8'; "
+                       "SET datestyle = 'ISO, YMD'");
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  const QString error = ok ? QString() : PgErrorText(r, c);
+  PQclear(r);
+  const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
+  if (!ok || !conforming || qstrcmp(conforming, "on") != 0) {
+    db.close();
+    throw DbError(QString("数据库连接的设置不对(standard_conforming_strings): %1").arg(error));
+  }
+}
+
+bool Connection::serverConnectionBroken() const {
+  PGconn* c = pg();
+  return c && PQstatus(c) == CONNECTION_BAD;
+}
+
+void Connection::ensureUsable() {
+  if (lost_ && reconnectAfterLoss_) {
+    try {
+      open(params_);
+    } catch (const DbError& e) {
+      lost_ = true;
+      throw DbError(kReconnectFailed.arg(e.message()), e.sqlState(), DbError::Kind::ConnectionLost);
+    }
+    return;
+  }
+  if (!isOpen()) throw DbError("数据库连接没有打开");
+  if (serverConnectionBroken()) {
+    // Broken before this action sent anything: reopening costs it nothing.
+    if (!reconnectAfterLoss_) fail(QString::fromUtf8(PQerrorMessage(pg())).trimmed());
+    const ConnectionParams params = params_;
+    forgetServerState();
+    try {
+      open(params);
+    } catch (const DbError& e) {
+      lost_ = true;
+      throw DbError(kReconnectFailed.arg(e.message()), e.sqlState(), DbError::Kind::ConnectionLost);
+    }
+  }
+}
+
+void Connection::fail(const QString& message, const QString& sqlState, bool committing) {
+  if (!serverConnectionBroken()) throw DbError(message, sqlState);
+  const DbError::Kind kind = committing ? DbError::Kind::CommitUnknown : DbError::Kind::ConnectionLost;
+  forgetServerState();
+  database().close();
+  lost_ = true;
+  if (!reconnectAfterLoss_) throw DbError(QString("与数据库服务器的连接断开了: %1").arg(message), sqlState, kind);
+  try {
+    open(params_);
+  } catch (const DbError& e) {
+    lost_ = true;
+    throw DbError(kReconnectFailed.arg(e.message()), sqlState, kind);
+  }
+  throw DbError(committing ? kCommitReconnected : kReconnected, sqlState, kind);
 }
 
 void Connection::exec(const QString& sql) {
-  if (!isOpen()) throw DbError("数据库连接没有打开");
+  ensureUsable();
   quiesce();
+  if (params_.engine == Engine::PostgreSQL) {
+    PGconn* c = pg();
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      PQclear(r);
+      return;
+    }
+    const QString error = PgErrorText(r, c), state = PgSqlState(r);
+    PQclear(r);
+    fail(error + "\n" + sql, state);
+  }
   QSqlQuery q(database());
-  if (!q.exec(sql)) throw DbError(q.lastError().text() + "\n" + sql);
+  if (!q.exec(sql)) fail(q.lastError().text() + "\n" + sql, q.lastError().nativeErrorCode());
 }
 
+QByteArray Connection::preparedStatement(const QByteArray& sql, const std::vector<unsigned>& types) {
+  QByteArray key = sql;
+  key.append('\0');
+  for (unsigned t : types) key.append(QByteArray::number(t)).append(',');
+  auto found = prepared_.constFind(key);
+  if (found != prepared_.constEnd()) return *found;
+  PGconn* c = pg();
+  if (!c) fail("数据库连接没有打开");
+  // A long run builds few distinct statements; should one ever build many, start afresh.
+  if (prepared_.size() >= 512) {
+    PQclear(PQexec(c, "DEALLOCATE ALL"));
+    prepared_.clear();
+  }
+  const QByteArray name = "estate_" + QByteArray::number(++preparedCounter_);
+  PGresult* r = PQprepare(c, name.constData(), sql.constData(), int(types.size()),
+                          reinterpret_cast<const Oid*>(types.data()));
+  if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+    const QString error = PgErrorText(r, c), state = PgSqlState(r);
+    PQclear(r);
+    fail(error + "\n" + QString::fromUtf8(sql), state);
+  }
+  PQclear(r);
+  prepared_.insert(key, name);
+  return name;
+}
+
+// ---------------------------------------------------------------- Transaction
+
 Transaction::Transaction(Connection& connection) : connection_(connection) {
-  if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
+  connection_.ensureUsable();
   if (connection_.transactionDepth_ == 0) {
     connection_.quiesce();
-    if (!connection_.database().transaction())
-      throw DbError(connection_.database().lastError().text());
+    if (connection_.engine() == Engine::PostgreSQL) {
+      PGconn* c = connection_.pg();
+      PGresult* r = PQexec(c, "BEGIN");
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const QString error = PgErrorText(r, c), state = PgSqlState(r);
+        PQclear(r);
+        connection_.fail(error, state);
+      }
+      PQclear(r);
+    } else {
+      // The write lock is taken now: a transaction that read first could not wait for it
+      // later and would be refused at once when another workstation writes.
+      QSqlQuery q(connection_.database());
+      if (!q.exec("BEGIN IMMEDIATE")) connection_.fail(q.lastError().text(), q.lastError().nativeErrorCode());
+    }
     outermost_ = true;
   }
+  generation_ = connection_.generation();
   ++connection_.transactionDepth_;
 }
 
 Transaction::~Transaction() {
-  if (!finished_) rollback();
+  if (finished_) return;
+  try {
+    rollback();
+  } catch (...) {
+    // Nothing more can be done while an error is already on its way.
+  }
 }
 
 void Transaction::commit() {
   if (finished_) return;
   finished_ = true;
+  if (generation_ != connection_.generation())
+    throw DbError(kReconnected, QString(), DbError::Kind::ConnectionLost);
   --connection_.transactionDepth_;
-  if (outermost_) connection_.quiesce();
-  if (outermost_ && !connection_.database().commit()) {
-    QString err = connection_.database().lastError().text();
-    connection_.database().rollback();
-    throw DbError(err);
+  if (!outermost_) return;
+  connection_.quiesce();
+  if (connection_.engine() == Engine::PostgreSQL) {
+    PGconn* c = connection_.pg();
+    PGresult* r = PQexec(c, "COMMIT");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    // A transaction a failed statement had aborted answers COMMIT with ROLLBACK.
+    const bool rolledBack = ok && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
+    const QString error = ok ? QString() : PgErrorText(r, c), state = PgSqlState(r);
+    PQclear(r);
+    if (!ok) connection_.fail(error, state, true);
+    if (rolledBack) throw DbError("事务中有语句出错，全部修改已撤销");
+    return;
+  }
+  QSqlQuery q(connection_.database());
+  if (!q.exec("COMMIT")) {
+    const QSqlError error = q.lastError();
+    QSqlQuery(connection_.database()).exec("ROLLBACK");
+    throw DbError(error.text(), error.nativeErrorCode());
   }
 }
 
 void Transaction::rollback() {
   if (finished_) return;
   finished_ = true;
+  if (generation_ != connection_.generation()) return;  // that connection is gone, and with it the transaction
   if (connection_.transactionDepth_ > 0) --connection_.transactionDepth_;
-  if (outermost_ && connection_.isOpen()) {
-    connection_.quiesce();
-    connection_.database().rollback();
+  if (!outermost_ || !connection_.isOpen()) return;
+  connection_.quiesce();
+  if (connection_.engine() == Engine::PostgreSQL) {
+    PQclear(PQexec(connection_.pg(), "ROLLBACK"));
+  } else {
+    QSqlQuery(connection_.database()).exec("ROLLBACK");
   }
 }
 
 void RunTransaction(Connection& connection, const std::function<void()>& body) {
-  Transaction transaction(connection);
-  body();
-  transaction.commit();
+  if (connection.transactionDepth() > 0) {
+    body();
+    return;
+  }
+  constexpr int kAttempts = 6;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Transaction transaction(connection);
+      body();
+      transaction.commit();
+      return;
+    } catch (const DbError& e) {
+      if (!e.transactionMayBeRetried() || attempt == kAttempts) throw;
+    }
+    // The two transactions met head-on; a short pause of varying length lets the other one
+    // finish before this one starts again.
+    QThread::msleep(QRandomGenerator::global()->bounded(5u, 25u) * attempt);
+  }
+}
+
+void LockUntilTransactionEnds(Connection& connection, const QString& key) {
+  if (connection.transactionDepth() == 0) throw DbError(QString("“%1”只能在事务中加锁").arg(key));
+  if (connection.engine() == Engine::SQLite) return;
+  connection.ensureUsable();
+  connection.quiesce();
+  PGconn* c = connection.pg();
+  const QByteArray value = QByteArray::number(LockKeyOf(key));
+  const char* values[] = {value.constData()};
+  const Oid types[] = {20};  // bigint
+  PGresult* r = PQexecParams(c, "select pg_advisory_xact_lock($1)", 1, types, values, nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    const QString error = PgErrorText(r, c), state = PgSqlState(r);
+    PQclear(r);
+    connection.fail(error, state);
+  }
+  PQclear(r);
 }
 
 }  // namespace platform

@@ -2,10 +2,15 @@
 // Database connections of the program: the shared database (SQLite file or PostgreSQL server)
 // and the workstation's local SQLite file. Everything engine-specific lives here and in Dataset.
 
+#include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <stdexcept>
+#include <vector>
+
+typedef struct pg_conn PGconn;
 
 namespace platform {
 
@@ -25,11 +30,24 @@ struct ConnectionParams {
 // A database error as the windows show it: a message box with the driver's text.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& message);
+  enum class Kind {
+    Statement,       // the database refused a statement (or the program refused its values)
+    ConnectionLost,  // the server connection broke; nothing of the action was kept
+    CommitUnknown,   // the connection broke while committing: the outcome is not known
+  };
+  explicit DbError(const QString& message, QString sqlState = QString(), Kind kind = Kind::Statement);
   QString message() const { return message_; }
+  // The server's SQLSTATE (PostgreSQL), or the SQLite result code as text; may be empty.
+  const QString& sqlState() const { return sqlState_; }
+  Kind kind() const { return kind_; }
+  // The server aborted the transaction to let another one go on (deadlock detected,
+  // serialization failure): running the same transaction again may well succeed.
+  bool transactionMayBeRetried() const { return sqlState_ == "40P01" || sqlState_ == "40001"; }
 
  private:
   QString message_;
+  QString sqlState_;
+  Kind kind_;
 };
 
 class Connection {
@@ -39,7 +57,8 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Closes any open connection first; throws DbError when the database cannot be opened.
+  // Closes any open connection first; throws DbError when the database cannot be opened
+  // (on SQLite also when the file is not a database, is cut short, or holds no table).
   void open(const ConnectionParams& params);
   void close();
   bool isOpen() const;
@@ -47,6 +66,8 @@ class Connection {
   const ConnectionParams& params() const { return params_; }
   const QString& name() const { return name_; }
   QSqlDatabase database() const;
+  // PostgreSQL: the server connection underneath the driver; nullptr otherwise.
+  PGconn* pg() const;
 
   // Runs one statement without parameters (schema scripts, settings); throws DbError.
   void exec(const QString& sql);
@@ -55,6 +76,17 @@ class Connection {
   // Grows with every open: prepared statements of an earlier open are prepared again.
   int generation() const { return generation_; }
 
+  // When the server connection breaks (server restarted, network), the next statement that
+  // notices reopens the connection with the same parameters and fails with one message that
+  // the action must be done again; a statement is never sent twice. Off by default: the
+  // data module turns it on for the shared database.
+  void setReconnectAfterLoss(bool on) { reconnectAfterLoss_ = on; }
+  // Called before every statement: reopens a connection found broken, or throws DbError.
+  void ensureUsable();
+  // Throws the DbError for a failed statement; when the failure is a broken server
+  // connection, the connection is reopened first (see setReconnectAfterLoss).
+  [[noreturn]] void fail(const QString& message, const QString& sqlState = QString(), bool committing = false);
+
   // PostgreSQL streams a forward-only result over the connection itself, so no other
   // statement may run until it is read to its end. The reading dataset registers here, and
   // any other statement first asks it to take its remaining rows into memory.
@@ -62,18 +94,32 @@ class Connection {
   void releaseStreamer(const void* owner);
   void quiesce(const void* requester = nullptr);
 
+  // PostgreSQL: the name of the server-side prepared statement for this text and these
+  // parameter types, preparing it on first use; throws DbError.
+  QByteArray preparedStatement(const QByteArray& sql, const std::vector<unsigned>& types);
+
  private:
   friend class Transaction;
+  void openSqlite(const ConnectionParams& params);
+  void openPostgres(const ConnectionParams& params);
+  bool serverConnectionBroken() const;
+  void forgetServerState();
   QString name_;
   ConnectionParams params_;
   int transactionDepth_ = 0;
   int generation_ = 0;
+  bool reconnectAfterLoss_ = false;
+  bool lost_ = false;  // the connection broke and could not be reopened yet
   const void* streamer_ = nullptr;
   std::function<void()> takeRemaining_;
+  QHash<QByteArray, QByteArray> prepared_;  // statement text + types -> statement name
+  int preparedCounter_ = 0;
 };
 
 // Writes that belong together: commits in commit(), rolls back when destroyed uncommitted.
 // Nested guards join the outer transaction; only the outermost one commits.
+// On SQLite the transaction takes the write lock when it begins (BEGIN IMMEDIATE), so a
+// second workstation waits its turn (busy timeout) instead of failing part way.
 class Transaction {
  public:
   explicit Transaction(Connection& connection);
@@ -87,11 +133,19 @@ class Transaction {
   Connection& connection_;
   bool outermost_ = false;
   bool finished_ = false;
+  int generation_ = 0;
 };
 
 // Runs body in one transaction and commits it. A transaction the server aborted as a deadlock
 // or a serialization failure runs again from the start, so body must read what it needs inside
 // itself and have no effect outside the database before it returns. Throws DbError.
+// Inside an outer transaction body simply joins it (the outermost one decides on a rerun).
 void RunTransaction(Connection& connection, const std::function<void()>& body);
+
+// Serialises every transaction that takes the same key until it ends (commit or rollback):
+// a transaction-scoped advisory lock on PostgreSQL. On SQLite every write transaction already
+// holds the database's one write lock, so nothing more is needed. Throws DbError outside a
+// transaction.
+void LockUntilTransactionEnds(Connection& connection, const QString& key);
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "core/ConnectionFile.h"
 #include "core/Settings.h"
 #include "platform/Application.h"
+#include "platform/Messages.h"
 
 namespace core {
 
@@ -29,6 +31,9 @@ int ChildFormLeft = 0;
 Tdbhouse::Tdbhouse() {
   // The print buffer lists its rows in household-serial order.
   qkdst.SetSQL("select * from d_djbdy order by xh");
+  // A server restart or a network break costs the operator one message and the action in
+  // hand, not the window: the shared connection opens again by itself.
+  adoacccon.setReconnectAfterLoss(true);
 }
 
 Tdbhouse::~Tdbhouse() {
@@ -52,7 +57,14 @@ QString Tdbhouse::ConnectionFilePath() const {
 
 void Tdbhouse::OpenShared(const QString& server, Port port) {
   adoacccon.close();
-  const ConnectionSettings s = LoadConnectionFile(ConnectionFilePath());
+  QString notice;
+  const ConnectionSettings s = LoadConnectionFile(ConnectionFilePath(), &notice);
+  // Said once: the file is private afterwards (or, when it cannot be made so, once a run).
+  static QSet<QString> told;
+  if (!notice.isEmpty() && !told.contains(notice)) {
+    told.insert(notice);
+    platform::Messages::Info(notice);
+  }
   adoacccon.open(ToParams(s, platform::Application::programFolder(), server,
                           port == Port::Login ? s.loginPort : s.reconnectPort));
 }

@@ -17,31 +17,35 @@ struct NumberSource {
   const char* prefix;
   const char* select;   // the statement; its one parameter is named as param
   const char* param;
+  const char* exists;   // counts the records holding one number (parameter param)
 };
 const NumberSource kSources[] = {
     {"SD",
      "select top 1 djh as expr1000 from d_djb where djh like :djh and djh>= :lo and djh<= :hi "
      "order by length(djh) desc, djh desc",
-     "djh"},
+     "djh", "select count(*) as expr1001 from d_djb where djh= :djh "},
     {"DH",
      "select top 1 djhr as expr1000 from jf_dhmxb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
      "order by length(djhr) desc, djhr desc",
-     "djhr"},
+     "djhr", "select count(*) as expr1001 from jf_dhmxb where djhr= :djhr "},
     {"XH",
      "select top 1 djhr as expr1000 from jf_xhgmb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
      "order by length(djhr) desc, djhr desc",
-     "djhr"},
+     "djhr", "select count(*) as expr1001 from jf_xhgmb where djhr= :djhr "},
 };
 
 constexpr int kBaseLength = 11;  // prefix 2 + yymmdd 6 + operator id 3
 
+const NumberSource& SourceOf(const QString& prefix) {
+  for (const NumberSource& s : kSources)
+    if (prefix == QLatin1String(s.prefix)) return s;
+  throw platform::DbError(QString("未知的单据号前缀“%1”").arg(prefix));
+}
+
 }  // namespace
 
 QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId) {
-  const NumberSource* source = nullptr;
-  for (const NumberSource& s : kSources)
-    if (prefix == QLatin1String(s.prefix)) source = &s;
-  if (!source) throw platform::DbError(QString("未知的单据号前缀“%1”").arg(prefix));
+  const NumberSource* source = &SourceOf(prefix);
 
   const QString base = prefix + day.toString("yyMMdd") + userId;
   cx.Close();
@@ -64,6 +68,37 @@ QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day
     throw platform::DbError(
         QString("单据号“%1”的序号“%2”不是数字，无法生成新单据号").arg(highest, digits));
   return base + QString::number(sequence + 1).rightJustified(4, '0');
+}
+
+QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& wanted, const QDate& day,
+                   const QString& userId) {
+  const NumberSource& source = SourceOf(prefix);
+  // The bases whose draws must wait for this transaction: the one of the number wanted and
+  // the one a fresh number would be drawn from; always taken in the same order, so that two
+  // transactions cannot each hold one and wait for the other.
+  QStringList bases = {wanted.left(kBaseLength), prefix + day.toString("yyMMdd") + userId};
+  bases.removeDuplicates();
+  bases.sort();
+  for (const QString& base : bases) platform::LockUntilTransactionEnds(cx.connection(), "docno:" + base);
+
+  cx.Close();
+  cx.ClearSQL();
+  cx.AddSQL(QString::fromLatin1(source.exists));
+  cx.SetParam(QString::fromLatin1(source.param), wanted);
+  cx.Open();
+  const bool taken = cx.FieldByName("expr1001").AsInteger() != 0;
+  cx.Close();
+  return taken ? NextDocNo(cx, prefix, day, userId) : wanted;
+}
+
+QString ClaimChargeDocNo(const QString& wanted) {
+  return ClaimDocNo(dbhouse->cx, "SD", wanted, QDate::currentDate(), CurrentOperatorUserId);
+}
+QString ClaimExchangeDocNo(const QString& wanted) {
+  return ClaimDocNo(dbhouse->cx, "DH", wanted, QDate::currentDate(), CurrentOperatorUserId);
+}
+QString ClaimPurchaseDocNo(const QString& wanted) {
+  return ClaimDocNo(dbhouse->cx, "XH", wanted, QDate::currentDate(), CurrentOperatorUserId);
 }
 
 QString NextChargeDocNo() { return NextDocNo(dbhouse->cx, "SD", QDate::currentDate(), CurrentOperatorUserId); }

@@ -113,7 +113,8 @@ QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_,
 bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
 
 PGconn* Connection::pg() const {
-  if (params_.engine != Engine::PostgreSQL || !isOpen()) return nullptr;
+  // Also while the driver counts a broken connection as closed: its state is read here.
+  if (params_.engine != Engine::PostgreSQL || !QSqlDatabase::contains(name_)) return nullptr;
   const QVariant handle = database().driver()->handle();
   // The driver names the type by the structure behind libpq's typedef.
   if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
@@ -246,7 +247,6 @@ void Connection::ensureUsable() {
     }
     return;
   }
-  if (!isOpen()) throw DbError("数据库连接没有打开");
   if (serverConnectionBroken()) {
     // Broken before this action sent anything: reopening costs it nothing.
     if (!reconnectAfterLoss_) fail(QString::fromUtf8(PQerrorMessage(pg())).trimmed());
@@ -259,6 +259,7 @@ void Connection::ensureUsable() {
       throw DbError(kReconnectFailed.arg(e.message()), e.sqlState(), DbError::Kind::ConnectionLost);
     }
   }
+  if (!isOpen()) throw DbError("数据库连接没有打开");
 }
 
 void Connection::fail(const QString& message, const QString& sqlState, bool committing) {

@@ -157,7 +157,7 @@ void insertHeader(const QString& djh, const ChargeDocumentTexts& t, const Conver
   qins.AddSQL(" ,:xmmc1,:xmlb1,:xmje1,:xmmc2,:xmlb2,:xmje2,:xmmc3,:xmlb3,:xmje3,:xmmc4,:xmlb4,:xmje4,:zje,:czy,:sfy,:wymj,:wydj,:wysl,:wyje,:wybz,:bclx,:zbzsm,:sfrq,:dmc,:dymc,:dyf ");
   qins.AddSQL(",:sbzsm,:dbzsm,:fwbzsm,:xmbzsm1,:xmbzsm2,:xmbzsm3,:xmbzsm4,:xmbzsm5 )");
   bindHeader(qins, djh, t, c);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 void updateHeader(const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
@@ -170,7 +170,7 @@ void updateHeader(const QString& djh, const ChargeDocumentTexts& t, const Conver
   qins.AddSQL(" ,wymj= :wymj,wydj= :wydj,wysl= :wysl,wyje= :wyje,wybz= :wybz,bclx= :bclx,zbzsm= :zbzsm,dmc= :dmc,dymc= :dymc,dyf= :dyf,sfrq= :sfrq    ");
   qins.AddSQL(",sbzsm= :sbzsm,dbzsm= :dbzsm,fwbzsm= :fwbzsm,xmbzsm1= :xmbzsm1,xmbzsm2= :xmbzsm2,xmbzsm3= :xmbzsm3,xmbzsm4= :xmbzsm4,xmbzsm5= :xmbzsm5 where  djh= :djh ");
   bindHeader(qins, djh, t, c);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 // The columns every line of the document shares.
@@ -207,7 +207,7 @@ void insertPropertyLine(const QString& djh, const ChargeDocumentTexts& t, const 
   qins.SetParam("wysl", c.wysl);
   qins.SetParam("wydj", c.wydj);
   qins.SetParam("bzsm", t.wybz);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 void insertLine(const QString& djh, const ChargeDocumentTexts& t, const Converted& c, const QString& xmmc,
@@ -222,7 +222,7 @@ void insertLine(const QString& djh, const ChargeDocumentTexts& t, const Converte
   qins.SetParam("xmlb", xmlb);
   qins.SetParam("je", je);
   qins.SetParam("bzsm", bzsm);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 // One attempt: every statement of the save, inside the caller's transaction.
@@ -241,7 +241,7 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
     qup.ClearSQL();
     qup.AddSQL("delete from d_mxb where djh= :djh ");
     qup.SetParam("djh", djh);
-    qup.ExecSQL();
+    qup.QueueSQL();
     updateHeader(djh, t, c);
   } else {
     insertHeader(djh, t, c);
@@ -272,7 +272,7 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
   qup.AddSQL("update d_mxb set dyf= :dyf where djh= :djh ");
   qup.SetParam("dyf", t.dyf);
   qup.SetParam("djh", djh);
-  qup.ExecSQL();
+  qup.QueueSQL();
 
   r.ok = true;
   r.djh = djh;
@@ -307,7 +307,7 @@ QString EditorFieldCaption(const QString& objectName) {
 }
 
 QString ForbiddenCharacterMessage(const ChargeDocumentTexts& t) {
-  const QList<QPair<QString, const QString*>> fields = {
+  const std::pair<const char*, const QString*> fields[] = {
       {"Edit1", &t.nf},     {"ComboBox1", &t.yf},   {"Edit2", &t.sgdh},   {"Edit8", &t.drq},
       {"Edit3", &t.djh},    {"Edit5", &t.xh},       {"Edit4", &t.hh},     {"Edit6", &t.hm},
       {"Edit7", &t.xqmc},   {"Edit33", &t.dmc},     {"Edit34", &t.dymc},  {"Edit9", &t.sds1},
@@ -325,7 +325,8 @@ QString ForbiddenCharacterMessage(const ChargeDocumentTexts& t) {
   };
   for (const auto& [objectName, text] : fields)
     if (text->contains(QChar(0)))
-      return QString("“%1”中含有不能保存的字符(空字符)，请删除后再保存。").arg(EditorFieldCaption(objectName));
+      return QString("“%1”中含有不能保存的字符(空字符)，请删除后再保存。")
+          .arg(EditorFieldCaption(QString::fromLatin1(objectName)));
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Dataset.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <QSqlError>
@@ -7,6 +8,7 @@
 #include <QSqlField>
 #include <cmath>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include "platform/DatasetModel.h"
 #include "platform/Text.h"
@@ -164,9 +166,23 @@ struct PgParams {
   std::vector<QByteArray> text;
   std::vector<const char*> values;
   std::vector<unsigned> types;
+  std::vector<char> isNull;
 };
 
 }  // namespace
+
+// "yyyy-MM-dd" without the locale machinery of QDate::toString: a save binds a handful of
+// dates, and formatting them through QLocale would cost more than sending them.
+static QString DateParamText(const QDate& d) {
+  if (!d.isValid()) return {};
+  const int y = d.year();
+  if (y < 0 || y > 9999) return DateToText(d);
+  const char text[10] = {char('0' + y / 1000),          char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                         char('0' + y % 10),            '-',
+                         char('0' + d.month() / 10),    char('0' + d.month() % 10), '-',
+                         char('0' + d.day() / 10),      char('0' + d.day() % 10)};
+  return QString::fromLatin1(text, 10);
+}
 
 // ---------------------------------------------------------------- Dataset
 
@@ -186,6 +202,7 @@ Dataset::~Dataset() {
 void Dataset::ClearSQL() {
   lines_.clear();
   params_.clear();
+  params_.reserve(32);  // most statements bind a few dozen values at most: no rehashing on the way
 }
 
 void Dataset::AddSQL(const QString& line) { lines_ << line; }
@@ -197,68 +214,30 @@ void Dataset::SetSQL(const QString& text) {
 
 QString Dataset::SQLText() const { return lines_.join('\n'); }
 
-void Dataset::SetParam(const QString& name, const QVariant& value) { params_.insert(name.toLower(), value); }
+void Dataset::SetParam(const QString& name, const QVariant& value) {
+  bool lower = true;
+  for (QChar c : name) lower = lower && !c.isUpper();
+  params_.insert(lower ? name : name.toLower(), value);
+}
+
+void Dataset::SetParam(const char* name, const QVariant& value) {
+  // A save binds a hundred parameters by literal names: each literal becomes a name once per
+  // thread, and is found again by its address.
+  thread_local QHash<const char*, QString> names;
+  auto found = names.constFind(name);
+  if (found == names.constEnd()) found = names.insert(name, QString::fromUtf8(name).toLower());
+  params_.insert(*found, value);
+}
 
 Dataset::Prepared Dataset::prepare(const QString& text, Engine engine) {
   Q_UNUSED(engine);
-  Prepared out;
-  QString sql = text;
-  // "select top N ..." (SQL Server) becomes "select ... LIMIT N" on both engines.
-  static const QRegularExpression top(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)",
-                                      QRegularExpression::CaseInsensitiveOption);
-  auto m = top.match(sql);
-  if (m.hasMatch()) {
-    QString n = m.captured(2);
-    sql = m.captured(1) + sql.mid(m.capturedEnd(0));
-    sql = sql.trimmed();
-    if (sql.endsWith(';')) sql.chop(1);
-    sql += " LIMIT " + n;
-  }
-  // Named parameters become positional ones, so one name may stand several times.
-  QString result, pg;
-  result.reserve(sql.size());
-  pg.reserve(sql.size() + 16);
-  const int n = sql.size();
-  for (int i = 0; i < n; ++i) {
-    QChar c = sql[i];
-    if (c == '\'' || c == '"') {
-      // A quoted text or name is copied as it stands ('' and "" double their quote).
-      int j = i + 1;
-      while (j < n) {
-        if (sql[j] == c) {
-          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
-          break;
-        }
-        ++j;
-      }
-      const QStringView quoted = QStringView(sql).mid(i, j - i + 1);
-      result += quoted;
-      pg += quoted;
-      i = j;
-      continue;
-    }
-    if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_') &&
-        !(i > 0 && (sql[i - 1] == ':' || sql[i - 1].isLetterOrNumber() || sql[i - 1] == '_'))) {
-      int j = i + 1;
-      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
-      out.paramOrder << sql.mid(i + 1, j - i - 1).toLower();
-      result += '?';
-      pg += '$' + QString::number(out.paramOrder.size());
-      i = j - 1;
-      continue;
-    }
-    result += c;
-    pg += c;
-  }
-  out.sql = result;
-  out.pgSql = pg;
-  return out;
+  return ParseStatement(text);
 }
 
 // A text with a NUL character would be cut short on its way to the server (and read back cut
 // short from SQLite): it is refused, naming the parameter, before anything is sent.
 static void RefuseNul(const QString& parameter, const QVariant& value, const QString& dataset) {
-  if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+  if (value.typeId() == QMetaType::QString && static_cast<const QString*>(value.constData())->contains(QChar(0)))
     throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试 (%2)").arg(parameter, dataset));
 }
 
@@ -268,10 +247,10 @@ QVariant Dataset::bindValue(const QVariant& v) const {
   switch (v.typeId()) {
     case QMetaType::QDate:
       // SQLite keeps dates as "yyyy-MM-dd" text, which compares in date order.
-      return sqlite ? QVariant(DateToText(v.toDate())) : v;
+      return sqlite ? QVariant(DateParamText(v.toDate())) : v;
     case QMetaType::QDateTime: {
       QDateTime dt = v.toDateTime();
-      if (dt.time() == QTime(0, 0)) return sqlite ? QVariant(DateToText(dt.date())) : QVariant(dt.date());
+      if (dt.time() == QTime(0, 0)) return sqlite ? QVariant(DateParamText(dt.date())) : QVariant(dt.date());
       return sqlite ? QVariant(dt.toString("yyyy-MM-dd HH:mm:ss")) : v;
     }
     case QMetaType::Bool: return sqlite ? QVariant(v.toBool() ? 1 : 0) : v;
@@ -299,6 +278,7 @@ static PgParams PgParamsOf(const Dataset::Prepared& prepared, const QHash<QStrin
   out.text.resize(n);
   out.values.resize(n, nullptr);
   out.types.resize(n, 0);
+  out.isNull.resize(n, 1);
   for (int i = 0; i < n; ++i) {
     const QString& name = prepared.paramOrder[i];
     auto it = params.constFind(name);
@@ -329,19 +309,20 @@ static PgParams PgParamsOf(const Dataset::Prepared& prepared, const QHash<QStrin
       case QMetaType::Float: {
         const double d = v.toDouble();
         out.types[i] = kFloat8;
+        // The shortest text that reads back as the same double.
         t = std::isnan(d) ? QByteArray("NaN")
             : std::isinf(d) ? QByteArray(d > 0 ? "Infinity" : "-Infinity")
-                            : QByteArray::number(d, 'g', 17);
+                            : QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         break;
       }
       case QMetaType::QDate:
         if (!v.toDate().isValid()) continue;
-        t = DateToText(v.toDate()).toLatin1();
+        t = DateParamText(v.toDate()).toLatin1();
         break;
       case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) continue;
-        t = (dt.time() == QTime(0, 0) ? DateToText(dt.date()) : dt.toString("yyyy-MM-dd HH:mm:ss")).toLatin1();
+        t = (dt.time() == QTime(0, 0) ? DateParamText(dt.date()) : dt.toString("yyyy-MM-dd HH:mm:ss")).toLatin1();
         break;
       }
       case QMetaType::QTime: t = v.toTime().toString("HH:mm:ss").toLatin1(); break;
@@ -355,6 +336,7 @@ static PgParams PgParamsOf(const Dataset::Prepared& prepared, const QHash<QStrin
         break;
     }
     out.values[i] = t.constData();
+    out.isNull[i] = 0;
   }
   return out;
 }
@@ -428,7 +410,7 @@ void Dataset::readRecordLayout(const PGresult* result) {
 void Dataset::pgStartStream() {
   connection_.ensureUsable();
   connection_.quiesce(this);
-  const Prepared p = prepare(lastText_, Engine::PostgreSQL);
+  const Prepared& p = connection_.preparedWrite(lastText_).text;
   const PgParams params = PgParamsOf(p, params_, name_);
   PGconn* c = connection_.pg();
   if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(params.values.size()),
@@ -586,21 +568,68 @@ void Dataset::Open() {
   emit currentRowChanged(row_);
 }
 
+// Writes run as statements prepared once per connection, with their values bound, on both
+// engines' own interfaces (the values never pass through a statement text).
 int Dataset::runWrite(const QString& text, const QHash<QString, QVariant>& params) {
-  if (connection_.engine() == Engine::SQLite) {
-    Prepared p;
-    QSqlQuery& q = queryFor(text, &p);
-    bindParams(q, p, params);
-    if (!q.exec()) connection_.fail(q.lastError().text() + "\n" + text, q.lastError().nativeErrorCode());
-    const int affected = q.numRowsAffected();
-    q.finish();
-    return affected;
-  }
   connection_.ensureUsable();
   connection_.quiesce(this);
-  const Prepared p = prepare(text, Engine::PostgreSQL);
-  const PgParams values = PgParamsOf(p, params, name_);
-  const QByteArray statement = connection_.preparedStatement(p.pgSql.toUtf8(), values.types);
+  Connection::PreparedWrite& write = connection_.preparedWrite(text);
+  if (connection_.engine() == Engine::SQLite) {
+    sqlite3_stmt* st = connection_.sqliteStatement(write);
+    sqlite3* db = sqlite3_db_handle(st);
+    const QStringList& order = write.text.paramOrder;
+    std::vector<QByteArray> texts(order.size());  // bound without a copy until the step is done
+    for (int i = 0; i < order.size(); ++i) {
+      auto it = params.constFind(order[i]);
+      if (it == params.constEnd()) {
+        sqlite3_clear_bindings(st);
+        throw DbError(QString("参数 %1 没有赋值 (%2)").arg(order[i], name_));
+      }
+      RefuseNul(order[i], *it, name_);
+      const QVariant v = bindValue(*it);
+      int rc = SQLITE_OK;
+      if (v.isNull()) rc = sqlite3_bind_null(st, i + 1);
+      else switch (v.typeId()) {
+          case QMetaType::Int:
+          case QMetaType::UInt:
+          case QMetaType::Short:
+          case QMetaType::UShort:
+          case QMetaType::Long:
+          case QMetaType::LongLong:
+          case QMetaType::ULong:
+          case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+          case QMetaType::Double:
+          case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+          case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+          }
+          default:
+            texts[i] = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, texts[i].constData(), int(texts[i].size()), SQLITE_STATIC);
+            break;
+        }
+      if (rc != SQLITE_OK) {
+        sqlite3_clear_bindings(st);
+        connection_.fail(QString::fromUtf8(sqlite3_errmsg(db)) + "\n" + text, QString::number(rc));
+      }
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+      const int code = sqlite3_extended_errcode(db);
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      connection_.fail(error + "\n" + text, QString::number(code));
+    }
+    const int affected = sqlite3_changes(db);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return affected;
+  }
+  const PgParams values = PgParamsOf(write.text, params, name_);
+  const QByteArray statement = connection_.pgStatement(write, values.types);
   PGconn* c = connection_.pg();
   PGresult* r = PQexecPrepared(c, statement.constData(), int(values.values.size()), values.values.data(), nullptr,
                                nullptr, 0);
@@ -616,6 +645,22 @@ int Dataset::runWrite(const QString& text, const QHash<QString, QVariant>& param
   const int affected = QByteArray(PQcmdTuples(r)).toInt();
   PQclear(r);
   return affected;
+}
+
+void Dataset::QueueSQL() {
+  if (connection_.engine() != Engine::PostgreSQL || connection_.transactionDepth() == 0) {
+    ExecSQL();
+    return;
+  }
+  Close();
+  lastText_ = SQLText();
+  lastParams_ = params_;
+  connection_.ensureUsable();
+  connection_.takeStreamedRows(this);
+  Connection::PreparedWrite& write = connection_.preparedWrite(lastText_);
+  PgParams values = PgParamsOf(write.text, params_, name_);
+  const QByteArray statement = connection_.pgStatement(write, values.types);
+  connection_.queueWrite(statement, std::move(values.text), std::move(values.isNull), lastText_);
 }
 
 int Dataset::ExecSQL() {

@@ -75,10 +75,16 @@ class Dataset : public QObject {
   // Parameters by name. The QVariant's type is the type bound: QString text, int/qint64
   // integer, double float, QDate/QDateTime date, bool Boolean, a null QVariant NULL.
   void SetParam(const QString& name, const QVariant& value);
+  void SetParam(const char* name, const QVariant& value);  // literal names: converted once
   QVariant Param(const QString& name) const { return params_.value(name.toLower()); }
 
   void Open();     // a select; throws DbError
   int ExecSQL();   // INSERT, UPDATE, DELETE; returns the rows affected; throws DbError
+  // The same for a write whose row count nobody reads, inside a transaction: on PostgreSQL it
+  // goes to the server together with the next statement or the commit, in one round trip, and
+  // an error of it surfaces there (the transaction then rolls back). Runs at once on SQLite
+  // and outside a transaction.
+  void QueueSQL();
   void Close();
   bool Active() const { return active_; }
   // Closes and opens again with the statement and parameters it last ran.
@@ -114,11 +120,7 @@ class Dataset : public QObject {
   bool hasModel() const { return model_ != nullptr; }
 
   // Engine-specific SQL of this dataset's connection (also used by the model).
-  struct Prepared {
-    QString sql;            // with positional placeholders "?"
-    QString pgSql;          // the same with PostgreSQL's numbered placeholders "$1", "$2", ...
-    QStringList paramOrder; // parameter names, in placeholder order
-  };
+  using Prepared = StatementText;
   static Prepared prepare(const QString& text, Engine engine);
   // Binds the parameters to a Qt query prepared from prepared.sql (SQLite); throws DbError
   // for a missing parameter or a text the database cannot take (a NUL character).

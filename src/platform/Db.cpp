@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,7 +44,7 @@ quint32 BigEndian32(const unsigned char* bytes) {
   return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
 }
 
-sqlite3* SqliteHandle(QSqlDatabase& db) {
+sqlite3* SqliteHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
   if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
   return *static_cast<sqlite3* const*>(handle.data());
@@ -95,6 +96,62 @@ const QString kReconnectFailed = QStringLiteral(
 
 }  // namespace
 
+StatementText ParseStatement(const QString& text) {
+  StatementText out;
+  QString sql = text;
+  static const QRegularExpression top(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)",
+                                      QRegularExpression::CaseInsensitiveOption);
+  if (sql.contains(QLatin1String("top"), Qt::CaseInsensitive)) {
+    const QRegularExpressionMatch m = top.match(sql);
+    if (m.hasMatch()) {
+      const QString n = m.captured(2);
+      sql = (m.captured(1) + sql.mid(m.capturedEnd(0))).trimmed();
+      if (sql.endsWith(';')) sql.chop(1);
+      sql += " LIMIT " + n;
+    }
+  }
+  QString& result = out.sql;
+  QString& pg = out.pgSql;
+  result.reserve(sql.size());
+  pg.reserve(sql.size() + 16);
+  const int n = sql.size();
+  for (int i = 0; i < n; ++i) {
+    const QChar c = sql[i];
+    if (c == '\'' || c == '"') {
+      // A quoted text or name is copied as it stands ('' and "" double their quote).
+      int j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      const QStringView quoted = QStringView(sql).mid(i, j - i + 1);
+      result += quoted;
+      pg += quoted;
+      i = j;
+      continue;
+    }
+    if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_') &&
+        !(i > 0 && (sql[i - 1] == ':' || sql[i - 1].isLetterOrNumber() || sql[i - 1] == '_'))) {
+      int j = i + 1;
+      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
+      out.paramOrder << sql.mid(i + 1, j - i - 1).toLower();
+      result += '?';
+      pg += '$' + QString::number(out.paramOrder.size());
+      i = j - 1;
+      continue;
+    }
+    result += c;
+    pg += c;
+  }
+  return out;
+}
+
 DbError::DbError(const QString& message, QString sqlState, Kind kind)
     : std::runtime_error(message.toStdString()), message_(message), sqlState_(std::move(sqlState)), kind_(kind) {}
 
@@ -134,7 +191,7 @@ void Connection::releaseStreamer(const void* owner) {
   takeRemaining_ = nullptr;
 }
 
-void Connection::quiesce(const void* requester) {
+void Connection::takeStreamedRows(const void* requester) {
   if (!streamer_ || streamer_ == requester) return;
   auto take = std::move(takeRemaining_);
   streamer_ = nullptr;
@@ -142,11 +199,78 @@ void Connection::quiesce(const void* requester) {
   if (take) take();
 }
 
+void Connection::quiesce(const void* requester) {
+  takeStreamedRows(requester);
+  if (!queued_.empty()) flushQueuedWrites(false);
+}
+
+void Connection::queueWrite(const QByteArray& statement, std::vector<QByteArray> values, std::vector<char> isNull,
+                            const QString& text) {
+  queued_.push_back({statement, std::move(values), std::move(isNull), text});
+}
+
+void Connection::flushQueuedWrites(bool commit) {
+  std::vector<QueuedWrite> queued = std::move(queued_);
+  queued_.clear();
+  if (queued.empty() && !commit) return;
+  PGconn* c = pg();
+  if (!c) fail("数据库连接没有打开");
+  if (!PQenterPipelineMode(c)) fail(PgErrorText(nullptr, c), QString(), commit);
+  bool sent = true;
+  for (const QueuedWrite& w : queued) {
+    std::vector<const char*> values(w.values.size());
+    for (size_t i = 0; i < values.size(); ++i) values[i] = w.isNull[i] ? nullptr : w.values[i].constData();
+    sent = sent && PQsendQueryPrepared(c, w.statement.constData(), int(values.size()), values.data(), nullptr,
+                                       nullptr, 0);
+  }
+  if (commit) sent = sent && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+  sent = sent && PQpipelineSync(c);
+  // Each statement's result (or its being skipped after an error), then the end of the pipeline.
+  QString error, state, failedText;
+  bool rolledBack = false;
+  size_t answered = 0;
+  for (int idle = 0; sent && idle < 3;) {
+    PGresult* r = PQgetResult(c);
+    if (!r) {
+      if (PQstatus(c) == CONNECTION_BAD) break;
+      ++idle;
+      continue;
+    }
+    idle = 0;
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_PIPELINE_SYNC) {
+      PQclear(r);
+      break;
+    }
+    if (status == PGRES_FATAL_ERROR && error.isEmpty()) {
+      error = PgErrorText(r, c);
+      state = PgSqlState(r);
+      failedText = answered < queued.size() ? queued[answered].text : QString("COMMIT");
+    }
+    if (commit && answered == queued.size() && status == PGRES_COMMAND_OK)
+      rolledBack = qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
+    ++answered;
+    PQclear(r);
+  }
+  PQexitPipelineMode(c);
+  if (!sent && error.isEmpty()) error = PgErrorText(nullptr, c);
+  if (!error.isEmpty() || PQstatus(c) == CONNECTION_BAD)
+    fail(error + (failedText.isEmpty() ? QString() : "\n" + failedText), state, commit);
+  if (rolledBack) throw DbError("事务中有语句出错，全部修改已撤销");
+}
+
+void Connection::forgetPreparedWrites() {
+  for (PreparedWrite& w : writes_)
+    if (w.sqlite) sqlite3_finalize(w.sqlite);
+  writes_.clear();
+}
+
 void Connection::forgetServerState() {
   streamer_ = nullptr;
   takeRemaining_ = nullptr;
+  queued_.clear();
   transactionDepth_ = 0;
-  prepared_.clear();
+  forgetPreparedWrites();
   // Datasets and transaction guards compare generations: whatever they began on the old
   // connection is gone.
   ++generation_;
@@ -159,6 +283,8 @@ void Connection::close() {
     // The rows still on their way are not wanted any more.
   }
   lost_ = false;
+  // SQLite closes a connection only once its statements are finalized.
+  forgetPreparedWrites();
   if (!QSqlDatabase::contains(name_)) return;
   QSqlDatabase db = database();
   if (db.isOpen()) db.close();
@@ -297,29 +423,52 @@ void Connection::exec(const QString& sql) {
   if (!q.exec(sql)) fail(q.lastError().text() + "\n" + sql, q.lastError().nativeErrorCode());
 }
 
-QByteArray Connection::preparedStatement(const QByteArray& sql, const std::vector<unsigned>& types) {
-  QByteArray key = sql;
-  key.append('\0');
-  for (unsigned t : types) key.append(QByteArray::number(t)).append(',');
-  auto found = prepared_.constFind(key);
-  if (found != prepared_.constEnd()) return *found;
+Connection::PreparedWrite& Connection::preparedWrite(const QString& text) {
+  auto found = writes_.find(text);
+  if (found != writes_.end()) return *found;
+  // A long run builds few distinct statements; should one ever build many, start afresh.
+  if (writes_.size() >= 256) {
+    forgetPreparedWrites();
+    if (PGconn* c = pg()) PQclear(PQexec(c, "DEALLOCATE ALL"));
+  }
+  PreparedWrite w;
+  w.text = ParseStatement(text);
+  return *writes_.insert(text, w);
+}
+
+sqlite3_stmt* Connection::sqliteStatement(PreparedWrite& write) {
+  if (write.sqlite) return write.sqlite;
+  QSqlDatabase db = database();
+  const QVariant handle = db.driver()->handle();
+  sqlite3* native = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3* const*>(handle.data())
+                        : nullptr;
+  if (!native) fail("数据库连接没有打开");
+  const QByteArray sql = write.text.sql.toUtf8();
+  if (sqlite3_prepare_v2(native, sql.constData(), int(sql.size()), &write.sqlite, nullptr) != SQLITE_OK) {
+    write.sqlite = nullptr;
+    fail(QString::fromUtf8(sqlite3_errmsg(native)) + "\n" + write.text.sql,
+         QString::number(sqlite3_extended_errcode(native)));
+  }
+  return write.sqlite;
+}
+
+QByteArray Connection::pgStatement(PreparedWrite& write, const std::vector<unsigned>& types) {
+  const QByteArray key(reinterpret_cast<const char*>(types.data()), qsizetype(types.size() * sizeof(unsigned)));
+  auto found = write.pgNames.constFind(key);
+  if (found != write.pgNames.constEnd()) return *found;
   PGconn* c = pg();
   if (!c) fail("数据库连接没有打开");
-  // A long run builds few distinct statements; should one ever build many, start afresh.
-  if (prepared_.size() >= 512) {
-    PQclear(PQexec(c, "DEALLOCATE ALL"));
-    prepared_.clear();
-  }
   const QByteArray name = "estate_" + QByteArray::number(++preparedCounter_);
-  PGresult* r = PQprepare(c, name.constData(), sql.constData(), int(types.size()),
+  PGresult* r = PQprepare(c, name.constData(), write.text.pgSql.toUtf8().constData(), int(types.size()),
                           reinterpret_cast<const Oid*>(types.data()));
   if (PQresultStatus(r) != PGRES_COMMAND_OK) {
     const QString error = PgErrorText(r, c), state = PgSqlState(r);
     PQclear(r);
-    fail(error + "\n" + QString::fromUtf8(sql), state);
+    fail(error + "\n" + write.text.pgSql, state);
   }
   PQclear(r);
-  prepared_.insert(key, name);
+  write.pgNames.insert(key, name);
   return name;
 }
 
@@ -341,8 +490,11 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
     } else {
       // The write lock is taken now: a transaction that read first could not wait for it
       // later and would be refused at once when another workstation writes.
-      QSqlQuery q(connection_.database());
-      if (!q.exec("BEGIN IMMEDIATE")) connection_.fail(q.lastError().text(), q.lastError().nativeErrorCode());
+      sqlite3* db = SqliteHandle(connection_.database());
+      const int rc = db ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_MISUSE;
+      if (rc != SQLITE_OK)
+        connection_.fail(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("数据库连接没有打开"),
+                         QString::number(rc));
     }
     outermost_ = true;
   }
@@ -366,7 +518,18 @@ void Transaction::commit() {
     throw DbError(kReconnected, QString(), DbError::Kind::ConnectionLost);
   --connection_.transactionDepth_;
   if (!outermost_) return;
-  connection_.quiesce();
+  connection_.takeStreamedRows();
+  if (connection_.engine() == Engine::PostgreSQL && connection_.hasQueuedWrites()) {
+    // The queued writes and the commit go in one round trip.
+    try {
+      connection_.flushQueuedWrites(true);
+    } catch (const DbError& e) {
+      if (e.kind() == DbError::Kind::Statement)
+        if (PGconn* c = connection_.pg()) PQclear(PQexec(c, "ROLLBACK"));
+      throw;
+    }
+    return;
+  }
   if (connection_.engine() == Engine::PostgreSQL) {
     PGconn* c = connection_.pg();
     PGresult* r = PQexec(c, "COMMIT");
@@ -379,11 +542,12 @@ void Transaction::commit() {
     if (rolledBack) throw DbError("事务中有语句出错，全部修改已撤销");
     return;
   }
-  QSqlQuery q(connection_.database());
-  if (!q.exec("COMMIT")) {
-    const QSqlError error = q.lastError();
-    QSqlQuery(connection_.database()).exec("ROLLBACK");
-    throw DbError(error.text(), error.nativeErrorCode());
+  sqlite3* db = SqliteHandle(connection_.database());
+  const int rc = db ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : SQLITE_MISUSE;
+  if (rc != SQLITE_OK) {
+    const QString error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("数据库连接没有打开");
+    if (db) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw DbError(error, QString::number(rc));
   }
 }
 
@@ -392,12 +556,14 @@ void Transaction::rollback() {
   finished_ = true;
   if (generation_ != connection_.generation()) return;  // that connection is gone, and with it the transaction
   if (connection_.transactionDepth_ > 0) --connection_.transactionDepth_;
-  if (!outermost_ || !connection_.isOpen()) return;
-  connection_.quiesce();
+  if (!outermost_) return;
+  connection_.queued_.clear();  // rolled back anyway: never sent
+  if (!connection_.isOpen()) return;
+  connection_.takeStreamedRows();
   if (connection_.engine() == Engine::PostgreSQL) {
     PQclear(PQexec(connection_.pg(), "ROLLBACK"));
-  } else {
-    QSqlQuery(connection_.database()).exec("ROLLBACK");
+  } else if (sqlite3* db = SqliteHandle(connection_.database())) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 

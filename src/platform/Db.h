@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 typedef struct pg_conn PGconn;
+typedef struct sqlite3_stmt sqlite3_stmt;
 
 namespace platform {
 
@@ -26,6 +28,15 @@ struct ConnectionParams {
   QString password;
   bool createIfMissing = false;  // SQLite: open may create an empty file
 };
+
+// A statement's text as the engines take it: the named parameters (":name") become positional
+// ones, so one name may stand several times; "select top N" (SQL Server) becomes LIMIT N.
+struct StatementText {
+  QString sql;             // with "?" placeholders
+  QString pgSql;           // the same with PostgreSQL's numbered placeholders "$1", "$2", ...
+  QStringList paramOrder;  // parameter names, lower case, in placeholder order
+};
+StatementText ParseStatement(const QString& text);
 
 // A database error as the windows show it: a message box with the driver's text.
 class DbError : public std::runtime_error {
@@ -89,14 +100,37 @@ class Connection {
 
   // PostgreSQL streams a forward-only result over the connection itself, so no other
   // statement may run until it is read to its end. The reading dataset registers here, and
-  // any other statement first asks it to take its remaining rows into memory.
+  // any other statement first asks it to take its remaining rows into memory (and sends the
+  // queued writes, below).
   void setStreamer(const void* owner, std::function<void()> takeRemainingRows);
   void releaseStreamer(const void* owner);
   void quiesce(const void* requester = nullptr);
+  // Only the first half of quiesce: the streaming reader takes its rows, queued writes wait.
+  void takeStreamedRows(const void* requester = nullptr);
 
-  // PostgreSQL: the name of the server-side prepared statement for this text and these
-  // parameter types, preparing it on first use; throws DbError.
-  QByteArray preparedStatement(const QByteArray& sql, const std::vector<unsigned>& types);
+  // PostgreSQL, inside a transaction: writes whose row count nobody reads wait here and go to
+  // the server together with the next statement or the commit, in one round trip (libpq's
+  // pipeline mode). An error of one of them surfaces there; the transaction then rolls back.
+  // statement: a name from pgStatement; values: the parameters in libpq's text format.
+  void queueWrite(const QByteArray& statement, std::vector<QByteArray> values, std::vector<char> isNull,
+                  const QString& text);
+  bool hasQueuedWrites() const { return !queued_.empty(); }
+
+  // A write statement prepared once per connection: its parsed text, and the engine's
+  // prepared statement (SQLite's own, or the names PostgreSQL knows it by per parameter types).
+  struct PreparedWrite {
+    StatementText text;
+    sqlite3_stmt* sqlite = nullptr;
+    QHash<QByteArray, QByteArray> pgNames;
+  };
+  // The prepared write for this text, parsed on first use (the engine's statement is prepared
+  // by sqliteStatement / pgStatement).
+  PreparedWrite& preparedWrite(const QString& text);
+  // SQLite: the statement prepared on this connection; throws DbError.
+  sqlite3_stmt* sqliteStatement(PreparedWrite& write);
+  // PostgreSQL: the name of the server-side prepared statement for these parameter types,
+  // preparing it on first use; throws DbError.
+  QByteArray pgStatement(PreparedWrite& write, const std::vector<unsigned>& types);
 
  private:
   friend class Transaction;
@@ -112,7 +146,17 @@ class Connection {
   bool lost_ = false;  // the connection broke and could not be reopened yet
   const void* streamer_ = nullptr;
   std::function<void()> takeRemaining_;
-  QHash<QByteArray, QByteArray> prepared_;  // statement text + types -> statement name
+  void forgetPreparedWrites();
+  // Sends the queued writes (and COMMIT when commit is true) in one pipeline; throws DbError.
+  void flushQueuedWrites(bool commit);
+  struct QueuedWrite {
+    QByteArray statement;
+    std::vector<QByteArray> values;
+    std::vector<char> isNull;
+    QString text;
+  };
+  std::vector<QueuedWrite> queued_;
+  QHash<QString, PreparedWrite> writes_;  // by statement text
   int preparedCounter_ = 0;
 };
 

@@ -36,6 +36,14 @@ const NumberSource kSources[] = {
 
 constexpr int kBaseLength = 11;  // prefix 2 + yymmdd 6 + operator id 3
 
+// prefix + yymmdd + operator id (the day written by hand: it is drawn at every save).
+QString BaseOf(const QString& prefix, const QDate& day, const QString& userId) {
+  const int yy = day.year() % 100, mm = day.month(), dd = day.day();
+  const char digits[6] = {char('0' + yy / 10), char('0' + yy % 10), char('0' + mm / 10),
+                          char('0' + mm % 10), char('0' + dd / 10), char('0' + dd % 10)};
+  return prefix + QLatin1String(digits, 6) + userId;
+}
+
 const NumberSource& SourceOf(const QString& prefix) {
   for (const NumberSource& s : kSources)
     if (prefix == QLatin1String(s.prefix)) return s;
@@ -47,7 +55,7 @@ const NumberSource& SourceOf(const QString& prefix) {
 QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId) {
   const NumberSource* source = &SourceOf(prefix);
 
-  const QString base = prefix + day.toString("yyMMdd") + userId;
+  const QString base = BaseOf(prefix, day, userId);
   cx.Close();
   cx.ClearSQL();
   cx.AddSQL(QString::fromLatin1(source->select));
@@ -76,7 +84,7 @@ QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& 
   // The bases whose draws must wait for this transaction: the one of the number wanted and
   // the one a fresh number would be drawn from; always taken in the same order, so that two
   // transactions cannot each hold one and wait for the other.
-  QStringList bases = {wanted.left(kBaseLength), prefix + day.toString("yyMMdd") + userId};
+  QStringList bases = {wanted.left(kBaseLength), BaseOf(prefix, day, userId)};
   bases.removeDuplicates();
   bases.sort();
   for (const QString& base : bases) platform::LockUntilTransactionEnds(cx.connection(), "docno:" + base);

@@ -209,21 +209,28 @@ void Connection::queueWrite(const QByteArray& statement, std::vector<QByteArray>
   queued_.push_back({statement, std::move(values), std::move(isNull), text});
 }
 
-void Connection::flushQueuedWrites(bool commit) {
-  std::vector<QueuedWrite> queued = std::move(queued_);
+std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queries, bool commit) {
+  std::vector<PipelinedQuery> all = std::move(queued_);
   queued_.clear();
-  if (queued.empty() && !commit) return;
+  beginQueued_ = false;
+  const size_t ownFrom = all.size();
+  for (PipelinedQuery& q : queries) all.push_back(std::move(q));
+  if (commit) all.push_back({QByteArray(), {}, {}, QStringLiteral("COMMIT")});
+  std::vector<PGresult*> own;
+  if (all.empty()) return own;
   PGconn* c = pg();
   if (!c) fail("数据库连接没有打开");
   if (!PQenterPipelineMode(c)) fail(PgErrorText(nullptr, c), QString(), commit);
   bool sent = true;
-  for (const QueuedWrite& w : queued) {
-    std::vector<const char*> values(w.values.size());
-    for (size_t i = 0; i < values.size(); ++i) values[i] = w.isNull[i] ? nullptr : w.values[i].constData();
-    sent = sent && PQsendQueryPrepared(c, w.statement.constData(), int(values.size()), values.data(), nullptr,
-                                       nullptr, 0);
+  for (const PipelinedQuery& q : all) {
+    if (q.statement.isEmpty()) {
+      sent = sent && PQsendQueryParams(c, q.text.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+      continue;
+    }
+    std::vector<const char*> values(q.values.size());
+    for (size_t i = 0; i < values.size(); ++i) values[i] = q.isNull[i] ? nullptr : q.values[i].constData();
+    sent = sent && PQsendQueryPrepared(c, q.statement.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
   }
-  if (commit) sent = sent && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
   sent = sent && PQpipelineSync(c);
   // Each statement's result (or its being skipped after an error), then the end of the pipeline.
   QString error, state, failedText;
@@ -245,18 +252,28 @@ void Connection::flushQueuedWrites(bool commit) {
     if (status == PGRES_FATAL_ERROR && error.isEmpty()) {
       error = PgErrorText(r, c);
       state = PgSqlState(r);
-      failedText = answered < queued.size() ? queued[answered].text : QString("COMMIT");
+      failedText = answered < all.size() ? all[answered].text : QString();
     }
-    if (commit && answered == queued.size() && status == PGRES_COMMAND_OK)
+    if (commit && answered + 1 == all.size() && status == PGRES_COMMAND_OK)
       rolledBack = qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
+    if (answered >= ownFrom && answered < ownFrom + queries.size() && status == PGRES_TUPLES_OK) own.push_back(r);
+    else PQclear(r);
     ++answered;
-    PQclear(r);
   }
   PQexitPipelineMode(c);
   if (!sent && error.isEmpty()) error = PgErrorText(nullptr, c);
-  if (!error.isEmpty() || PQstatus(c) == CONNECTION_BAD)
+  if (!error.isEmpty() || PQstatus(c) == CONNECTION_BAD || own.size() != queries.size()) {
+    for (PGresult* r : own) PQclear(r);
+    if (error.isEmpty()) error = PgErrorText(nullptr, c);
     fail(error + (failedText.isEmpty() ? QString() : "\n" + failedText), state, commit);
+  }
   if (rolledBack) throw DbError("事务中有语句出错，全部修改已撤销");
+  return own;
+}
+
+void Connection::flushQueuedWrites(bool commit) {
+  if (queued_.empty() && !commit) return;
+  runPipeline({}, commit);
 }
 
 void Connection::forgetPreparedWrites() {
@@ -269,6 +286,7 @@ void Connection::forgetServerState() {
   streamer_ = nullptr;
   takeRemaining_ = nullptr;
   queued_.clear();
+  beginQueued_ = false;
   transactionDepth_ = 0;
   forgetPreparedWrites();
   // Datasets and transaction guards compare generations: whatever they began on the old
@@ -479,14 +497,9 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
   if (connection_.transactionDepth_ == 0) {
     connection_.quiesce();
     if (connection_.engine() == Engine::PostgreSQL) {
-      PGconn* c = connection_.pg();
-      PGresult* r = PQexec(c, "BEGIN");
-      if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-        const QString error = PgErrorText(r, c), state = PgSqlState(r);
-        PQclear(r);
-        connection_.fail(error, state);
-      }
-      PQclear(r);
+      // BEGIN goes to the server with the transaction's first statement, in one round trip.
+      connection_.queued_.push_back({QByteArray(), {}, {}, QStringLiteral("BEGIN")});
+      connection_.beginQueued_ = true;
     } else {
       // The write lock is taken now: a transaction that read first could not wait for it
       // later and would be refused at once when another workstation writes.
@@ -557,8 +570,10 @@ void Transaction::rollback() {
   if (generation_ != connection_.generation()) return;  // that connection is gone, and with it the transaction
   if (connection_.transactionDepth_ > 0) --connection_.transactionDepth_;
   if (!outermost_) return;
-  connection_.queued_.clear();  // rolled back anyway: never sent
-  if (!connection_.isOpen()) return;
+  const bool begun = !connection_.beginQueued_;  // BEGIN went out with an earlier statement
+  connection_.queued_.clear();                  // rolled back anyway: never sent
+  connection_.beginQueued_ = false;
+  if (!begun || !connection_.isOpen()) return;
   connection_.takeStreamedRows();
   if (connection_.engine() == Engine::PostgreSQL) {
     PQclear(PQexec(connection_.pg(), "ROLLBACK"));
@@ -592,18 +607,64 @@ void LockUntilTransactionEnds(Connection& connection, const QString& key) {
   if (connection.transactionDepth() == 0) throw DbError(QString("“%1”只能在事务中加锁").arg(key));
   if (connection.engine() == Engine::SQLite) return;
   connection.ensureUsable();
-  connection.quiesce();
-  PGconn* c = connection.pg();
-  const QByteArray value = QByteArray::number(LockKeyOf(key));
-  const char* values[] = {value.constData()};
-  const Oid types[] = {20};  // bigint
-  PGresult* r = PQexecParams(c, "select pg_advisory_xact_lock($1)", 1, types, values, nullptr, nullptr, 0);
-  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-    const QString error = PgErrorText(r, c), state = PgSqlState(r);
-    PQclear(r);
-    connection.fail(error, state);
+  connection.takeStreamedRows();
+  // Sent with the next statement: the server takes the lock before it runs that statement.
+  Connection::PreparedWrite& lock = connection.preparedWrite("select pg_advisory_xact_lock(:key)");
+  const std::vector<unsigned> types = {20};  // bigint
+  const QByteArray statement = connection.pgStatement(lock, types);
+  connection.queueWrite(statement, {QByteArray::number(LockKeyOf(key))}, {0}, "select pg_advisory_xact_lock: " + key);
+}
+
+QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects) {
+  connection.ensureUsable();
+  connection.takeStreamedRows();
+  QVariantList out;
+  const bool sqlite = connection.engine() == Engine::SQLite;
+  std::vector<Connection::PipelinedQuery> queries;
+  for (const auto& [text, params] : selects) {
+    Connection::PreparedWrite& w = connection.preparedWrite(text);
+    // Parameters by name, each value sent as text and typed by the statement.
+    QVariantMap lower;
+    for (auto it = params.begin(); it != params.end(); ++it) lower.insert(it.key().toLower(), it.value());
+    std::vector<QByteArray> values;
+    std::vector<char> isNull;
+    for (const QString& name : w.text.paramOrder) {
+      if (!lower.contains(name)) throw DbError(QString("参数 %1 没有赋值").arg(name));
+      const QVariant v = lower.value(name);
+      if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+        throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试").arg(name));
+      values.push_back(v.toString().toUtf8());
+      isNull.push_back(v.isNull() ? 1 : 0);
+    }
+    if (sqlite) {
+      sqlite3_stmt* st = connection.sqliteStatement(w);
+      for (size_t i = 0; i < values.size(); ++i) {
+        if (isNull[i]) sqlite3_bind_null(st, int(i) + 1);
+        else sqlite3_bind_text(st, int(i) + 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
+      }
+      const int rc = sqlite3_step(st);
+      QVariant value;
+      if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                  sqlite3_column_bytes(st, 0));
+      const QString error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection.fail(error + "\n" + text, QString::number(rc));
+      out << value;
+      continue;
+    }
+    const std::vector<unsigned> types(values.size(), 0);  // typed by the statement
+    queries.push_back({connection.pgStatement(w, types), std::move(values), std::move(isNull), text});
   }
-  PQclear(r);
+  if (sqlite) return out;
+  std::vector<PGresult*> results = connection.runPipeline(std::move(queries), false);
+  for (PGresult* r : results) {
+    out << (PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QVariant(QString::fromUtf8(PQgetvalue(r, 0, 0)))
+                                                       : QVariant());
+    PQclear(r);
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -7,11 +7,15 @@
 #include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
 typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 typedef struct sqlite3_stmt sqlite3_stmt;
 
 namespace platform {
@@ -111,7 +115,9 @@ class Connection {
   // PostgreSQL, inside a transaction: writes whose row count nobody reads wait here and go to
   // the server together with the next statement or the commit, in one round trip (libpq's
   // pipeline mode). An error of one of them surfaces there; the transaction then rolls back.
-  // statement: a name from pgStatement; values: the parameters in libpq's text format.
+  // The transaction's BEGIN and its locks wait here the same way.
+  // statement: a name from pgStatement (empty: text is sent as it stands, without
+  // parameters); values: the parameters in libpq's text format.
   void queueWrite(const QByteArray& statement, std::vector<QByteArray> values, std::vector<char> isNull,
                   const QString& text);
   bool hasQueuedWrites() const { return !queued_.empty(); }
@@ -149,12 +155,18 @@ class Connection {
   void forgetPreparedWrites();
   // Sends the queued writes (and COMMIT when commit is true) in one pipeline; throws DbError.
   void flushQueuedWrites(bool commit);
-  struct QueuedWrite {
+  friend QVariantList ReadValues(Connection&, const QList<QPair<QString, QVariantMap>>&);
+  // Sends what is queued, then the given statements, in one pipeline; returns their results
+  // (the caller clears them). Throws DbError.
+  struct PipelinedQuery {
     QByteArray statement;
     std::vector<QByteArray> values;
     std::vector<char> isNull;
     QString text;
   };
+  std::vector<PGresult*> runPipeline(std::vector<PipelinedQuery> queries, bool commit);
+  bool beginQueued_ = false;  // the transaction's BEGIN has not gone to the server yet
+  using QueuedWrite = PipelinedQuery;
   std::vector<QueuedWrite> queued_;
   QHash<QString, PreparedWrite> writes_;  // by statement text
   int preparedCounter_ = 0;
@@ -187,9 +199,18 @@ class Transaction {
 void RunTransaction(Connection& connection, const std::function<void()>& body);
 
 // Serialises every transaction that takes the same key until it ends (commit or rollback):
-// a transaction-scoped advisory lock on PostgreSQL. On SQLite every write transaction already
-// holds the database's one write lock, so nothing more is needed. Throws DbError outside a
+// a transaction-scoped advisory lock on PostgreSQL, taken before the transaction's next
+// statement runs (it travels to the server with that statement), so that statement already
+// sees what the previous holder committed. On SQLite every write transaction already holds
+// the database's one write lock, so nothing more is needed. Throws DbError outside a
 // transaction.
 void LockUntilTransactionEnds(Connection& connection, const QString& key);
+
+// The first value of the first row of each select (a null QVariant for no row), read in one
+// round trip to the server: on PostgreSQL one pipeline that also carries what the transaction
+// has queued (its BEGIN, its locks), so that reads taken right after a lock cost no round trip
+// of their own. Each select with its parameters by name. Values come back as text (numbers
+// too). Throws DbError.
+QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects);
 
 }  // namespace platform

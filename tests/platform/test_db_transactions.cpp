@@ -138,11 +138,13 @@ class TestDbTransactions : public QObject {
     QCOMPARE(Scalar(*conn_, "select sum(v) from acct"), 0);
   }
 
-  // The second transaction that locks a key goes on only when the first has ended; another
-  // key does not wait (PostgreSQL; SQLite has one writer at a time anyway).
+  // What a transaction reads after locking a key, it reads once the transaction holding the key
+  // has ended, and it sees what that one committed; another key does not wait (PostgreSQL;
+  // SQLite has one writer at a time anyway).
   void lockWaitsForTheTransactionHoldingIt() {
     std::atomic<bool> locked{false};
     qint64 firstEnded = 0, sameKeyGot = 0, otherKeyGot = 0;
+    QString sameKeySaw, otherKeySaw;
     QString errorA, errorB, errorC;
     std::thread a = Workstation(
         "lock-a",
@@ -162,6 +164,7 @@ class TestDbTransactions : public QObject {
         [&](platform::Connection& c) {
           platform::RunTransaction(c, [&] {
             platform::LockUntilTransactionEnds(c, "docno:SD240305001");
+            sameKeySaw = platform::ReadValues(c, {{"select v from acct where id = :id", {{"id", 1}}}})[0].toString();
             sameKeyGot = QDateTime::currentMSecsSinceEpoch();
           });
         },
@@ -171,6 +174,7 @@ class TestDbTransactions : public QObject {
         [&](platform::Connection& c) {
           platform::RunTransaction(c, [&] {
             platform::LockUntilTransactionEnds(c, "docno:SD240305002");
+            otherKeySaw = platform::ReadValues(c, {{"select v from acct where id = :id", {{"id", 1}}}})[0].toString();
             otherKeyGot = QDateTime::currentMSecsSinceEpoch();
           });
         },
@@ -180,7 +184,11 @@ class TestDbTransactions : public QObject {
     other.join();
     QCOMPARE(errorA + errorB + errorC, QString());
     QVERIFY2(sameKeyGot >= firstEnded, qPrintable(QString("%1 < %2").arg(sameKeyGot).arg(firstEnded)));
-    if (pg()) QVERIFY(otherKeyGot < firstEnded);
+    QCOMPARE(sameKeySaw, QString("1"));
+    if (pg()) {
+      QVERIFY(otherKeyGot < firstEnded);
+      QCOMPARE(otherKeySaw, QString("0"));
+    }
     QVERIFY_THROWS_EXCEPTION(DbError, platform::LockUntilTransactionEnds(*conn_, "outside"));
   }
 

@@ -52,19 +52,8 @@ const NumberSource& SourceOf(const QString& prefix) {
 
 }  // namespace
 
-QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId) {
-  const NumberSource* source = &SourceOf(prefix);
-
-  const QString base = BaseOf(prefix, day, userId);
-  cx.Close();
-  cx.ClearSQL();
-  cx.AddSQL(QString::fromLatin1(source->select));
-  cx.SetParam(QString::fromLatin1(source->param), base + "%");
-  cx.SetParam("lo", base);
-  cx.SetParam("hi", base + "zzzzzzzz");
-  cx.Open();
-  const QString highest = cx.Eof() ? QString() : cx.FieldByName("expr1000").AsString();
-  cx.Close();
+// The number after the highest stored one of a base ("0001" when there is none).
+static QString NumberAfter(const QString& base, const QString& highest) {
   if (highest.isEmpty()) return base + "0001";
 
   // The sequence is everything after the base: four digits, or more past 9999.
@@ -78,25 +67,42 @@ QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day
   return base + QString::number(sequence + 1).rightJustified(4, '0');
 }
 
+QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId) {
+  const NumberSource* source = &SourceOf(prefix);
+  const QString base = BaseOf(prefix, day, userId);
+  cx.Close();
+  cx.ClearSQL();
+  cx.AddSQL(QString::fromLatin1(source->select));
+  cx.SetParam(QString::fromLatin1(source->param), base + "%");
+  cx.SetParam("lo", base);
+  cx.SetParam("hi", base + "zzzzzzzz");
+  cx.Open();
+  const QString highest = cx.Eof() ? QString() : cx.FieldByName("expr1000").AsString();
+  cx.Close();
+  return NumberAfter(base, highest);
+}
+
 QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& wanted, const QDate& day,
                    const QString& userId) {
   const NumberSource& source = SourceOf(prefix);
   // The bases whose draws must wait for this transaction: the one of the number wanted and
   // the one a fresh number would be drawn from; always taken in the same order, so that two
   // transactions cannot each hold one and wait for the other.
-  QStringList bases = {wanted.left(kBaseLength), BaseOf(prefix, day, userId)};
+  const QString base = BaseOf(prefix, day, userId);
+  QStringList bases = {wanted.left(kBaseLength).toUpper(), base.toUpper()};
   bases.removeDuplicates();
   bases.sort();
-  for (const QString& base : bases) platform::LockUntilTransactionEnds(cx.connection(), "docno:" + base);
+  for (const QString& b : bases) platform::LockUntilTransactionEnds(cx.connection(), "docno:" + b);
 
+  // Whether the number is held, and the highest of today's base, read right after the locks
+  // are granted and in the same round trip: the time the draw holds them stays short.
   cx.Close();
-  cx.ClearSQL();
-  cx.AddSQL(QString::fromLatin1(source.exists));
-  cx.SetParam(QString::fromLatin1(source.param), wanted);
-  cx.Open();
-  const bool taken = cx.FieldByName("expr1001").AsInteger() != 0;
-  cx.Close();
-  return taken ? NextDocNo(cx, prefix, day, userId) : wanted;
+  const QString param = QString::fromLatin1(source.param);
+  const QVariantList values = platform::ReadValues(
+      cx.connection(), {{QString::fromLatin1(source.exists), {{param, wanted}}},
+                        {QString::fromLatin1(source.select), {{param, base + "%"}, {"lo", base}, {"hi", base + "zzzzzzzz"}}}});
+  const bool taken = values[0].toLongLong() != 0;
+  return taken ? NumberAfter(base, values[1].toString()) : wanted;
 }
 
 QString ClaimChargeDocNo(const QString& wanted) {

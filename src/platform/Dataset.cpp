@@ -159,6 +159,20 @@ QVariant PgValue(const PGresult* result, int row, int col, QMetaType::Type type)
   }
 }
 
+bool IsWholeNumber(int typeId) {
+  switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+  }
+}
+
 // The parameter values of one statement in libpq's text format, with their types: numbers and
 // Booleans go typed; texts, dates and NULL go untyped, so the server takes them as the column
 // or expression they meet requires (as it would a quoted literal).
@@ -286,24 +300,18 @@ static PgParams PgParamsOf(const Dataset::Prepared& prepared, const QHash<QStrin
     const QVariant& v = *it;
     if (!v.isValid() || v.isNull()) continue;  // NULL
     QByteArray& t = out.text[i];
+    if (IsWholeNumber(v.typeId())) {
+      const bool unsignedWide = v.typeId() == QMetaType::ULong || v.typeId() == QMetaType::ULongLong;
+      out.types[i] = unsignedWide ? kNumeric : kInt8;
+      t = unsignedWide ? QByteArray::number(v.toULongLong()) : QByteArray::number(v.toLongLong());
+      out.values[i] = t.constData();
+      out.isNull[i] = 0;
+      continue;
+    }
     switch (v.typeId()) {
       case QMetaType::Bool:
         out.types[i] = kBool;
         t = v.toBool() ? "t" : "f";
-        break;
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::Short:
-      case QMetaType::UShort:
-      case QMetaType::Long:
-      case QMetaType::LongLong:
-        out.types[i] = kInt8;
-        t = QByteArray::number(v.toLongLong());
-        break;
-      case QMetaType::ULong:
-      case QMetaType::ULongLong:
-        out.types[i] = kNumeric;
-        t = QByteArray::number(v.toULongLong());
         break;
       case QMetaType::Double:
       case QMetaType::Float: {
@@ -589,15 +597,8 @@ int Dataset::runWrite(const QString& text, const QHash<QString, QVariant>& param
       const QVariant v = bindValue(*it);
       int rc = SQLITE_OK;
       if (v.isNull()) rc = sqlite3_bind_null(st, i + 1);
+      else if (IsWholeNumber(v.typeId())) rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
       else switch (v.typeId()) {
-          case QMetaType::Int:
-          case QMetaType::UInt:
-          case QMetaType::Short:
-          case QMetaType::UShort:
-          case QMetaType::Long:
-          case QMetaType::LongLong:
-          case QMetaType::ULong:
-          case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
           case QMetaType::Double:
           case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
           case QMetaType::QByteArray: {

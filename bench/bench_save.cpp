@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <vector>
 
 #include "charging/ChargeDocument.h"
@@ -34,6 +35,14 @@ QString Number(int i) {
   return "SD" + QDate::currentDate().toString("yyMMdd") + "001" + QString::number(i + 1).rightJustified(4, '0');
 }
 
+// CPU time of this process so far, in seconds (on SQLite the engine's work is in it too).
+double CpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+double lastCpuPerDoc = 0;  // ms of CPU per document in the last measure
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -42,6 +51,7 @@ double Median(std::vector<double> v) {
 double SaveRate() {
   testsupport::ProgramEnvironment fresh(false);
   QElapsedTimer t;
+  const double cpu = CpuSeconds();
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
     charging::ChargeDocumentTexts texts = testsupport::SampleChargeDocument(i);
@@ -49,7 +59,9 @@ double SaveRate() {
     const charging::SaveResult r = charging::SaveChargeDocument(texts, true);
     if (!r.ok || r.lines != 4) qFatal("save failed: %s", qPrintable(r.message));
   }
-  return kDocuments / (t.nsecsElapsed() / 1e9);
+  const double rate = kDocuments / (t.nsecsElapsed() / 1e9);
+  lastCpuPerDoc = (CpuSeconds() - cpu) * 1000 / kDocuments;
+  return rate;
 }
 
 // The values of one document's rows, as text, in the order of the statements' columns.
@@ -180,8 +192,13 @@ double RawSqliteRate(sqlite3* db, bool sameStatements) {
 double RawRate(bool sameStatements) {
   testsupport::ProgramEnvironment fresh(false);
   platform::Connection& con = core::dbhouse->adoacccon;
-  if (con.engine() == platform::Engine::PostgreSQL) return RawPostgresRate(con.pg(), sameStatements);
-  return RawSqliteRate(*static_cast<sqlite3* const*>(con.database().driver()->handle().data()), sameStatements);
+  const double cpu = CpuSeconds();
+  const double rate = con.engine() == platform::Engine::PostgreSQL
+                          ? RawPostgresRate(con.pg(), sameStatements)
+                          : RawSqliteRate(*static_cast<sqlite3* const*>(con.database().driver()->handle().data()),
+                                          sameStatements);
+  lastCpuPerDoc = (CpuSeconds() - cpu) * 1000 / kDocuments;
+  return rate;
 }
 
 }  // namespace
@@ -199,10 +216,12 @@ int main(int argc, char** argv) {
   bool allMet = true;
   for (const QString& engine : engines) {
     qputenv("ESTATE_TEST_ENGINE", engine.toUtf8());
-    std::vector<double> saves, same, inserts, toSame, toInserts;
+    std::vector<double> saves, same, inserts, toSame, toInserts, saveCpu, sameCpu;
     for (int round = 0; round < kRounds; ++round) {
       saves.push_back(SaveRate());
+      saveCpu.push_back(lastCpuPerDoc);
       same.push_back(RawRate(true));
+      sameCpu.push_back(lastCpuPerDoc);
       inserts.push_back(RawRate(false));
       toSame.push_back(saves.back() / same.back());
       toInserts.push_back(saves.back() / inserts.back());
@@ -211,6 +230,8 @@ int main(int argc, char** argv) {
     allMet = allMet && ratio >= 0.8;
     std::printf("%-11s | %12.0f | %22.0f | %6.2f | %19.0f | %6.2f | %s\n", qPrintable(engine), Median(saves),
                 Median(same), ratio, Median(inserts), Median(toInserts), ratio >= 0.8 ? "met" : "NOT met");
+    std::printf("%-11s   CPU of this process a document: save %.3f ms, raw same statements %.3f ms\n", "",
+                Median(saveCpu), Median(sameCpu));
   }
   if (engines.size() == 1) std::printf("\n(PostgreSQL skipped: ESTATE_TEST_PG_PORT not set)\n");
   return allMet ? 0 : 1;

@@ -70,7 +70,8 @@ QString ForbiddenCharacterMessage(const ChargeDocumentTexts& t);
 // lines are replaced and the header updated.
 // Every text is checked before the first statement; nothing is written when one is refused
 // or when the database reports an error. A transaction the server broke off as a deadlock
-// runs again (platform::RunTransaction).
+// runs again (platform::RunTransaction). On PostgreSQL the header and line writes travel to
+// the server together with the commit (Dataset::QueueSQL): a save costs two round trips.
 SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating);
 
 }  // namespace charging

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlField>
+#include <charconv>
 #include <cmath>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -173,15 +174,6 @@ bool IsWholeNumber(int typeId) {
   }
 }
 
-// The parameter values of one statement in libpq's text format, with their types: numbers and
-// Booleans go typed; texts, dates and NULL go untyped, so the server takes them as the column
-// or expression they meet requires (as it would a quoted literal).
-struct PgParams {
-  std::vector<QByteArray> text;
-  std::vector<const char*> values;
-  std::vector<unsigned> types;
-  std::vector<char> isNull;
-};
 
 }  // namespace
 
@@ -231,7 +223,7 @@ QString Dataset::SQLText() const { return lines_.join('\n'); }
 void Dataset::SetParam(const QString& name, const QVariant& value) {
   bool lower = true;
   for (QChar c : name) lower = lower && !c.isUpper();
-  params_.insert(lower ? name : name.toLower(), value);
+  params_.insert(ParamName{lower ? name : name.toLower()}, value);
 }
 
 void Dataset::SetParam(const char* name, const QVariant& value) {
@@ -240,7 +232,7 @@ void Dataset::SetParam(const char* name, const QVariant& value) {
   thread_local QHash<const char*, QString> names;
   auto found = names.constFind(name);
   if (found == names.constEnd()) found = names.insert(name, QString::fromUtf8(name).toLower());
-  params_.insert(*found, value);
+  params_.insert(ParamName{*found}, value);
 }
 
 Dataset::Prepared Dataset::prepare(const QString& text, Engine engine) {
@@ -272,10 +264,10 @@ QVariant Dataset::bindValue(const QVariant& v) const {
   }
 }
 
-void Dataset::bindParams(QSqlQuery& query, const Prepared& prepared, const QHash<QString, QVariant>& params) const {
+void Dataset::bindParams(QSqlQuery& query, const Prepared& prepared, const Params& params) const {
   for (int i = 0; i < prepared.paramOrder.size(); ++i) {
     const QString& p = prepared.paramOrder[i];
-    auto it = params.constFind(p);
+    auto it = params.constFind(ParamName{p});
     if (it == params.constEnd())
       throw DbError(QString("参数 %1 没有赋值 (%2)").arg(p, name_));
     RefuseNul(p, *it, name_);
@@ -285,66 +277,69 @@ void Dataset::bindParams(QSqlQuery& query, const Prepared& prepared, const QHash
 
 void Dataset::bindInto(QSqlQuery& query, const Prepared& prepared) const { bindParams(query, prepared, params_); }
 
-static PgParams PgParamsOf(const Dataset::Prepared& prepared, const QHash<QString, QVariant>& params,
+// The parameter values of one statement in libpq's text format, with their types: numbers and
+// Booleans go typed; texts, dates and NULL go untyped, so the server takes them as the column
+// or expression they meet requires (as it would a quoted literal).
+static PgValues PgParamsOf(const Dataset::Prepared& prepared, const Params& params,
                            const QString& dataset) {
-  PgParams out;
+  PgValues out;
   const int n = prepared.paramOrder.size();
-  out.text.resize(n);
-  out.values.resize(n, nullptr);
-  out.types.resize(n, 0);
-  out.isNull.resize(n, 1);
+  out.arena.reserve(64 + 24 * n);
+  out.offsets.reserve(n);
+  out.types.reserve(n);
+  char buffer[64];
   for (int i = 0; i < n; ++i) {
     const QString& name = prepared.paramOrder[i];
-    auto it = params.constFind(name);
+    auto it = params.constFind(ParamName{name});
     if (it == params.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(name, dataset));
     const QVariant& v = *it;
-    if (!v.isValid() || v.isNull()) continue;  // NULL
-    QByteArray& t = out.text[i];
-    if (IsWholeNumber(v.typeId())) {
-      const bool unsignedWide = v.typeId() == QMetaType::ULong || v.typeId() == QMetaType::ULongLong;
-      out.types[i] = unsignedWide ? kNumeric : kInt8;
-      t = unsignedWide ? QByteArray::number(v.toULongLong()) : QByteArray::number(v.toLongLong());
-      out.values[i] = t.constData();
-      out.isNull[i] = 0;
+    if (!v.isValid() || v.isNull()) {
+      out.addNull();
       continue;
     }
-    switch (v.typeId()) {
-      case QMetaType::Bool:
-        out.types[i] = kBool;
-        t = v.toBool() ? "t" : "f";
-        break;
+    const int type = v.typeId();
+    if (IsWholeNumber(type)) {
+      const bool unsignedWide = type == QMetaType::ULong || type == QMetaType::ULongLong;
+      const auto r = unsignedWide ? std::to_chars(buffer, buffer + sizeof buffer, v.toULongLong())
+                                  : std::to_chars(buffer, buffer + sizeof buffer, v.toLongLong());
+      out.add(buffer, r.ptr - buffer, unsignedWide ? kNumeric : kInt8);
+      continue;
+    }
+    switch (type) {
+      case QMetaType::Bool: out.add(v.toBool() ? "t" : "f", 1, kBool); break;
       case QMetaType::Double:
       case QMetaType::Float: {
-        const double d = v.toDouble();
-        out.types[i] = kFloat8;
         // The shortest text that reads back as the same double.
-        t = std::isnan(d) ? QByteArray("NaN")
-            : std::isinf(d) ? QByteArray(d > 0 ? "Infinity" : "-Infinity")
-                            : QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        const double d = v.toDouble();
+        if (std::isnan(d)) out.add("NaN", 3, kFloat8);
+        else if (std::isinf(d)) out.add(d > 0 ? "Infinity" : "-Infinity", d > 0 ? 8 : 9, kFloat8);
+        else out.add(buffer, std::to_chars(buffer, buffer + sizeof buffer, d).ptr - buffer, kFloat8);
         break;
       }
       case QMetaType::QDate:
-        if (!v.toDate().isValid()) continue;
-        t = DateParamText(v.toDate()).toLatin1();
+        if (!v.toDate().isValid()) out.addNull();
+        else out.addUtf8(DateParamText(v.toDate()));
         break;
       case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) continue;
-        t = (dt.time() == QTime(0, 0) ? DateParamText(dt.date()) : dt.toString("yyyy-MM-dd HH:mm:ss")).toLatin1();
+        if (!dt.isValid()) out.addNull();
+        else out.addUtf8(dt.time() == QTime(0, 0) ? DateParamText(dt.date()) : dt.toString("yyyy-MM-dd HH:mm:ss"));
         break;
       }
-      case QMetaType::QTime: t = v.toTime().toString("HH:mm:ss").toLatin1(); break;
-      case QMetaType::QByteArray:
-        out.types[i] = kBytea;
-        t = "\\x" + v.toByteArray().toHex();
+      case QMetaType::QTime: out.addUtf8(v.toTime().toString("HH:mm:ss")); break;
+      case QMetaType::QByteArray: {
+        const QByteArray hex = "\\x" + v.toByteArray().toHex();
+        out.add(hex.constData(), hex.size(), kBytea);
+        break;
+      }
+      case QMetaType::QString:
+        RefuseNul(name, v, dataset);
+        out.addUtf8(*static_cast<const QString*>(v.constData()));
         break;
       default:
-        RefuseNul(name, v, dataset);
-        t = v.toString().toUtf8();
+        out.addUtf8(v.toString());
         break;
     }
-    out.values[i] = t.constData();
-    out.isNull[i] = 0;
   }
   return out;
 }
@@ -419,11 +414,11 @@ void Dataset::pgStartStream() {
   connection_.ensureUsable();
   connection_.quiesce(this);
   const Prepared& p = connection_.preparedWrite(lastText_).text;
-  const PgParams params = PgParamsOf(p, params_, name_);
+  const PgValues params = PgParamsOf(p, params_, name_);
+  const std::vector<const char*> values = params.pointers();
   PGconn* c = connection_.pg();
-  if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(params.values.size()),
-                         reinterpret_cast<const Oid*>(params.types.data()), params.values.data(), nullptr, nullptr,
-                         0))
+  if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(values.size()),
+                         reinterpret_cast<const Oid*>(params.types.data()), values.data(), nullptr, nullptr, 0))
     connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + lastText_);
   PQsetSingleRowMode(c);
   pgStreaming_ = true;
@@ -578,7 +573,7 @@ void Dataset::Open() {
 
 // Writes run as statements prepared once per connection, with their values bound, on both
 // engines' own interfaces (the values never pass through a statement text).
-int Dataset::runWrite(const QString& text, const QHash<QString, QVariant>& params) {
+int Dataset::runWrite(const QString& text, const Params& params) {
   connection_.ensureUsable();
   connection_.quiesce(this);
   Connection::PreparedWrite& write = connection_.preparedWrite(text);
@@ -586,31 +581,47 @@ int Dataset::runWrite(const QString& text, const QHash<QString, QVariant>& param
     sqlite3_stmt* st = connection_.sqliteStatement(write);
     sqlite3* db = sqlite3_db_handle(st);
     const QStringList& order = write.text.paramOrder;
-    std::vector<QByteArray> texts(order.size());  // bound without a copy until the step is done
+    // First every text into one buffer (it may move while it grows), then the binding: the
+    // texts stay where they are until the step is done, so SQLite takes them without a copy.
+    PgValues texts;
+    texts.arena.reserve(64 + 24 * order.size());
+    std::vector<const QVariant*> values(order.size(), nullptr);
+    std::vector<int> textAt(order.size(), -1);
     for (int i = 0; i < order.size(); ++i) {
-      auto it = params.constFind(order[i]);
-      if (it == params.constEnd()) {
-        sqlite3_clear_bindings(st);
-        throw DbError(QString("参数 %1 没有赋值 (%2)").arg(order[i], name_));
+      auto it = params.constFind(ParamName{order[i]});
+      if (it == params.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(order[i], name_));
+      const QVariant& v = *it;
+      values[i] = &v;
+      if (!v.isValid() || v.isNull() || IsWholeNumber(v.typeId())) continue;
+      switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Bool:
+        case QMetaType::QByteArray: break;
+        case QMetaType::QString:
+          RefuseNul(order[i], v, name_);
+          textAt[i] = int(texts.offsets.size());
+          texts.addUtf8(*static_cast<const QString*>(v.constData()));
+          break;
+        default:
+          // Dates as "yyyy-MM-dd" text, which compares in date order.
+          textAt[i] = int(texts.offsets.size());
+          texts.addUtf8(bindValue(v).toString());
+          break;
       }
-      RefuseNul(order[i], *it, name_);
-      const QVariant v = bindValue(*it);
+    }
+    const std::vector<const char*> textPointers = texts.pointers();
+    for (int i = 0; i < order.size(); ++i) {
+      const QVariant& v = *values[i];
       int rc = SQLITE_OK;
-      if (v.isNull()) rc = sqlite3_bind_null(st, i + 1);
+      if (textAt[i] >= 0) rc = sqlite3_bind_text(st, i + 1, textPointers[textAt[i]], -1, SQLITE_STATIC);
+      else if (!v.isValid() || v.isNull()) rc = sqlite3_bind_null(st, i + 1);
       else if (IsWholeNumber(v.typeId())) rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-      else switch (v.typeId()) {
-          case QMetaType::Double:
-          case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
-          case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-          }
-          default:
-            texts[i] = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, texts[i].constData(), int(texts[i].size()), SQLITE_STATIC);
-            break;
-        }
+      else if (v.typeId() == QMetaType::Bool) rc = sqlite3_bind_int(st, i + 1, v.toBool() ? 1 : 0);
+      else if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      } else rc = sqlite3_bind_double(st, i + 1, v.toDouble());
       if (rc != SQLITE_OK) {
         sqlite3_clear_bindings(st);
         connection_.fail(QString::fromUtf8(sqlite3_errmsg(db)) + "\n" + text, QString::number(rc));
@@ -629,11 +640,11 @@ int Dataset::runWrite(const QString& text, const QHash<QString, QVariant>& param
     sqlite3_clear_bindings(st);
     return affected;
   }
-  const PgParams values = PgParamsOf(write.text, params, name_);
+  const PgValues values = PgParamsOf(write.text, params, name_);
   const QByteArray statement = connection_.pgStatement(write, values.types);
+  const std::vector<const char*> pointers = values.pointers();
   PGconn* c = connection_.pg();
-  PGresult* r = PQexecPrepared(c, statement.constData(), int(values.values.size()), values.values.data(), nullptr,
-                               nullptr, 0);
+  PGresult* r = PQexecPrepared(c, statement.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
   const ExecStatusType status = PQresultStatus(r);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -659,9 +670,9 @@ void Dataset::QueueSQL() {
   connection_.ensureUsable();
   connection_.takeStreamedRows(this);
   Connection::PreparedWrite& write = connection_.preparedWrite(lastText_);
-  PgParams values = PgParamsOf(write.text, params_, name_);
+  PgValues values = PgParamsOf(write.text, params_, name_);
   const QByteArray statement = connection_.pgStatement(write, values.types);
-  connection_.queueWrite(statement, std::move(values.text), std::move(values.isNull), lastText_);
+  connection_.queueWrite(statement, std::move(values), lastText_);
 }
 
 int Dataset::ExecSQL() {
@@ -878,13 +889,13 @@ void Dataset::Post() {
   const int keyCol = fieldIndex_.value(updateKey_.toLower(), -1);
   if (keyCol < 0) throw DbError(QString("%1: 字段 '%2' 不存在").arg(name_, updateKey_));
   QStringList sets;
-  QHash<QString, QVariant> values;
+  Params values;
   for (auto it = pendingNew_.constBegin(); it != pendingNew_.constEnd(); ++it) {
     const QString p = QString("v%1").arg(it.key());
     sets << fieldNames_[it.key()] + "= :" + p;
-    values.insert(p, it.value());
+    values.insert(ParamName{p}, it.value());
   }
-  values.insert("key", model_->value(pendingRow_, keyCol));
+  values.insert(ParamName{"key"}, model_->value(pendingRow_, keyCol));
   runWrite(QString("update %1 set %2 where %3= :key").arg(updateTable_, sets.join(','), updateKey_), values);
   pendingRow_ = -1;
   pendingOriginal_.clear();

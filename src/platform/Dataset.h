@@ -54,6 +54,20 @@ class Field {
   QMetaType::Type type_ = QMetaType::UnknownType;
 };
 
+// A parameter's name as the key of a dataset's parameters. A save binds a hundred values by
+// name; the toolkit's own string hash (keyed against flooding) costs more than the binding,
+// and names are a few letters of the program's own, so a plain FNV-1a hash serves.
+struct ParamName {
+  QString text;
+  bool operator==(const ParamName& other) const { return text == other.text; }
+};
+inline size_t qHash(const ParamName& name, size_t seed = 0) noexcept {
+  size_t h = 14695981039346656037ull ^ seed;
+  for (QChar c : name.text) h = (h ^ c.unicode()) * 1099511628211ull;
+  return h;
+}
+using Params = QHash<ParamName, QVariant>;
+
 // Options of Locate.
 enum LocateOption { LocateExact = 0, LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 
@@ -76,7 +90,7 @@ class Dataset : public QObject {
   // integer, double float, QDate/QDateTime date, bool Boolean, a null QVariant NULL.
   void SetParam(const QString& name, const QVariant& value);
   void SetParam(const char* name, const QVariant& value);  // literal names: converted once
-  QVariant Param(const QString& name) const { return params_.value(name.toLower()); }
+  QVariant Param(const QString& name) const { return params_.value(ParamName{name.toLower()}); }
 
   void Open();     // a select; throws DbError
   int ExecSQL();   // INSERT, UPDATE, DELETE; returns the rows affected; throws DbError
@@ -136,9 +150,9 @@ class Dataset : public QObject {
   friend class DatasetModel;
   QSqlQuery& queryFor(const QString& text, Prepared* out);
   void execCursor();
-  void bindParams(QSqlQuery& query, const Prepared& prepared, const QHash<QString, QVariant>& params) const;
+  void bindParams(QSqlQuery& query, const Prepared& prepared, const Params& params) const;
   // Runs a write on either engine with the given parameters; returns the rows affected.
-  int runWrite(const QString& text, const QHash<QString, QVariant>& params);
+  int runWrite(const QString& text, const Params& params);
   void readRecordLayout(const QSqlRecord& record);
   void setRow(int row);
   void postIfModified();
@@ -148,11 +162,11 @@ class Dataset : public QObject {
   Connection& connection_;
   QString name_;
   QStringList lines_;
-  QHash<QString, QVariant> params_;  // by lower-cased name
+  Params params_;  // by lower-cased name
 
   // The statement that ran last (for Reopen), with its parameters.
   QString lastText_;
-  QHash<QString, QVariant> lastParams_;
+  Params lastParams_;
 
   // SQLite: the last few statements stay prepared, so a dataset that runs several statements
   // in turn (a save's header and line inserts) prepares each of them once.

@@ -136,7 +136,7 @@ void DatasetModel::fetchPage(int size) {
   const QString sql = pageStatement(size, loadedRows());
   if (!q.prepare(sql)) throw DbError(q.lastError().text() + "\n" + sql);
   // The dataset binds with its parameters as they were when it opened.
-  QHash<QString, QVariant> saved = ds_->params_;
+  auto saved = ds_->params_;
   ds_->params_ = ds_->lastParams_;
   try {
     ds_->bindInto(q, p);
@@ -198,7 +198,7 @@ int DatasetModel::totalRows() {
   QSqlQuery q(ds_->connection().database());
   q.setForwardOnly(true);
   if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) throw DbError(q.lastError().text());
-  QHash<QString, QVariant> saved = ds_->params_;
+  auto saved = ds_->params_;
   ds_->params_ = ds_->lastParams_;
   ds_->bindInto(q, p);
   ds_->params_ = saved;

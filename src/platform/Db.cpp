@@ -152,6 +152,53 @@ StatementText ParseStatement(const QString& text) {
   return out;
 }
 
+void PgValues::add(const char* text, qsizetype length, unsigned type) {
+  offsets.push_back(int(arena.size()));
+  types.push_back(type);
+  arena.append(text, length);
+  arena.append('\0');
+}
+
+// UTF-16 to UTF-8 straight into the buffer: a save writes dozens of short texts, and a
+// conversion of its own for each would cost an allocation each.
+void PgValues::addUtf8(QStringView text, unsigned type) {
+  offsets.push_back(int(arena.size()));
+  types.push_back(type);
+  const qsizetype at = arena.size();
+  arena.resize(at + text.size() * 3 + 1);
+  char* out = arena.data() + at;
+  const char16_t* p = text.utf16();
+  const char16_t* end = p + text.size();
+  while (p < end) {
+    char32_t c = *p++;
+    if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate, as the toolkit writes it
+    if (c < 0x80) {
+      *out++ = char(c);
+    } else if (c < 0x800) {
+      *out++ = char(0xC0 | (c >> 6));
+      *out++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out++ = char(0xE0 | (c >> 12));
+      *out++ = char(0x80 | ((c >> 6) & 0x3F));
+      *out++ = char(0x80 | (c & 0x3F));
+    } else {
+      *out++ = char(0xF0 | (c >> 18));
+      *out++ = char(0x80 | ((c >> 12) & 0x3F));
+      *out++ = char(0x80 | ((c >> 6) & 0x3F));
+      *out++ = char(0x80 | (c & 0x3F));
+    }
+  }
+  *out++ = '\0';
+  arena.resize(out - arena.data());
+}
+
+std::vector<const char*> PgValues::pointers() const {
+  std::vector<const char*> out(offsets.size());
+  for (size_t i = 0; i < offsets.size(); ++i) out[i] = offsets[i] < 0 ? nullptr : arena.constData() + offsets[i];
+  return out;
+}
+
 DbError::DbError(const QString& message, QString sqlState, Kind kind)
     : std::runtime_error(message.toStdString()), message_(message), sqlState_(std::move(sqlState)), kind_(kind) {}
 
@@ -204,9 +251,8 @@ void Connection::quiesce(const void* requester) {
   if (!queued_.empty()) flushQueuedWrites(false);
 }
 
-void Connection::queueWrite(const QByteArray& statement, std::vector<QByteArray> values, std::vector<char> isNull,
-                            const QString& text) {
-  queued_.push_back({statement, std::move(values), std::move(isNull), text});
+void Connection::queueWrite(const QByteArray& statement, PgValues values, const QString& text) {
+  queued_.push_back({statement, std::move(values), text});
 }
 
 std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queries, bool commit) {
@@ -215,7 +261,7 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
   beginQueued_ = false;
   const size_t ownFrom = all.size();
   for (PipelinedQuery& q : queries) all.push_back(std::move(q));
-  if (commit) all.push_back({QByteArray(), {}, {}, QStringLiteral("COMMIT")});
+  if (commit) all.push_back({QByteArray(), {}, QStringLiteral("COMMIT")});
   std::vector<PGresult*> own;
   if (all.empty()) return own;
   PGconn* c = pg();
@@ -223,12 +269,14 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
   if (!PQenterPipelineMode(c)) fail(PgErrorText(nullptr, c), QString(), commit);
   bool sent = true;
   for (const PipelinedQuery& q : all) {
+    const std::vector<const char*> values = q.values.pointers();
     if (q.statement.isEmpty()) {
-      sent = sent && PQsendQueryParams(c, q.text.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+      const QByteArray sql = q.sql.isEmpty() ? q.text.toUtf8() : q.sql;
+      sent = sent && PQsendQueryParams(c, sql.constData(), int(values.size()),
+                                       reinterpret_cast<const Oid*>(q.values.types.data()), values.data(), nullptr,
+                                       nullptr, 0);
       continue;
     }
-    std::vector<const char*> values(q.values.size());
-    for (size_t i = 0; i < values.size(); ++i) values[i] = q.isNull[i] ? nullptr : q.values[i].constData();
     sent = sent && PQsendQueryPrepared(c, q.statement.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
   }
   sent = sent && PQpipelineSync(c);
@@ -498,7 +546,7 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
     connection_.quiesce();
     if (connection_.engine() == Engine::PostgreSQL) {
       // BEGIN goes to the server with the transaction's first statement, in one round trip.
-      connection_.queued_.push_back({QByteArray(), {}, {}, QStringLiteral("BEGIN")});
+      connection_.queued_.push_back({QByteArray(), {}, QStringLiteral("BEGIN")});
       connection_.beginQueued_ = true;
     } else {
       // The write lock is taken now: a transaction that read first could not wait for it
@@ -610,37 +658,44 @@ void LockUntilTransactionEnds(Connection& connection, const QString& key) {
   connection.takeStreamedRows();
   // Sent with the next statement: the server takes the lock before it runs that statement.
   Connection::PreparedWrite& lock = connection.preparedWrite("select pg_advisory_xact_lock(:key)");
-  const std::vector<unsigned> types = {20};  // bigint
-  const QByteArray statement = connection.pgStatement(lock, types);
-  connection.queueWrite(statement, {QByteArray::number(LockKeyOf(key))}, {0}, "select pg_advisory_xact_lock: " + key);
+  PgValues values;
+  const QByteArray number = QByteArray::number(LockKeyOf(key));
+  values.add(number.constData(), number.size(), 20);  // bigint
+  const QByteArray statement = connection.pgStatement(lock, values.types);
+  connection.queueWrite(statement, std::move(values), "select pg_advisory_xact_lock: " + key);
 }
 
-QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects) {
+QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects,
+                        const std::function<bool(const QVariantList&)>& more) {
   connection.ensureUsable();
   connection.takeStreamedRows();
   QVariantList out;
   const bool sqlite = connection.engine() == Engine::SQLite;
   std::vector<Connection::PipelinedQuery> queries;
   for (const auto& [text, params] : selects) {
+    if (sqlite && !out.isEmpty() && more && !more(out)) {
+      out << QVariant();
+      continue;
+    }
     Connection::PreparedWrite& w = connection.preparedWrite(text);
     // Parameters by name, each value sent as text and typed by the statement.
     QVariantMap lower;
     for (auto it = params.begin(); it != params.end(); ++it) lower.insert(it.key().toLower(), it.value());
-    std::vector<QByteArray> values;
-    std::vector<char> isNull;
+    PgValues values;
     for (const QString& name : w.text.paramOrder) {
       if (!lower.contains(name)) throw DbError(QString("参数 %1 没有赋值").arg(name));
       const QVariant v = lower.value(name);
       if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
         throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试").arg(name));
-      values.push_back(v.toString().toUtf8());
-      isNull.push_back(v.isNull() ? 1 : 0);
+      if (v.isNull()) values.addNull();
+      else values.addUtf8(v.toString());
     }
     if (sqlite) {
       sqlite3_stmt* st = connection.sqliteStatement(w);
-      for (size_t i = 0; i < values.size(); ++i) {
-        if (isNull[i]) sqlite3_bind_null(st, int(i) + 1);
-        else sqlite3_bind_text(st, int(i) + 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
+      const std::vector<const char*> texts = values.pointers();
+      for (size_t i = 0; i < texts.size(); ++i) {
+        if (!texts[i]) sqlite3_bind_null(st, int(i) + 1);
+        else sqlite3_bind_text(st, int(i) + 1, texts[i], -1, SQLITE_STATIC);
       }
       const int rc = sqlite3_step(st);
       QVariant value;
@@ -654,8 +709,11 @@ QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVari
       out << value;
       continue;
     }
-    const std::vector<unsigned> types(values.size(), 0);  // typed by the statement
-    queries.push_back({connection.pgStatement(w, types), std::move(values), std::move(isNull), text});
+    // Prepared once: these are reads of one value by key or in index order, which a plan made
+    // once for any values answers as well as one made for each (and planning a range over
+    // collated text costs more than reading it).
+    const QByteArray statement = connection.pgStatement(w, values.types);
+    queries.push_back({statement, std::move(values), text});
   }
   if (sqlite) return out;
   std::vector<PGresult*> results = connection.runPipeline(std::move(queries), false);

@@ -42,6 +42,20 @@ struct StatementText {
 };
 StatementText ParseStatement(const QString& text);
 
+// Parameter values in libpq's text format, all in one buffer (a statement binds dozens).
+struct PgValues {
+  QByteArray arena;             // each value followed by a NUL
+  std::vector<int> offsets;     // where each value starts in the arena; -1 for NULL
+  std::vector<unsigned> types;  // each value's type; 0: the statement decides
+  void addNull() {
+    offsets.push_back(-1);
+    types.push_back(0);
+  }
+  void add(const char* text, qsizetype length, unsigned type);
+  void addUtf8(QStringView text, unsigned type = 0);
+  std::vector<const char*> pointers() const;
+};
+
 // A database error as the windows show it: a message box with the driver's text.
 class DbError : public std::runtime_error {
  public:
@@ -118,8 +132,7 @@ class Connection {
   // The transaction's BEGIN and its locks wait here the same way.
   // statement: a name from pgStatement (empty: text is sent as it stands, without
   // parameters); values: the parameters in libpq's text format.
-  void queueWrite(const QByteArray& statement, std::vector<QByteArray> values, std::vector<char> isNull,
-                  const QString& text);
+  void queueWrite(const QByteArray& statement, PgValues values, const QString& text);
   bool hasQueuedWrites() const { return !queued_.empty(); }
 
   // A write statement prepared once per connection: its parsed text, and the engine's
@@ -155,14 +168,15 @@ class Connection {
   void forgetPreparedWrites();
   // Sends the queued writes (and COMMIT when commit is true) in one pipeline; throws DbError.
   void flushQueuedWrites(bool commit);
-  friend QVariantList ReadValues(Connection&, const QList<QPair<QString, QVariantMap>>&);
+  friend QVariantList ReadValues(Connection&, const QList<QPair<QString, QVariantMap>>&,
+                                 const std::function<bool(const QVariantList&)>&);
   // Sends what is queued, then the given statements, in one pipeline; returns their results
   // (the caller clears them). Throws DbError.
   struct PipelinedQuery {
-    QByteArray statement;
-    std::vector<QByteArray> values;
-    std::vector<char> isNull;
-    QString text;
+    QByteArray statement;  // a prepared statement's name; empty: sql is sent with the values
+    PgValues values;
+    QString text;          // the statement as written (for messages)
+    QByteArray sql;        // with statement empty: the statement to plan for these values
   };
   std::vector<PGresult*> runPipeline(std::vector<PipelinedQuery> queries, bool commit);
   bool beginQueued_ = false;  // the transaction's BEGIN has not gone to the server yet
@@ -210,7 +224,11 @@ void LockUntilTransactionEnds(Connection& connection, const QString& key);
 // round trip to the server: on PostgreSQL one pipeline that also carries what the transaction
 // has queued (its BEGIN, its locks), so that reads taken right after a lock cost no round trip
 // of their own. Each select with its parameters by name. Values come back as text (numbers
-// too). Throws DbError.
-QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects);
+// too). The selects are prepared once per connection: meant for reads of one value by a key
+// or in an index's order. Where reads cost no round trip (SQLite) they run one after the other, and stop when
+// `more` (given the values so far) says the rest is not needed; the values not read are null.
+// Throws DbError.
+QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects,
+                        const std::function<bool(const QVariantList&)>& more = {});
 
 }  // namespace platform

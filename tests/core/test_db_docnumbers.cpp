@@ -166,6 +166,10 @@ void TestDbDocNumbers::claimKeepsAFreeNumberAndRenumbersATakenOne_data() {
   QTest::newRow("charge, taken ignoring letter case")
       << "SD" << "d_djb" << "djh" << QStringList{"SD" + today + "0010005"} << "sd" + today + "0010005"
       << "SD" + today + "0010006";
+  QTest::newRow("charge, taken past 9999")
+      << "SD" << "d_djb" << "djh"
+      << QStringList{"SD" + today + "0019999", "SD" + today + "00110000", "SD" + today + "00110001"}
+      << "SD" + today + "00110001" << "SD" + today + "00110002";
   QTest::newRow("points movement, taken") << "DH" << "jf_dhmxb" << "djhr" << QStringList{"DH" + today + "0010001"}
                                           << "DH" + today + "0010001" << "DH" + today + "0010002";
   QTest::newRow("purchase, free") << "XH" << "jf_xhgmb" << "djhr" << QStringList{"XH" + today + "0010004"}

@@ -7,28 +7,34 @@ namespace core {
 
 namespace {
 
-// The highest stored number with a base. The maximum is taken by the sequence's value: a
-// longer number (a sequence past 9999) ranks above every shorter one, numbers of one length
-// compare as text. Besides the prefix match, the number lies between the base and the base
-// followed by "zzzzzzzz" (every letter and digit sorts below "z"): a LIKE alone cannot use
-// the number's index on PostgreSQL (citext), the range can, so drawing a number stays an
-// index lookup however many documents are stored.
+// The highest stored number with a base. Besides the prefix match, the number lies between
+// the base and the base followed by "zzzzzzzz" (every letter and digit sorts below "z"): a
+// LIKE alone cannot use the number's index on PostgreSQL (citext), the range can.
+// The last number of the index in text order is the highest while sequences have four digits;
+// past 9999 a longer number ("10000") sorts below "9999" as text, so once the last is the
+// 9999th the maximum is taken by the sequence's value (a longer number ranks above every
+// shorter one), which reads every number of the base: rare, and only then.
 struct NumberSource {
   const char* prefix;
-  const char* select;   // the statement; its one parameter is named as param
+  const char* select;   // the last number in text order; its prefix parameter is named as param
+  const char* byValue;  // the highest by the sequence's value (same parameters)
   const char* param;
   const char* exists;   // counts the records holding one number (parameter param)
 };
 const NumberSource kSources[] = {
-    {"SD",
+    {"SD", "select top 1 djh as expr1000 from d_djb where djh like :djh and djh>= :lo and djh<= :hi order by djh desc",
      "select top 1 djh as expr1000 from d_djb where djh like :djh and djh>= :lo and djh<= :hi "
      "order by length(djh) desc, djh desc",
      "djh", "select count(*) as expr1001 from d_djb where djh= :djh "},
     {"DH",
      "select top 1 djhr as expr1000 from jf_dhmxb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
+     "order by djhr desc",
+     "select top 1 djhr as expr1000 from jf_dhmxb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
      "order by length(djhr) desc, djhr desc",
      "djhr", "select count(*) as expr1001 from jf_dhmxb where djhr= :djhr "},
     {"XH",
+     "select top 1 djhr as expr1000 from jf_xhgmb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
+     "order by djhr desc",
      "select top 1 djhr as expr1000 from jf_xhgmb where djhr like :djhr and djhr>= :lo and djhr<= :hi "
      "order by length(djhr) desc, djhr desc",
      "djhr", "select count(*) as expr1001 from jf_xhgmb where djhr= :djhr "},
@@ -67,6 +73,22 @@ static QString NumberAfter(const QString& base, const QString& highest) {
   return base + QString::number(sequence + 1).rightJustified(4, '0');
 }
 
+// The highest number of the base: the last in text order, or, once that is the 9999th, the
+// highest by the sequence's value (see kSources).
+static QString Highest(platform::Dataset& cx, const NumberSource& source, const QString& base, QString last) {
+  if (!last.endsWith(QLatin1String("9999"))) return last;
+  cx.Close();
+  cx.ClearSQL();
+  cx.AddSQL(QString::fromLatin1(source.byValue));
+  cx.SetParam(QString::fromLatin1(source.param), base + "%");
+  cx.SetParam("lo", base);
+  cx.SetParam("hi", base + "zzzzzzzz");
+  cx.Open();
+  last = cx.Eof() ? QString() : cx.FieldByName("expr1000").AsString();
+  cx.Close();
+  return last;
+}
+
 QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId) {
   const NumberSource* source = &SourceOf(prefix);
   const QString base = BaseOf(prefix, day, userId);
@@ -77,9 +99,9 @@ QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day
   cx.SetParam("lo", base);
   cx.SetParam("hi", base + "zzzzzzzz");
   cx.Open();
-  const QString highest = cx.Eof() ? QString() : cx.FieldByName("expr1000").AsString();
+  const QString last = cx.Eof() ? QString() : cx.FieldByName("expr1000").AsString();
   cx.Close();
-  return NumberAfter(base, highest);
+  return NumberAfter(base, Highest(cx, *source, base, last));
 }
 
 QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& wanted, const QDate& day,
@@ -99,10 +121,12 @@ QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& 
   cx.Close();
   const QString param = QString::fromLatin1(source.param);
   const QVariantList values = platform::ReadValues(
-      cx.connection(), {{QString::fromLatin1(source.exists), {{param, wanted}}},
-                        {QString::fromLatin1(source.select), {{param, base + "%"}, {"lo", base}, {"hi", base + "zzzzzzzz"}}}});
+      cx.connection(),
+      {{QString::fromLatin1(source.exists), {{param, wanted}}},
+       {QString::fromLatin1(source.select), {{param, base + "%"}, {"lo", base}, {"hi", base + "zzzzzzzz"}}}},
+      [](const QVariantList& soFar) { return soFar[0].toLongLong() != 0; });  // the highest only when taken
   const bool taken = values[0].toLongLong() != 0;
-  return taken ? NumberAfter(base, values[1].toString()) : wanted;
+  return taken ? NumberAfter(base, Highest(cx, source, base, values[1].toString())) : wanted;
 }
 
 QString ClaimChargeDocNo(const QString& wanted) {

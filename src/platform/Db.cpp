@@ -209,22 +209,16 @@ Connection::~Connection() {
     close();
   } catch (...) {
   }
+  db_ = QSqlDatabase();
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const { return db_.isValid() ? db_ : QSqlDatabase::database(name_, false); }
 
-bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
+bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
-PGconn* Connection::pg() const {
-  // Also while the driver counts a broken connection as closed: its state is read here.
-  if (params_.engine != Engine::PostgreSQL || !QSqlDatabase::contains(name_)) return nullptr;
-  const QVariant handle = database().driver()->handle();
-  // The driver names the type by the structure behind libpq's typedef.
-  if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(handle.data());
-}
+// Also while the driver counts a broken connection as closed: its state is read here.
+PGconn* Connection::pg() const { return params_.engine == Engine::PostgreSQL ? pgConn_ : nullptr; }
 
 void Connection::setStreamer(const void* owner, std::function<void()> takeRemainingRows) {
   quiesce(owner);
@@ -351,9 +345,9 @@ void Connection::close() {
   lost_ = false;
   // SQLite closes a connection only once its statements are finalized.
   forgetPreparedWrites();
-  if (!QSqlDatabase::contains(name_)) return;
-  QSqlDatabase db = database();
-  if (db.isOpen()) db.close();
+  pgConn_ = nullptr;
+  if (!db_.isValid()) return;
+  if (db_.isOpen()) db_.close();
   forgetServerState();
 }
 
@@ -361,7 +355,10 @@ void Connection::open(const ConnectionParams& params) {
   close();
   ++generation_;
   const QString driver = params.engine == Engine::SQLite ? "QSQLITE" : "QPSQL";
-  if (QSqlDatabase::contains(name_) && database().driverName() != driver) QSqlDatabase::removeDatabase(name_);
+  if (QSqlDatabase::contains(name_) && database().driverName() != driver) {
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
   params_ = params;
   if (params.engine == Engine::SQLite) openSqlite(params);
   else openPostgres(params);
@@ -375,6 +372,7 @@ void Connection::openSqlite(const ConnectionParams& params) {
     throw DbError(QString("数据库文件不存在: %1").arg(params.sqlitePath));
   const bool mayBeEmpty = params.createIfMissing;
   QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QSQLITE", name_);
+  db_ = db;
   db.setDatabaseName(params.sqlitePath);
   db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
   if (!db.open()) throw DbError(db.lastError().text(), db.lastError().nativeErrorCode());
@@ -395,6 +393,7 @@ void Connection::openSqlite(const ConnectionParams& params) {
 
 void Connection::openPostgres(const ConnectionParams& params) {
   QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QPSQL", name_);
+  db_ = db;
   db.setHostName(params.host);
   db.setPort(params.port);
   db.setDatabaseName(params.database);
@@ -405,6 +404,10 @@ void Connection::openPostgres(const ConnectionParams& params) {
   // (a reload) does not override.
   db.setConnectOptions("connect_timeout=5;options='-c standard_conforming_strings=on'");
   if (!db.open()) throw DbError(db.lastError().text(), db.lastError().nativeErrorCode());
+  // The driver names the type by the structure behind libpq's typedef.
+  const QVariant handle = db.driver()->handle();
+  if (handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0))
+    pgConn_ = *static_cast<PGconn* const*>(handle.data());
   PGconn* c = pg();
   if (!c) {
     db.close();
@@ -420,6 +423,7 @@ void Connection::openPostgres(const ConnectionParams& params) {
   const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
   if (!ok || !conforming || qstrcmp(conforming, "on") != 0) {
     db.close();
+    pgConn_ = nullptr;
     throw DbError(QString("数据库连接的设置不对(standard_conforming_strings): %1").arg(error));
   }
 }
@@ -459,6 +463,7 @@ void Connection::fail(const QString& message, const QString& sqlState, bool comm
   const DbError::Kind kind = committing ? DbError::Kind::CommitUnknown : DbError::Kind::ConnectionLost;
   forgetServerState();
   database().close();
+  pgConn_ = nullptr;
   lost_ = true;
   if (!reconnectAfterLoss_) throw DbError(QString("与数据库服务器的连接断开了: %1").arg(message), sqlState, kind);
   try {

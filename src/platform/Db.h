@@ -159,6 +159,10 @@ class Connection {
   void forgetServerState();
   QString name_;
   ConnectionParams params_;
+  // The driver's connection and libpq's, kept at hand: every statement (and every row read)
+  // asks for them, and the toolkit's lookup by name takes a lock each time.
+  QSqlDatabase db_;
+  PGconn* pgConn_ = nullptr;
   int transactionDepth_ = 0;
   int generation_ = 0;
   bool reconnectAfterLoss_ = false;

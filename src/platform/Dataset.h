@@ -4,7 +4,8 @@
 //   ds.SetParam("a", text); ds.Open();  (or ds.ExecSQL() for INSERT/UPDATE/DELETE)
 //   while (!ds.Eof()) { ds.FieldByName("x").AsString(); ds.Next(); }
 // The engine is hidden: "select top N" becomes LIMIT N, dates go in as dates and come out as
-// "yyyy-MM-dd", text comparisons ignore letter case (the schema's collation), a sum over no
+// "yyyy-MM-dd", text comparisons ignore letter case and Chinese sorts by pinyin (the schema's
+// collation), a sum over no
 // rows reads as 0 through AsFloat/AsInteger.
 //
 // A dataset bound to a grid (model()) reads its rows through a paged table model, so a list

@@ -265,8 +265,7 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
   for (const PipelinedQuery& q : all) {
     const std::vector<const char*> values = q.values.pointers();
     if (q.statement.isEmpty()) {
-      const QByteArray sql = q.sql.isEmpty() ? q.text.toUtf8() : q.sql;
-      sent = sent && PQsendQueryParams(c, sql.constData(), int(values.size()),
+      sent = sent && PQsendQueryParams(c, q.text.toUtf8().constData(), int(values.size()),
                                        reinterpret_cast<const Oid*>(q.values.types.data()), values.data(), nullptr,
                                        nullptr, 0);
       continue;

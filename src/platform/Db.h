@@ -177,10 +177,9 @@ class Connection {
   // Sends what is queued, then the given statements, in one pipeline; returns their results
   // (the caller clears them). Throws DbError.
   struct PipelinedQuery {
-    QByteArray statement;  // a prepared statement's name; empty: sql is sent with the values
+    QByteArray statement;  // a prepared statement's name; empty: text is sent as it stands
     PgValues values;
-    QString text;          // the statement as written (for messages)
-    QByteArray sql;        // with statement empty: the statement to plan for these values
+    QString text;          // the statement as written (also for messages)
   };
   std::vector<PGresult*> runPipeline(std::vector<PipelinedQuery> queries, bool commit);
   bool beginQueued_ = false;  // the transaction's BEGIN has not gone to the server yet
@@ -229,9 +228,9 @@ void LockUntilTransactionEnds(Connection& connection, const QString& key);
 // has queued (its BEGIN, its locks), so that reads taken right after a lock cost no round trip
 // of their own. Each select with its parameters by name. Values come back as text (numbers
 // too). The selects are prepared once per connection: meant for reads of one value by a key
-// or in an index's order. Where reads cost no round trip (SQLite) they run one after the other, and stop when
-// `more` (given the values so far) says the rest is not needed; the values not read are null.
-// Throws DbError.
+// or in an index's order. Where reads cost no round trip (SQLite) they run one after the
+// other, and stop when `more` (given the values so far) says the rest is not needed; the
+// values not read are null. Throws DbError.
 QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects,
                         const std::function<bool(const QVariantList&)>& more = {});
 

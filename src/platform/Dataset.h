@@ -5,8 +5,7 @@
 //   while (!ds.Eof()) { ds.FieldByName("x").AsString(); ds.Next(); }
 // The engine is hidden: "select top N" becomes LIMIT N, dates go in as dates and come out as
 // "yyyy-MM-dd", text comparisons ignore letter case and Chinese sorts by pinyin (the schema's
-// collation), a sum over no
-// rows reads as 0 through AsFloat/AsInteger.
+// collation), a sum over no rows reads as 0 through AsFloat/AsInteger.
 //
 // A dataset bound to a grid (model()) reads its rows through a paged table model, so a list
 // of a million rows opens at once; navigation and fields then follow the grid's rows.

@@ -1,152 +1,204 @@
-// Saving charge documents: 10,000 documents through the editor's save (SaveChargeDocument:
-// conversion, existence test, header, four lines, charged flag, one transaction each) beside
-// the same INSERT statements run raw (plain QSqlQuery prepared once, one transaction per
-// document), on SQLite and, when the test server is configured (ESTATE_TEST_PG_PORT), on
-// PostgreSQL. Each measure runs on a fresh shared database.
+// Saving charge documents: 5,000 documents through the editor's save (SaveChargeDocument:
+// conversion, the number claimed under its lock, header, four lines, charged flag, one
+// transaction each) beside the raw engine (SQLite's own prepared statements through its C
+// interface, libpq's PQprepare/PQexecPrepared; one transaction per document) running
+//   - the same statements as the save (the lock on PostgreSQL, the existence test, the
+//     inserts, the charged flag): like with like, the figure the target is judged by;
+//   - the inserts alone, for comparison.
+// On SQLite and, when the test server is configured (ESTATE_TEST_PG_PORT), on PostgreSQL.
+// The machine is shared: the three are measured in turn, 1,000 documents each on fresh
+// databases, over seven rounds; the figures are the medians of the rates and of each round's
+// ratio (a load that comes and goes then weighs on both sides of a ratio alike).
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlDriver>
+#include <QVariant>
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <vector>
 
 #include "charging/ChargeDocument.h"
 #include "core/DataModule.h"
-#include "core/Schema.h"
-#include "platform/Text.h"
+#include "support/SaveWorkers.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-constexpr int kDocuments = 10000;
+constexpr int kDocuments = 1000;
+constexpr int kRounds = 7;
 
-// A document with a water, an electricity, a property and one item line.
-charging::ChargeDocumentTexts documentTexts(int i) {
-  charging::ChargeDocumentTexts t;
-  t.djh = QString("SD%1").arg(i, 13, 10, QChar('0'));
-  t.nf = "2024";
-  t.yf = "03";
-  t.sgdh = "";
-  t.drq = "2024-03-05";
-  t.xh = QString::number(i % 5000 + 1);
-  t.hh = QString("H%1").arg(i % 5000);
-  t.hm = QString("住户%1").arg(i % 5000);
-  t.xqmc = "东区";
-  t.dmc = "1栋";
-  t.dymc = "1单元";
-  t.sds1 = "100";
-  t.sds2 = "120";
-  t.sdl = "20";
-  t.ssh = "1.5";
-  t.shjsl = "21.5";
-  t.sdj = "2";
-  t.sje = "43";
-  t.dds1 = "10";
-  t.dds2 = "30";
-  t.ddl = "20";
-  t.dsh = "0";
-  t.dhjsl = "20";
-  t.ddj = "0.6";
-  t.dje = "12";
-  t.sbzsm = "2024-02-05至2024-03-05";
-  t.dbzsm = "";
-  t.xmmc[0] = "wsf";
-  t.xmlb[0] = "卫生费";
-  t.xmje[0] = "5";
-  for (int k = 1; k < 4; ++k) t.xmje[k] = "0";
-  t.zje = "180";
-  t.czy = "管理员";
-  t.sfy = "管理员";
-  t.propertyShown = true;
-  t.wymj = "80";
-  t.wydj = "1.5";
-  t.wysl = "1";
-  t.wyje = "120";
-  t.wybz = "三月";
-  t.bclx = "水电物业费";
-  t.zbzsm = "";
-  t.dyf = "是";
-  return t;
+QString Number(int i) {
+  return "SD" + QDate::currentDate().toString("yyMMdd") + "001" + QString::number(i + 1).rightJustified(4, '0');
 }
 
+// CPU time of this process so far, in seconds (on SQLite the engine's work is in it too).
+double CpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+double lastCpuPerDoc = 0;  // ms of CPU per document in the last measure
 
-double saveRate() {
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double SaveRate() {
   testsupport::ProgramEnvironment fresh(false);
   QElapsedTimer t;
+  const double cpu = CpuSeconds();
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
-    charging::SaveResult r = charging::SaveChargeDocument(documentTexts(i), true);
+    charging::ChargeDocumentTexts texts = testsupport::SampleChargeDocument(i);
+    texts.djh = Number(i);
+    const charging::SaveResult r = charging::SaveChargeDocument(texts, true);
     if (!r.ok || r.lines != 4) qFatal("save failed: %s", qPrintable(r.message));
   }
-  const double seconds = t.nsecsElapsed() / 1e9;
-  QSqlQuery q(core::dbhouse->adoacccon.database());
-  q.exec("select count(*) from d_mxb");
-  q.next();
-  if (q.value(0).toInt() != kDocuments * 4) qFatal("expected %d lines", kDocuments * 4);
-  return kDocuments / seconds;
+  const double rate = kDocuments / (t.nsecsElapsed() / 1e9);
+  lastCpuPerDoc = (CpuSeconds() - cpu) * 1000 / kDocuments;
+  return rate;
 }
 
-QString placeholders(int n) {
+// The values of one document's rows, as text, in the order of the statements' columns.
+struct RawDocument {
+  QList<QByteArray> header, property, lines[3];
+};
+
+RawDocument RawValues(int i) {
+  const charging::ChargeDocumentTexts d = testsupport::SampleChargeDocument(i);
+  const QByteArray djh = Number(i).toUtf8(), date = "2024-03-05", xh = d.xh.toUtf8(), empty;
+  auto u = [](const QString& s) { return s.toUtf8(); };
+  RawDocument r;
+  r.header = {djh, "2024", "3", empty, date, xh, u(d.hh), u(d.hm), u(d.xqmc), empty, "100", "120", "20", "1.5",
+              "21.5", "2", "43", "10", "30", "20", "0", "20", "0.6", "12", u(d.xmmc[0]), u(d.xmlb[0]), "5",
+              empty, empty, "0", empty, empty, "0", empty, empty, "0", "180", u(d.czy), u(d.sfy), "80", "1.5", "1",
+              "120", u(d.wybz), u(d.bclx), empty, date, u(d.dmc), u(d.dymc), u(d.dyf), u(d.sbzsm), empty, empty,
+              empty, empty, empty, empty, empty};
+  r.property = {djh, empty, xh, u(d.hh), u(d.hm), u(d.xqmc), u("物业费"), u("物业费"), "120", "2024", "03", date,
+                u(d.czy), u(d.sfy), "80", "1", "1.5", u(d.dmc), u(d.dymc), date, u(d.dyf), u(d.wybz)};
+  const QByteArray names[3][3] = {{u("水费"), "43", u(d.sbzsm)}, {u("电费"), "12", empty}, {u(d.xmmc[0]), "5", empty}};
+  const QByteArray shown[3] = {u("水费"), u("电费"), u(d.xmlb[0])};
+  for (int k = 0; k < 3; ++k)
+    r.lines[k] = {djh, empty, xh, u(d.hh), u(d.hm), u(d.xqmc), names[k][0], shown[k], names[k][1], "2024", "03",
+                  date, u(d.czy), u(d.sfy), u(d.dmc), u(d.dymc), date, u(d.dyf), names[k][2]};
+  return r;
+}
+
+QString Placeholders(int n, bool numbered) {
   QStringList p;
-  for (int i = 0; i < n; ++i) p << "?";
+  for (int i = 1; i <= n; ++i) p << (numbered ? "$" + QString::number(i) : QString("?"));
   return p.join(',');
 }
 
-void must(bool ok, const QSqlQuery& q) {
-  if (!ok) qFatal("%s", qPrintable(q.lastError().text()));
+QString HeaderSql(bool numbered) {
+  return "insert into d_djb(djh,nf,yf,sgdh,drq,xh,hh,hm,xqmc,lxdh,sds1,sds2,sdl,ssh,shjsl,sdj,sje,dds1,dds2,ddl,dsh,"
+         "dhjsl,ddj,dje,xmmc1,xmlb1,xmje1,xmmc2,xmlb2,xmje2,xmmc3,xmlb3,xmje3,xmmc4,xmlb4,xmje4,zje,czy,sfy,wymj,"
+         "wydj,wysl,wyje,wybz,bclx,zbzsm,sfrq,dmc,dymc,dyf,sbzsm,dbzsm,fwbzsm,xmbzsm1,xmbzsm2,xmbzsm3,xmbzsm4,"
+         "xmbzsm5) values(" + Placeholders(58, numbered) + ")";
+}
+QString PropertySql(bool numbered) {
+  return "insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,wymj,wysl,wydj,dmc,dymc,sfrq,dyf,"
+         "bzsm) values(" + Placeholders(22, numbered) + ")";
+}
+QString LineSql(bool numbered) {
+  return "insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,dmc,dymc,sfrq,dyf,bzsm) values(" +
+         Placeholders(19, numbered) + ")";
 }
 
-double rawRate() {
-  testsupport::ProgramEnvironment fresh(false);
-  QSqlDatabase db = core::dbhouse->adoacccon.database();
-  const bool sqlite = core::dbhouse->adoacccon.engine() == platform::Engine::SQLite;
-  const QDate day(2024, 3, 5);
-  const QVariant date = sqlite ? QVariant(QString("2024-03-05")) : QVariant(day);
-  QSqlQuery header(db), property(db), line(db);
-  must(header.prepare(
-           "insert into d_djb(djh,nf,yf,sgdh,drq,xh,hh,hm,xqmc,lxdh,sds1,sds2,sdl,ssh,shjsl,sdj,sje,dds1,dds2,ddl,dsh,"
-           "dhjsl,ddj,dje,xmmc1,xmlb1,xmje1,xmmc2,xmlb2,xmje2,xmmc3,xmlb3,xmje3,xmmc4,xmlb4,xmje4,zje,czy,sfy,wymj,"
-           "wydj,wysl,wyje,wybz,bclx,zbzsm,sfrq,dmc,dymc,dyf,sbzsm,dbzsm,fwbzsm,xmbzsm1,xmbzsm2,xmbzsm3,xmbzsm4,"
-           "xmbzsm5) values(" + placeholders(58) + ")"),
-       header);
-  must(property.prepare("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,wymj,wysl,wydj,dmc,"
-                        "dymc,sfrq,dyf,bzsm) values(" + placeholders(22) + ")"),
-       property);
-  must(line.prepare("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,dmc,dymc,sfrq,dyf,bzsm)"
-                    " values(" + placeholders(19) + ")"),
-       line);
+void MustPg(PGresult* r, PGconn* c) {
+  const ExecStatusType s = PQresultStatus(r);
+  if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(c));
+  PQclear(r);
+}
+
+const char* kExistsSql = "select count(*) as expr1001 from d_djb where djh= ";
+const char* kChargedSql = "update d_mxb set dyf= ? where djh= ?";
+
+double RawPostgresRate(PGconn* c, bool sameStatements) {
+  MustPg(PQprepare(c, "lock", "select pg_advisory_xact_lock($1)", 0, nullptr), c);
+  MustPg(PQprepare(c, "e", (QByteArray(kExistsSql) + "$1").constData(), 0, nullptr), c);
+  MustPg(PQprepare(c, "u", "update d_mxb set dyf= $1 where djh= $2", 0, nullptr), c);
+  MustPg(PQprepare(c, "h", HeaderSql(true).toUtf8().constData(), 0, nullptr), c);
+  MustPg(PQprepare(c, "p", PropertySql(true).toUtf8().constData(), 0, nullptr), c);
+  MustPg(PQprepare(c, "l", LineSql(true).toUtf8().constData(), 0, nullptr), c);
+  auto run = [c](const char* name, const QList<QByteArray>& values) {
+    std::vector<const char*> v;
+    for (const QByteArray& b : values) v.push_back(b.constData());
+    MustPg(PQexecPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, 0), c);
+  };
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
-    const charging::ChargeDocumentTexts d = documentTexts(i);
-    const int xh = d.xh.toInt();
-    if (!db.transaction()) qFatal("begin");
-    const QVariantList h = {d.djh, 2024, 3, d.sgdh, date, xh, d.hh, d.hm, d.xqmc, QString(), 100.0, 120.0, 20.0, 1.5,
-                            21.5, 2.0, 43.0, 10.0, 30.0, 20.0, 0.0, 20.0, 0.6, 12.0, d.xmmc[0], d.xmlb[0], 5.0,
-                            QString(), QString(), 0.0, QString(), QString(), 0.0, QString(), QString(), 0.0, 180.0,
-                            d.czy, d.sfy, 80.0, 1.5, 1.0, 120.0, d.wybz, d.bclx, d.zbzsm, date, d.dmc, d.dymc, d.dyf,
-                            d.sbzsm, d.dbzsm, QString(), QString(), QString(), QString(), QString(), QString()};
-    for (int k = 0; k < h.size(); ++k) header.bindValue(k, h[k]);
-    must(header.exec(), header);
-    const QVariantList p = {d.djh, d.sgdh, xh, d.hh, d.hm, d.xqmc, "物业费", "物业费", 120.0, d.nf, d.yf, date,
-                            d.czy, d.sfy, 80.0, 1.0, 1.5, d.dmc, d.dymc, date, d.dyf, d.wybz};
-    for (int k = 0; k < p.size(); ++k) property.bindValue(k, p[k]);
-    must(property.exec(), property);
-    const struct {
-      QString name, shown;
-      double je;
-      QString remark;
-    } lines[] = {{"水费", "水费", 43.0, d.sbzsm}, {"电费", "电费", 12.0, d.dbzsm}, {d.xmmc[0], d.xmlb[0], 5.0, QString()}};
-    for (const auto& l : lines) {
-      const QVariantList v = {d.djh, d.sgdh, xh, d.hh, d.hm, d.xqmc, l.name, l.shown, l.je, d.nf, d.yf, date,
-                              d.czy, d.sfy, d.dmc, d.dymc, date, d.dyf, l.remark};
-      for (int k = 0; k < v.size(); ++k) line.bindValue(k, v[k]);
-      must(line.exec(), line);
+    const RawDocument d = RawValues(i);
+    MustPg(PQexec(c, "BEGIN"), c);
+    if (sameStatements) {
+      run("lock", {"20240305001"});
+      run("e", {d.header[0]});
     }
-    if (!db.commit()) qFatal("commit");
+    run("h", d.header);
+    run("p", d.property);
+    for (const auto& line : d.lines) run("l", line);
+    if (sameStatements) run("u", {d.header[49], d.header[0]});
+    MustPg(PQexec(c, "COMMIT"), c);
   }
   return kDocuments / (t.nsecsElapsed() / 1e9);
+}
+
+double RawSqliteRate(sqlite3* db, bool sameStatements) {
+  auto prepare = [db](const QString& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
+    return st;
+  };
+  sqlite3_stmt* header = prepare(HeaderSql(false));
+  sqlite3_stmt* property = prepare(PropertySql(false));
+  sqlite3_stmt* line = prepare(LineSql(false));
+  sqlite3_stmt* exists = prepare(QString(kExistsSql) + "?");
+  sqlite3_stmt* charged = prepare(kChargedSql);
+  auto run = [db](sqlite3_stmt* st, const QList<QByteArray>& values) {
+    for (int k = 0; k < values.size(); ++k) {
+      bool number = false;
+      const double d = values[k].toDouble(&number);
+      if (number) sqlite3_bind_double(st, k + 1, d);
+      else sqlite3_bind_text(st, k + 1, values[k].constData(), int(values[k].size()), SQLITE_STATIC);
+    }
+    int rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db));
+    sqlite3_reset(st);
+  };
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < kDocuments; ++i) {
+    const RawDocument d = RawValues(i);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (sameStatements) run(exists, {d.header[0]});
+    run(header, d.header);
+    run(property, d.property);
+    for (const auto& l : d.lines) run(line, l);
+    if (sameStatements) run(charged, {d.header[49], d.header[0]});
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
+  }
+  const double rate = kDocuments / (t.nsecsElapsed() / 1e9);
+  for (sqlite3_stmt* st : {header, property, line, exists, charged}) sqlite3_finalize(st);
+  return rate;
+}
+
+double RawRate(bool sameStatements) {
+  testsupport::ProgramEnvironment fresh(false);
+  platform::Connection& con = core::dbhouse->adoacccon;
+  const double cpu = CpuSeconds();
+  const double rate = con.engine() == platform::Engine::PostgreSQL
+                          ? RawPostgresRate(con.pg(), sameStatements)
+                          : RawSqliteRate(*static_cast<sqlite3* const*>(con.database().driver()->handle().data()),
+                                          sameStatements);
+  lastCpuPerDoc = (CpuSeconds() - cpu) * 1000 / kDocuments;
+  return rate;
 }
 
 }  // namespace
@@ -156,19 +208,30 @@ int main(int argc, char** argv) {
   core::CurrentOperatorUserId = "001";
   QStringList engines = {"sqlite"};
   if (!qEnvironmentVariable("ESTATE_TEST_PG_PORT").isEmpty()) engines << "postgresql";
-  std::printf("Saving %d charge documents (1 header + 4 lines each, one transaction per document)\n\n", kDocuments);
-  std::printf("%-11s | %17s | %17s | %6s | %s\n", "engine", "save path (doc/s)", "raw inserts (doc/s)", "ratio",
-              "target >= 0.5");
-  std::printf("------------+-------------------+--------------------+--------+--------------\n");
+  std::printf("Saving %d charge documents (1 header + 4 lines each, one transaction per document),\n"
+              "medians of %d rounds\n\n", kDocuments, kRounds);
+  std::printf("%-11s | %12s | %22s | %6s | %19s | %6s | %s\n", "engine", "save (doc/s)", "raw, same stmts (doc/s)",
+              "ratio", "raw, inserts (doc/s)", "ratio", "target: ratio to same >= 0.8");
+  std::printf("------------+--------------+------------------------+--------+---------------------+--------+------------\n");
   bool allMet = true;
   for (const QString& engine : engines) {
     qputenv("ESTATE_TEST_ENGINE", engine.toUtf8());
-    const double save = saveRate();
-    const double raw = rawRate();
-    const double ratio = save / raw;
-    allMet = allMet && ratio >= 0.5;
-    std::printf("%-11s | %17.0f | %18.0f | %6.2f | %s\n", qPrintable(engine), save, raw, ratio,
-                ratio >= 0.5 ? "met" : "NOT met");
+    std::vector<double> saves, same, inserts, toSame, toInserts, saveCpu, sameCpu;
+    for (int round = 0; round < kRounds; ++round) {
+      saves.push_back(SaveRate());
+      saveCpu.push_back(lastCpuPerDoc);
+      same.push_back(RawRate(true));
+      sameCpu.push_back(lastCpuPerDoc);
+      inserts.push_back(RawRate(false));
+      toSame.push_back(saves.back() / same.back());
+      toInserts.push_back(saves.back() / inserts.back());
+    }
+    const double ratio = Median(toSame);
+    allMet = allMet && ratio >= 0.8;
+    std::printf("%-11s | %12.0f | %22.0f | %6.2f | %19.0f | %6.2f | %s\n", qPrintable(engine), Median(saves),
+                Median(same), ratio, Median(inserts), Median(toInserts), ratio >= 0.8 ? "met" : "NOT met");
+    std::printf("%-11s   CPU of this process a document: save %.3f ms, raw same statements %.3f ms\n", "",
+                Median(saveCpu), Median(sameCpu));
   }
   if (engines.size() == 1) std::printf("\n(PostgreSQL skipped: ESTATE_TEST_PG_PORT not set)\n");
   return allMet ? 0 : 1;

@@ -2,6 +2,11 @@
 //   estatefee-db --shared-sqlite dat/khjfdb.db --local dat/qwmdemo.db --sample
 //   estatefee-db --shared-pg "host=127.0.0.1 port=10067 dbname=khjfdb user=sa password=..."
 //   estatefee-db --conn estatefee.conn [--server HOST]     (the program folder's connection file)
+//   estatefee-db --new-server "host=H port=P user=postgres password=..." --conn estatefee.conn
+//       creates the login role and the database the connection file names on a PostgreSQL
+//       server (connecting as the administrator given), with a freshly generated password,
+//       writes the server, the port and that password into the connection file, then lays out
+//       the tables as for --conn.
 // A database that already holds tables is left alone unless --force is given; with --force its
 // tables are dropped and created anew, in the same transaction.
 
@@ -9,10 +14,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include "core/ConnectionFile.h"
 #include "core/Schema.h"
+#include "platform/Dataset.h"
 #include "platform/Db.h"
 
 namespace {
@@ -101,6 +109,69 @@ bool Create(const platform::ConnectionParams& params, bool shared, bool force, b
   return true;
 }
 
+// A password for a new server role: 24 letters and digits from the system's random source.
+QString GeneratePassword() {
+  static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+  QString out;
+  for (int i = 0; i < 24; ++i) out += QChar(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+  return out;
+}
+
+// Role and database names go into statements that take no parameters: only plain names pass.
+bool PlainName(const QString& name) {
+  static const QRegularExpression plain("^[a-z_][a-z0-9_]{0,62}$");
+  return plain.match(name).hasMatch();
+}
+
+bool Exists(platform::Connection& admin, const QString& sql, const QString& name) {
+  platform::Dataset q(admin, "exists");
+  q.SetSQL(sql);
+  q.SetParam("name", name);
+  q.Open();
+  const bool found = !q.IsEmpty();
+  q.Close();
+  return found;
+}
+
+// Creates the role and the database of the connection file on the server and writes the
+// generated password into the file. Returns the parameters to lay out the tables with, or
+// false after a message.
+bool CreateServerDatabase(const platform::ConnectionParams& adminParams, const QString& connFile, bool force,
+                          platform::ConnectionParams* shared) {
+  core::ConnectionSettings settings = core::LoadConnectionFile(connFile);
+  if (!PlainName(settings.user) || !PlainName(settings.database)) {
+    err() << "the connection file's user and database must be plain lower-case names\n";
+    return false;
+  }
+  platform::Connection admin("estatefee-db-admin");
+  admin.open(adminParams);
+  const bool roleExists = Exists(admin, "select rolname from pg_roles where rolname = :name", settings.user);
+  const bool databaseExists = Exists(admin, "select datname from pg_database where datname = :name", settings.database);
+  if ((roleExists || databaseExists) && !force) {
+    err() << "the server already has " << (roleExists ? "the role " + settings.user : "the database " + settings.database)
+          << "; nothing was changed (use --force to give the role a new password and replace the tables)\n";
+    return false;
+  }
+  const QString password = GeneratePassword();  // letters and digits only: safe as a literal
+  admin.exec(QString("%1 ROLE %2 LOGIN PASSWORD '%3'").arg(roleExists ? "ALTER" : "CREATE", settings.user, password));
+  // The password exists only here now: into the file (readable by its owner only) at once.
+  settings.engine = "postgresql";
+  settings.password = password;
+  settings.loginPort = adminParams.port;
+  if (!core::SaveConnectionFile(connFile, settings)) {
+    err() << "could not write " << connFile << "; the role " << settings.user << " was given a password nobody knows\n";
+    return false;
+  }
+  if (!databaseExists)
+    admin.exec(QString("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0").arg(settings.database,
+                                                                                            settings.user));
+  admin.close();
+  *shared = core::ToParams(settings, QFileInfo(connFile).absolutePath(), adminParams.host, adminParams.port);
+  out() << "created the role " << settings.user << " with a new password and the database " << settings.database
+        << "; both are written into " << connFile << "\n";
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,9 +186,13 @@ int main(int argc, char** argv) {
   const QCommandLineOption conn("conn", "Create the shared database named by a connection file.", "FILE");
   const QCommandLineOption server("server", "Server host for a PostgreSQL connection file.", "HOST");
   const QCommandLineOption local("local", "Create the local workstation database (SQLite file).", "FILE");
+  const QCommandLineOption newServer("new-server",
+                                     "Create the role and database of the connection file (--conn) on a PostgreSQL "
+                                     "server, connecting as this administrator (libpq keywords).",
+                                     "ADMIN_CONNINFO");
   const QCommandLineOption sample("sample", "Add sample estates, households and charge items.");
   const QCommandLineOption force("force", "Replace the tables of a database that already has some.");
-  parser.addOptions({sharedSqlite, sharedPg, conn, server, local, sample, force});
+  parser.addOptions({sharedSqlite, sharedPg, conn, server, newServer, local, sample, force});
   parser.process(app);
 
   const int sharedChoices = int(parser.isSet(sharedSqlite)) + int(parser.isSet(sharedPg)) + int(parser.isSet(conn));
@@ -127,6 +202,10 @@ int main(int argc, char** argv) {
   }
   if (sharedChoices == 0 && !parser.isSet(local)) {
     err() << parser.helpText();
+    return 2;
+  }
+  if (parser.isSet(newServer) && !parser.isSet(conn)) {
+    err() << "--new-server needs the connection file to write (--conn)\n";
     return 2;
   }
   if (parser.isSet(sample) && sharedChoices == 0) {
@@ -147,9 +226,22 @@ int main(int argc, char** argv) {
           err() << error << "\n";
           return 2;
         }
+      } else if (parser.isSet(newServer)) {
+        platform::ConnectionParams admin;
+        QString error;
+        if (!ParsePgConnInfo(parser.value(newServer), &admin, &error)) {
+          err() << error << "\n";
+          return 2;
+        }
+        if (!parser.value(newServer).contains("dbname=")) admin.database = "postgres";
+        if (parser.isSet(server)) admin.host = parser.value(server);
+        if (!CreateServerDatabase(admin, QFileInfo(parser.value(conn)).absoluteFilePath(), parser.isSet(force), &params))
+          return 1;
       } else {
         const QFileInfo file(parser.value(conn));
-        const core::ConnectionSettings settings = core::LoadConnectionFile(file.absoluteFilePath());
+        QString notice;
+        const core::ConnectionSettings settings = core::LoadConnectionFile(file.absoluteFilePath(), &notice);
+        if (!notice.isEmpty()) err() << notice << "\n";
         params = core::ToParams(settings, file.absolutePath(), parser.value(server), settings.loginPort);
       }
       params.createIfMissing = true;

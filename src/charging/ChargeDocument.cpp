@@ -157,7 +157,7 @@ void insertHeader(const QString& djh, const ChargeDocumentTexts& t, const Conver
   qins.AddSQL(" ,:xmmc1,:xmlb1,:xmje1,:xmmc2,:xmlb2,:xmje2,:xmmc3,:xmlb3,:xmje3,:xmmc4,:xmlb4,:xmje4,:zje,:czy,:sfy,:wymj,:wydj,:wysl,:wyje,:wybz,:bclx,:zbzsm,:sfrq,:dmc,:dymc,:dyf ");
   qins.AddSQL(",:sbzsm,:dbzsm,:fwbzsm,:xmbzsm1,:xmbzsm2,:xmbzsm3,:xmbzsm4,:xmbzsm5 )");
   bindHeader(qins, djh, t, c);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 void updateHeader(const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
@@ -170,7 +170,7 @@ void updateHeader(const QString& djh, const ChargeDocumentTexts& t, const Conver
   qins.AddSQL(" ,wymj= :wymj,wydj= :wydj,wysl= :wysl,wyje= :wyje,wybz= :wybz,bclx= :bclx,zbzsm= :zbzsm,dmc= :dmc,dymc= :dymc,dyf= :dyf,sfrq= :sfrq    ");
   qins.AddSQL(",sbzsm= :sbzsm,dbzsm= :dbzsm,fwbzsm= :fwbzsm,xmbzsm1= :xmbzsm1,xmbzsm2= :xmbzsm2,xmbzsm3= :xmbzsm3,xmbzsm4= :xmbzsm4,xmbzsm5= :xmbzsm5 where  djh= :djh ");
   bindHeader(qins, djh, t, c);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 // The columns every line of the document shares.
@@ -207,7 +207,7 @@ void insertPropertyLine(const QString& djh, const ChargeDocumentTexts& t, const 
   qins.SetParam("wysl", c.wysl);
   qins.SetParam("wydj", c.wydj);
   qins.SetParam("bzsm", t.wybz);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 void insertLine(const QString& djh, const ChargeDocumentTexts& t, const Converted& c, const QString& xmmc,
@@ -222,17 +222,18 @@ void insertLine(const QString& djh, const ChargeDocumentTexts& t, const Converte
   qins.SetParam("xmlb", xmlb);
   qins.SetParam("je", je);
   qins.SetParam("bzsm", bzsm);
-  qins.ExecSQL();
+  qins.QueueSQL();
 }
 
 // One attempt: every statement of the save, inside the caller's transaction.
 SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Converted& c, bool creating) {
   SaveResult r;
-  bool exists = documentExists(djh);
-  if (exists && creating) {
-    // Another workstation stored this number since the editor drew it: take the next one.
-    djh = core::NextChargeDocNo();
-    exists = false;
+  bool exists = false;
+  if (creating) {
+    // A new document never takes the number of a stored one.
+    djh = core::ClaimChargeDocNo(djh);
+  } else {
+    exists = documentExists(djh);
   }
   if (exists) {
     platform::Dataset& qup = core::dbhouse->qup;
@@ -240,7 +241,7 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
     qup.ClearSQL();
     qup.AddSQL("delete from d_mxb where djh= :djh ");
     qup.SetParam("djh", djh);
-    qup.ExecSQL();
+    qup.QueueSQL();
     updateHeader(djh, t, c);
   } else {
     insertHeader(djh, t, c);
@@ -271,7 +272,7 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
   qup.AddSQL("update d_mxb set dyf= :dyf where djh= :djh ");
   qup.SetParam("dyf", t.dyf);
   qup.SetParam("djh", djh);
-  qup.ExecSQL();
+  qup.QueueSQL();
 
   r.ok = true;
   r.djh = djh;
@@ -292,6 +293,15 @@ QString EditorFieldCaption(const QString& objectName) {
       {"Edit23", "项目1金额"},    {"Edit24", "项目2金额"},     {"Edit25", "项目3金额"},
       {"Edit26", "项目4金额"},    {"Edit27", "总金额"},        {"Edit28", "面积"},
       {"Edit29", "物业费单价"},   {"Edit30", "数量"},          {"Edit31", "物业费"},
+      {"Edit2", "手工单号"},      {"Edit3", "自动单号"},       {"Edit4", "户号"},
+      {"Edit6", "户号名"},        {"Edit7", "区域名称"},       {"Edit33", "所在楼栋"},
+      {"Edit34", "所在单元"},     {"Edit32", "备注"},          {"ComboBox13", "本次收费类型"},
+      {"esbzsm", "水费备注说明"}, {"edbzsm", "电费备注说明"},  {"combobox12", "物业费备注"},
+      {"ComboBox10", "收费员"},   {"ComboBox11", "操作员"},    {"cbdy", "是否收费"},
+      {"ComboBox6", "项目1名称"}, {"ComboBox7", "项目2名称"},  {"ComboBox8", "项目3名称"},
+      {"ComboBox9", "项目4名称"}, {"ComboBox2", "项目1名称"},  {"ComboBox3", "项目2名称"},
+      {"ComboBox4", "项目3名称"}, {"ComboBox5", "项目4名称"},  {"exmbzsm1", "项目1备注说明"},
+      {"exmbzsm2", "项目2备注说明"}, {"exmbzsm3", "项目3备注说明"}, {"exmbzsm4", "项目4备注说明"},
   };
   return captions.value(objectName, objectName);
 }
@@ -306,6 +316,30 @@ QString NumberTextMessage(const QString& objectName, const QString& text) {
 
 QString IntegerTextMessage(const QString& objectName, const QString& text) {
   return QString("%1 '%2' 不是有效的整数").arg(EditorFieldCaption(objectName), text);
+}
+
+QString ForbiddenCharacterMessage(const ChargeDocumentTexts& t) {
+  const std::pair<const char*, const QString*> fields[] = {
+      {"Edit1", &t.nf},     {"ComboBox1", &t.yf},   {"Edit2", &t.sgdh},   {"Edit8", &t.drq},
+      {"Edit3", &t.djh},    {"Edit5", &t.xh},       {"Edit4", &t.hh},     {"Edit6", &t.hm},
+      {"Edit7", &t.xqmc},   {"Edit33", &t.dmc},     {"Edit34", &t.dymc},  {"Edit9", &t.sds1},
+      {"Edit10", &t.sds2},  {"Edit11", &t.sdl},     {"Edit12", &t.ssh},   {"Edit13", &t.shjsl},
+      {"Edit14", &t.sdj},   {"Edit15", &t.sje},     {"esbzsm", &t.sbzsm}, {"Edit16", &t.dds1},
+      {"Edit17", &t.dds2},  {"Edit18", &t.ddl},     {"Edit19", &t.dsh},   {"Edit20", &t.dhjsl},
+      {"Edit21", &t.ddj},   {"Edit22", &t.dje},     {"edbzsm", &t.dbzsm}, {"ComboBox6", &t.xmlb[0]},
+      {"ComboBox2", &t.xmmc[0]}, {"Edit23", &t.xmje[0]}, {"exmbzsm1", &t.xmbzsm[0]},
+      {"ComboBox7", &t.xmlb[1]}, {"ComboBox3", &t.xmmc[1]}, {"Edit24", &t.xmje[1]}, {"exmbzsm2", &t.xmbzsm[1]},
+      {"ComboBox8", &t.xmlb[2]}, {"ComboBox4", &t.xmmc[2]}, {"Edit25", &t.xmje[2]}, {"exmbzsm3", &t.xmbzsm[2]},
+      {"ComboBox9", &t.xmlb[3]}, {"ComboBox5", &t.xmmc[3]}, {"Edit26", &t.xmje[3]}, {"exmbzsm4", &t.xmbzsm[3]},
+      {"Edit27", &t.zje},   {"ComboBox10", &t.sfy}, {"ComboBox11", &t.czy}, {"Edit28", &t.wymj},
+      {"Edit29", &t.wydj},  {"Edit30", &t.wysl},    {"Edit31", &t.wyje},  {"combobox12", &t.wybz},
+      {"ComboBox13", &t.bclx}, {"Edit32", &t.zbzsm}, {"cbdy", &t.dyf},
+  };
+  for (const auto& [objectName, text] : fields)
+    if (text->contains(QChar(0)))
+      return QString("“%1”中含有不能保存的字符(空字符)，请删除后再保存。")
+          .arg(EditorFieldCaption(QString::fromLatin1(objectName)));
+  return {};
 }
 
 const RequiredField kRequiredFields[6] = {
@@ -337,33 +371,18 @@ SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating) {
   r.message = convert(texts, &c);
   if (!r.message.isEmpty()) return r;
 
-  platform::Connection& con = core::dbhouse->adoacccon;
-  QString djh = texts.djh;
-  // A unique key on d_djb.djh stops two workstations storing one number: when a new
-  // document loses that race, its transaction is rolled back and it is saved again, and
-  // the existence test then draws the next free number.
-  constexpr int kAttempts = 5;
-  for (int attempt = 1;; ++attempt) {
-    try {
-      platform::Transaction tx(con);
-      SaveResult done = writeDocument(djh, texts, c, creating);
-      tx.commit();
-      return done;
-    } catch (const platform::DbError& e) {
-      bool retry = false;
-      if (creating && attempt < kAttempts) {
-        try {
-          retry = documentExists(djh);
-        } catch (const platform::DbError&) {
-          retry = false;
-        }
-      }
-      if (!retry) {
-        r.ok = false;
-        r.message = e.message();
-        return r;
-      }
-    }
+  r.message = ForbiddenCharacterMessage(texts);
+  if (!r.message.isEmpty()) return r;
+
+  try {
+    SaveResult done;
+    platform::RunTransaction(core::dbhouse->adoacccon,
+                             [&] { done = writeDocument(texts.djh, texts, c, creating); });
+    return done;
+  } catch (const platform::DbError& e) {
+    r.ok = false;
+    r.message = e.message();
+    return r;
   }
 }
 

@@ -28,8 +28,9 @@ struct ChargeDocumentTexts {
 
 struct SaveResult {
   bool ok = false;
-  // The number the document was stored under (a new document whose number another
-  // workstation took meanwhile gets the next free one).
+  // The number the document was stored under: a new document whose number is held by another
+  // document (another workstation saved it meanwhile, or it was typed in) gets the next free
+  // one and never overwrites the other.
   QString djh;
   bool updated = false;   // an existing header was changed (else one was inserted)
   int lines = 0;          // d_mxb rows written
@@ -61,15 +62,22 @@ QString MissingFieldMessage(const ChargeDocumentTexts& t);
 // message naming the field ("项目1金额 'abc' 不是有效的数值"), or "".
 QString ConversionMessage(const ChargeDocumentTexts& t);
 
+// The first field whose text holds a character no database stores (NUL, as a paste can bring
+// it in), as a message naming the field, or "".
+QString ForbiddenCharacterMessage(const ChargeDocumentTexts& t);
+
 // Writes the document in one transaction on core::dbhouse->adoacccon, using the data
 // module's scratch datasets: qcx (existence), qup (old lines, charged flag), qins (header
 // and lines).
-// creating: the editor began a new document. When its number is already stored (another
-// workstation saved the same number meanwhile) the next free number is drawn and the
-// document inserted under it, never over the other one. Otherwise (a change of an existing
-// document) the stored lines are replaced and the header updated.
+// creating: the editor began a new document. Its number is claimed inside the transaction
+// (core::ClaimChargeDocNo: the draw is serialised per number base among all workstations);
+// when it is already stored, the next free number is drawn and the document inserted under
+// it, never over the other one. Otherwise (a change of an existing document) the stored
+// lines are replaced and the header updated.
 // Every text is checked before the first statement; nothing is written when one is refused
-// or when the database reports an error.
+// or when the database reports an error. A transaction the server broke off as a deadlock
+// runs again (platform::RunTransaction). On PostgreSQL the header and line writes travel to
+// the server together with the commit (Dataset::QueueSQL): a save costs two round trips.
 SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating);
 
 }  // namespace charging

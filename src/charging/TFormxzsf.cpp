@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <functional>
 
 #include "charging/ChargePrint.h"
 #include "charging/TFormdcyh.h"
@@ -628,6 +629,12 @@ void TFormxzsf::Save() {
     platform::Messages::Show(missing);
     return;
   }
+  // A text no database can store stops the save before anything (settings included) is written.
+  const QString forbidden = ForbiddenCharacterMessage(DocumentTexts());
+  if (!forbidden.isEmpty()) {
+    platform::Messages::Error(forbidden);
+    return;
+  }
   // 2. Empty numbers become "0" (the recalculations run on each of these changes).
   zeroFill({u->Edit9,  u->Edit10, u->Edit11, u->Edit12, u->Edit13, u->Edit14, u->Edit15,
             u->Edit16, u->Edit17, u->Edit18, u->Edit19, u->Edit20, u->Edit21, u->Edit22,
@@ -668,27 +675,52 @@ void TFormxzsf::Save() {
     platform::Messages::Error(result.message);
     return;
   }
-  if (result.djh != u->Edit3->text()) u->Edit3->setText(result.djh);
-
+  // The document is stored. The operator learns under which number when it is not the one
+  // shown, and nothing that follows (printing, refreshing the list, preparing the next
+  // document) is reported as a failed save, which would invite typing it again.
+  const QString shown = u->Edit3->text();
+  if (result.djh != shown) {
+    u->Edit3->setText(result.djh);
+    platform::Messages::Info(
+        QString("单据号 %1 已经是另一张单据的号码，本单据已保存为 %2。").arg(shown, result.djh));
+  }
+  // Each step on its own: one that fails does not keep the next from running.
+  QString failure;
+  auto step = [&failure](const std::function<void()>& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const platform::DbError& e) {
+      if (failure.isEmpty()) failure = e.message();
+    } catch (const std::exception& e) {
+      if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
+    }
+    return false;
+  };
   // 10. Print prompt.
-  if (s.s_dyts == "是") {
+  step([&] {
+    if (s.s_dyts != "是") return;
     const int choice = AskPrintChoice(this);
     QPushButton* printButtons[] = {u->BitBtn4, u->BitBtn9, u->BitBtn11, u->BitBtn13, u->BitBtn15};
     if (choice >= 1 && choice <= 5) {
       printButtons[choice - 1]->click();
       s.strdywz = QString::number(choice);
     }
-  }
+  });
   // 11. The management list shows the saved document.
-  core::dbhouse->qdjcx.Reopen();
+  step([] { core::dbhouse->qdjcx.Reopen(); });
   // 12.
-  if (result.updated) {
-    platform::Messages::Show("修改成功！");
-    accept();
-    return;
+  if (!result.updated) {
+    // A window still showing the stored document's number would store it a second time.
+    if (!step([this] { Refill(); })) u->Edit3->clear();
+    else if (u->cbnext->isChecked()) step([this] { NextHousehold(); });
   }
-  Refill();
-  if (u->cbnext->isChecked()) NextHousehold();
+  if (!failure.isEmpty())
+    platform::Messages::Error(
+        QString("单据已经保存，单据号为 %1。\n但保存之后的操作没有完成：%2").arg(result.djh, failure));
+  else if (result.updated)
+    platform::Messages::Show("修改成功！");
+  if (result.updated) accept();
 }
 
 }  // namespace charging

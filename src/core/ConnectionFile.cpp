@@ -27,8 +27,22 @@ bool SaveConnectionFile(const QString& path, const ConnectionSettings& s) {
   return true;
 }
 
-ConnectionSettings LoadConnectionFile(const QString& path) {
+// The file holds the database password: nobody but its owner may read it.
+static void KeepPrivate(const QString& path, QString* notice) {
+  constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if (!(QFile::permissions(path) & others)) return;
+  const bool done = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!notice) return;
+  *notice = done ? QString("连接文件 %1 原来其他用户也能读取(其中有数据库口令)，现已改为只有本用户可以读写。").arg(path)
+                 : QString("连接文件 %1 其他用户也能读取(其中有数据库口令)，而且无法更改它的权限。"
+                           "请让管理员把它改为只有本用户可以读写。").arg(path);
+}
+
+ConnectionSettings LoadConnectionFile(const QString& path, QString* notice) {
   ConnectionSettings s;
+  if (QFileInfo::exists(path)) KeepPrivate(path, notice);
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
     if (!QFileInfo::exists(path)) SaveConnectionFile(path, s);

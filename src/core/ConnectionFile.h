@@ -1,7 +1,7 @@
 #pragma once
 // The connection file beside the INI file (<program>.conn, readable by its owner only): which
-// engine holds the shared database and how to reach it. Nothing secret is compiled into the
-// program beyond the default values written into a new file.
+// engine holds the shared database and how to reach it. No password is compiled into the
+// program: the database tool writes the one it generated for a server database it created.
 
 #include <QString>
 
@@ -16,11 +16,13 @@ struct ConnectionSettings {
   int reconnectPort = 8829;                // port used by ReconnectDatabase
   QString database = "khjfdb";
   QString user = "sa";
-  QString password = "estfee123456";
+  QString password;                        // empty: the server asks for none (or ~/.pgpass)
 };
 
 // Reads the file; a missing file is written with the defaults (mode 0600) and they are returned.
-ConnectionSettings LoadConnectionFile(const QString& path);
+// A file that other users may read is made readable by its owner only, and *notice then says
+// so (or that it could not be done), for the caller to tell once.
+ConnectionSettings LoadConnectionFile(const QString& path, QString* notice = nullptr);
 bool SaveConnectionFile(const QString& path, const ConnectionSettings& settings);
 // The connection parameters for a server text (host) and port; SQLite ignores both.
 platform::ConnectionParams ToParams(const ConnectionSettings& settings, const QString& programFolder,

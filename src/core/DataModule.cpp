@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "core/ConnectionFile.h"
 #include "core/Settings.h"
 #include "platform/Application.h"
+#include "platform/Messages.h"
 
 namespace core {
 
@@ -35,6 +37,9 @@ Tdbhouse::Tdbhouse() {
   // The customer points report: one header row and the listed customers by card number.
   qkh.SetSQL("select * from tb_khb");
   qdd.SetSQL("select * from tb_mxb order by khkh,khxm");
+  // A server restart or a network break costs the operator one message and the action in
+  // hand, not the window: the shared connection opens again by itself.
+  adoacccon.setReconnectAfterLoss(true);
 }
 
 Tdbhouse::~Tdbhouse() {
@@ -62,7 +67,14 @@ QString Tdbhouse::ConnectionFilePath() const {
 
 void Tdbhouse::OpenShared(const QString& server, Port port) {
   adoacccon.close();
-  const ConnectionSettings s = LoadConnectionFile(ConnectionFilePath());
+  QString notice;
+  const ConnectionSettings s = LoadConnectionFile(ConnectionFilePath(), &notice);
+  // Said once: the file is private afterwards (or, when it cannot be made so, once a run).
+  static QSet<QString> told;
+  if (!notice.isEmpty() && !told.contains(notice)) {
+    told.insert(notice);
+    platform::Messages::Info(notice);
+  }
   adoacccon.open(ToParams(s, platform::Application::programFolder(), server,
                           port == Port::Login ? s.loginPort : s.reconnectPort));
 }

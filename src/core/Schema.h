@@ -8,6 +8,9 @@
 
 namespace core {
 
+// The statements that lay out the shared database on an engine, from the one schema source
+// schema/shared.sql with the engine's types filled in.
+QStringList SharedSchemaStatements(platform::Engine engine);
 // The shared database khjfdb: every table, key and index, and the first rows (operator
 // "admin" with the documented first password, the menu catalogue and admin's grants, one
 // company-title row). Runs in one transaction. Throws platform::DbError.

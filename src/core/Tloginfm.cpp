@@ -80,23 +80,31 @@ void Tloginfm::done(int result) {
 
 void Tloginfm::BitBtn2Click() { requestTermination(); }
 
+void Tloginfm::connectionFailed(const QString& cause) {
+  platform::Messages::Show(QStringLiteral("SQL数据库连接不对！") + (cause.isEmpty() ? QString() : "\n" + cause));
+  requestTermination();
+}
+
 void Tloginfm::BitBtn1Click() {
   // 1. The shared database on the server named in the dialog, at the login port.
-  bool connected = false;
   try {
     WaitCursor wait;
     if (!dbhouse) throw platform::DbError("no data module");
     dbhouse->OpenShared(ui->Edit3->text(), Tdbhouse::Port::Login);
-    connected = true;
-  } catch (const platform::DbError&) {
-    // Reported below with the login's own message.
-  }
-  if (!connected) {
-    platform::Messages::Show(QStringLiteral("SQL数据库连接不对！"));
-    requestTermination();
+  } catch (const platform::DbError& e) {
+    connectionFailed(e.message());
     return;
   }
+  // A database that opened but cannot be read (a damaged file, a schema that is not this
+  // program's) ends the program the same way, instead of failing at every attempt.
+  try {
+    checkOperator();
+  } catch (const platform::DbError& e) {
+    connectionFailed(e.message());
+  }
+}
 
+void Tloginfm::checkOperator() {
   // 2. What was typed is remembered, whatever the outcome.
   GlobalSettings->server_name = ui->Edit3->text();
   GlobalSettings->strjczy = ui->Edit1->text();
@@ -182,7 +190,8 @@ void Tloginfm::BitBtn1Click() {
 }
 
 void Tloginfm::finishCountedAttempt() {
-  IsSuperUser = CurrentOperatorCode.trimmed().toUpper() == QLatin1String("ADMIN");
+  // The code as stored, upper-cased and nothing else: "admin " with a blank is another operator.
+  IsSuperUser = CurrentOperatorCode.toUpper() == QLatin1String("ADMIN");
   if (!owner_) return;
   for (const char* name : {"N9", "N4", "n22"})
     if (QAction* item = owner_->findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) item->setEnabled(true);

@@ -36,9 +36,13 @@ class Tloginfm : public QDialog {
   void BitBtn2Click();  // "退出"
 
  private:
+  // Steps 2 to 11 of the login, once the shared database is open; throws platform::DbError.
+  void checkOperator();
   // Status bar, help and exit items after every counted attempt.
   void finishCountedAttempt();
   void requestTermination();
+  // "SQL数据库连接不对！" with the cause, then the program ends.
+  void connectionFailed(const QString& cause);
 
   std::unique_ptr<Ui::Tloginfm> ui;
   QMainWindow* owner_ = nullptr;

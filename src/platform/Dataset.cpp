@@ -1,11 +1,15 @@
 #include "platform/Dataset.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlField>
+#include <charconv>
 #include <cmath>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include "platform/DatasetModel.h"
 #include "platform/Text.h"
@@ -91,6 +95,102 @@ Field::Kind Field::kind() const {
   }
 }
 
+// ---------------------------------------------------------------- PostgreSQL values
+
+namespace {
+
+// Type identifiers of PostgreSQL's built-in types (pg_type.oid); every other type (citext
+// among them) is read as text.
+enum PgType : Oid {
+  kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+  kNumeric = 1700, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
+};
+
+QMetaType::Type MetaTypeOfPg(Oid type) {
+  switch (type) {
+    case kBool: return QMetaType::Bool;
+    case kInt2:
+    case kInt4: return QMetaType::Int;
+    case kInt8:
+    case kOid: return QMetaType::LongLong;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return QMetaType::Double;
+    case kDate: return QMetaType::QDate;
+    case kTime: return QMetaType::QTime;
+    case kTimestamp:
+    case kTimestampTz: return QMetaType::QDateTime;
+    case kBytea: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+  }
+}
+
+double PgDouble(const char* text) {
+  if (qstrcmp(text, "NaN") == 0) return std::nan("");
+  if (qstrcmp(text, "Infinity") == 0) return HUGE_VAL;
+  if (qstrcmp(text, "-Infinity") == 0) return -HUGE_VAL;
+  return QByteArray::fromRawData(text, int(qstrlen(text))).toDouble();
+}
+
+// One value of a result row, typed as the column is.
+QVariant PgValue(const PGresult* result, int row, int col, QMetaType::Type type) {
+  if (PQgetisnull(result, row, col)) return QVariant(QMetaType(type));
+  const char* text = PQgetvalue(result, row, col);
+  const int length = PQgetlength(result, row, col);
+  switch (type) {
+    case QMetaType::Bool: return text[0] == 't';
+    case QMetaType::Int: return QByteArray::fromRawData(text, length).toInt();
+    case QMetaType::LongLong: return QByteArray::fromRawData(text, length).toLongLong();
+    case QMetaType::Double: return PgDouble(text);
+    case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(text, qMin(length, 10)), Qt::ISODate);
+    case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs);
+    case QMetaType::QDateTime: {
+      QString t = QString::fromLatin1(text, length);
+      if (t.size() > 10 && t[10] == ' ') t[10] = 'T';
+      return QDateTime::fromString(t, Qt::ISODateWithMs);
+    }
+    case QMetaType::QByteArray: {
+      if (length >= 2 && text[0] == '\\' && text[1] == 'x') return QByteArray::fromHex(QByteArray(text + 2, length - 2));
+      size_t size = 0;
+      unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+      QByteArray bytes(reinterpret_cast<const char*>(raw), qsizetype(size));
+      PQfreemem(raw);
+      return bytes;
+    }
+    default: return QString::fromUtf8(text, length);
+  }
+}
+
+bool IsWholeNumber(int typeId) {
+  switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+  }
+}
+
+
+}  // namespace
+
+// "yyyy-MM-dd" without the locale machinery of QDate::toString: a save binds a handful of
+// dates, and formatting them through QLocale would cost more than sending them.
+static QString DateParamText(const QDate& d) {
+  if (!d.isValid()) return {};
+  const int y = d.year();
+  if (y < 0 || y > 9999) return DateToText(d);
+  const char text[10] = {char('0' + y / 1000),          char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                         char('0' + y % 10),            '-',
+                         char('0' + d.month() / 10),    char('0' + d.month() % 10), '-',
+                         char('0' + d.day() / 10),      char('0' + d.day() % 10)};
+  return QString::fromLatin1(text, 10);
+}
+
 // ---------------------------------------------------------------- Dataset
 
 Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
@@ -98,11 +198,18 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
   setObjectName(name);
 }
 
-Dataset::~Dataset() { connection_.releaseStreamer(this); }
+Dataset::~Dataset() {
+  connection_.releaseStreamer(this);
+  try {
+    pgAbandonStream();
+  } catch (...) {
+  }
+}
 
 void Dataset::ClearSQL() {
   lines_.clear();
   params_.clear();
+  params_.reserve(32);  // most statements bind a few dozen values at most: no rehashing on the way
 }
 
 void Dataset::AddSQL(const QString& line) { lines_ << line; }
@@ -114,55 +221,31 @@ void Dataset::SetSQL(const QString& text) {
 
 QString Dataset::SQLText() const { return lines_.join('\n'); }
 
-void Dataset::SetParam(const QString& name, const QVariant& value) { params_.insert(name.toLower(), value); }
+void Dataset::SetParam(const QString& name, const QVariant& value) {
+  bool lower = true;
+  for (QChar c : name) lower = lower && !c.isUpper();
+  params_.insert(ParamName{lower ? name : name.toLower()}, value);
+}
+
+void Dataset::SetParam(const char* name, const QVariant& value) {
+  // A save binds a hundred parameters by literal names: each literal becomes a name once per
+  // thread, and is found again by its address.
+  thread_local QHash<const char*, QString> names;
+  auto found = names.constFind(name);
+  if (found == names.constEnd()) found = names.insert(name, QString::fromUtf8(name).toLower());
+  params_.insert(ParamName{*found}, value);
+}
 
 Dataset::Prepared Dataset::prepare(const QString& text, Engine engine) {
   Q_UNUSED(engine);
-  Prepared out;
-  QString sql = text;
-  // "select top N ..." (SQL Server) becomes "select ... LIMIT N" on both engines.
-  static const QRegularExpression top(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)",
-                                      QRegularExpression::CaseInsensitiveOption);
-  auto m = top.match(sql);
-  if (m.hasMatch()) {
-    QString n = m.captured(2);
-    sql = m.captured(1) + sql.mid(m.capturedEnd(0));
-    sql = sql.trimmed();
-    if (sql.endsWith(';')) sql.chop(1);
-    sql += " LIMIT " + n;
-  }
-  // Named parameters become positional ones, so one name may stand several times.
-  QString result;
-  result.reserve(sql.size());
-  const int n = sql.size();
-  for (int i = 0; i < n; ++i) {
-    QChar c = sql[i];
-    if (c == '\'') {
-      int j = i + 1;
-      while (j < n) {
-        if (sql[j] == '\'') {
-          if (j + 1 < n && sql[j + 1] == '\'') { j += 2; continue; }
-          break;
-        }
-        ++j;
-      }
-      result += sql.mid(i, j - i + 1);
-      i = j;
-      continue;
-    }
-    if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_') &&
-        !(i > 0 && (sql[i - 1] == ':' || sql[i - 1].isLetterOrNumber() || sql[i - 1] == '_'))) {
-      int j = i + 1;
-      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
-      out.paramOrder << sql.mid(i + 1, j - i - 1).toLower();
-      result += '?';
-      i = j - 1;
-      continue;
-    }
-    result += c;
-  }
-  out.sql = result;
-  return out;
+  return ParseStatement(text);
+}
+
+// A text with a NUL character would be cut short on its way to the server (and read back cut
+// short from SQLite): it is refused, naming the parameter, before anything is sent.
+static void RefuseNul(const QString& parameter, const QVariant& value, const QString& dataset) {
+  if (value.typeId() == QMetaType::QString && static_cast<const QString*>(value.constData())->contains(QChar(0)))
+    throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试 (%2)").arg(parameter, dataset));
 }
 
 QVariant Dataset::bindValue(const QVariant& v) const {
@@ -171,10 +254,10 @@ QVariant Dataset::bindValue(const QVariant& v) const {
   switch (v.typeId()) {
     case QMetaType::QDate:
       // SQLite keeps dates as "yyyy-MM-dd" text, which compares in date order.
-      return sqlite ? QVariant(DateToText(v.toDate())) : v;
+      return sqlite ? QVariant(DateParamText(v.toDate())) : v;
     case QMetaType::QDateTime: {
       QDateTime dt = v.toDateTime();
-      if (dt.time() == QTime(0, 0)) return sqlite ? QVariant(DateToText(dt.date())) : QVariant(dt.date());
+      if (dt.time() == QTime(0, 0)) return sqlite ? QVariant(DateParamText(dt.date())) : QVariant(dt.date());
       return sqlite ? QVariant(dt.toString("yyyy-MM-dd HH:mm:ss")) : v;
     }
     case QMetaType::Bool: return sqlite ? QVariant(v.toBool() ? 1 : 0) : v;
@@ -182,18 +265,88 @@ QVariant Dataset::bindValue(const QVariant& v) const {
   }
 }
 
-void Dataset::bindInto(QSqlQuery& query, const Prepared& prepared) const {
+void Dataset::bindParams(QSqlQuery& query, const Prepared& prepared, const Params& params) const {
   for (int i = 0; i < prepared.paramOrder.size(); ++i) {
     const QString& p = prepared.paramOrder[i];
-    auto it = params_.constFind(p);
-    if (it == params_.constEnd())
+    auto it = params.constFind(ParamName{p});
+    if (it == params.constEnd())
       throw DbError(QString("参数 %1 没有赋值 (%2)").arg(p, name_));
+    RefuseNul(p, *it, name_);
     query.bindValue(i, bindValue(*it));
   }
 }
 
+void Dataset::bindInto(QSqlQuery& query, const Prepared& prepared) const { bindParams(query, prepared, params_); }
+
+// The parameter values of one statement in libpq's text format, with their types: numbers and
+// Booleans go typed; texts, dates and NULL go untyped, so the server takes them as the column
+// or expression they meet requires (as it would a quoted literal).
+static PgValues PgParamsOf(const Dataset::Prepared& prepared, const Params& params,
+                           const QString& dataset) {
+  PgValues out;
+  const int n = prepared.paramOrder.size();
+  out.arena.reserve(64 + 24 * n);
+  out.offsets.reserve(n);
+  out.types.reserve(n);
+  char buffer[64];
+  for (int i = 0; i < n; ++i) {
+    const QString& name = prepared.paramOrder[i];
+    auto it = params.constFind(ParamName{name});
+    if (it == params.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(name, dataset));
+    const QVariant& v = *it;
+    if (!v.isValid() || v.isNull()) {
+      out.addNull();
+      continue;
+    }
+    const int type = v.typeId();
+    if (IsWholeNumber(type)) {
+      const bool unsignedWide = type == QMetaType::ULong || type == QMetaType::ULongLong;
+      const auto r = unsignedWide ? std::to_chars(buffer, buffer + sizeof buffer, v.toULongLong())
+                                  : std::to_chars(buffer, buffer + sizeof buffer, v.toLongLong());
+      out.add(buffer, r.ptr - buffer, unsignedWide ? kNumeric : kInt8);
+      continue;
+    }
+    switch (type) {
+      case QMetaType::Bool: out.add(v.toBool() ? "t" : "f", 1, kBool); break;
+      case QMetaType::Double:
+      case QMetaType::Float: {
+        // The shortest text that reads back as the same double.
+        const double d = v.toDouble();
+        if (std::isnan(d)) out.add("NaN", 3, kFloat8);
+        else if (std::isinf(d)) out.add(d > 0 ? "Infinity" : "-Infinity", d > 0 ? 8 : 9, kFloat8);
+        else out.add(buffer, std::to_chars(buffer, buffer + sizeof buffer, d).ptr - buffer, kFloat8);
+        break;
+      }
+      case QMetaType::QDate:
+        if (!v.toDate().isValid()) out.addNull();
+        else out.addUtf8(DateParamText(v.toDate()));
+        break;
+      case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) out.addNull();
+        else out.addUtf8(dt.time() == QTime(0, 0) ? DateParamText(dt.date()) : dt.toString("yyyy-MM-dd HH:mm:ss"));
+        break;
+      }
+      case QMetaType::QTime: out.addUtf8(v.toTime().toString("HH:mm:ss")); break;
+      case QMetaType::QByteArray: {
+        const QByteArray hex = "\\x" + v.toByteArray().toHex();
+        out.add(hex.constData(), hex.size(), kBytea);
+        break;
+      }
+      case QMetaType::QString:
+        RefuseNul(name, v, dataset);
+        out.addUtf8(*static_cast<const QString*>(v.constData()));
+        break;
+      default:
+        out.addUtf8(v.toString());
+        break;
+    }
+  }
+  return out;
+}
+
 QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
-  if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
+  connection_.ensureUsable();
   connection_.quiesce(this);
   QSqlQuery* previous = query_;
   auto cached = std::find_if(statements_.begin(), statements_.end(), [&](const Statement& st) {
@@ -208,7 +361,8 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
     // Rows stream from the database as they are read.
     st.query->setForwardOnly(true);
     st.query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!st.query->prepare(st.prepared.sql)) throw DbError(st.query->lastError().text() + "\n" + text);
+    if (!st.query->prepare(st.prepared.sql))
+      connection_.fail(st.query->lastError().text() + "\n" + text, st.query->lastError().nativeErrorCode());
     if (statements_.size() >= kKeptStatements) {
       if (previous == statements_.back().query.get()) previous = nullptr;
       statements_.pop_back();
@@ -221,70 +375,6 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
   if (previous && previous != query_) previous->finish();
   if (out) *out = statements_.front().prepared;
   return *query_;
-}
-
-// SQLite: a prepared statement (one of the last few kept, see queryFor) with the values bound.
-// PostgreSQL: the driver would send PREPARE and EXECUTE with the values written into the
-// EXECUTE text, and would read the whole result before the first row; the same literals
-// (escaped by the driver) in a plain statement take one round trip and stream the rows.
-void Dataset::execStatement(QSqlQuery** used) {
-  if (connection_.engine() == Engine::SQLite) {
-    Prepared p;
-    QSqlQuery& q = queryFor(lastText_, &p);
-    bindInto(q, p);
-    if (!q.exec()) throw DbError(q.lastError().text() + "\n" + lastText_);
-    *used = &q;
-    return;
-  }
-  if (!connection_.isOpen()) throw DbError("数据库连接没有打开");
-  connection_.quiesce(this);
-  if (!plainQuery_ || plainGeneration_ != connection_.generation()) {
-    plainQuery_ = std::make_unique<QSqlQuery>(connection_.database());
-    plainQuery_->setForwardOnly(true);
-    plainQuery_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    plainGeneration_ = connection_.generation();
-  }
-  query_ = plainQuery_.get();
-  const QString sql = inlineParameters(prepare(lastText_, connection_.engine()));
-  if (!query_->exec(sql)) throw DbError(query_->lastError().text() + "\n" + lastText_);
-  *used = query_;
-}
-
-QString Dataset::inlineParameters(const Prepared& prepared) const {
-  QSqlDriver* driver = connection_.database().driver();
-  QString out;
-  out.reserve(prepared.sql.size() + 16 * prepared.paramOrder.size());
-  int next = 0;
-  const QString& sql = prepared.sql;
-  for (int i = 0; i < sql.size(); ++i) {
-    const QChar c = sql[i];
-    if (c == '\'') {
-      int j = i + 1;
-      while (j < sql.size()) {
-        if (sql[j] == '\'') {
-          if (j + 1 < sql.size() && sql[j + 1] == '\'') { j += 2; continue; }
-          break;
-        }
-        ++j;
-      }
-      out += QStringView(sql).mid(i, j - i + 1);
-      i = j;
-      continue;
-    }
-    if (c == '?' && next < prepared.paramOrder.size()) {
-      const QString& name = prepared.paramOrder[next++];
-      auto it = params_.constFind(name);
-      if (it == params_.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(name, name_));
-      const QVariant v = bindValue(*it);
-      QSqlField field(QString(), v.metaType());
-      if (v.isNull()) field.clear();
-      else field.setValue(v);
-      out += driver->formatValue(field);
-      continue;
-    }
-    out += c;
-  }
-  return out;
 }
 
 void Dataset::readRecordLayout(const QSqlRecord& record) {
@@ -300,23 +390,141 @@ void Dataset::readRecordLayout(const QSqlRecord& record) {
     fieldIndexExact_.insert(n, i);
     fieldTypes_ << static_cast<QMetaType::Type>(record.field(i).metaType().id());
   }
+  layoutRead_ = true;
+}
+
+void Dataset::readRecordLayout(const PGresult* result) {
+  fieldNames_.clear();
+  fieldIndex_.clear();
+  fieldIndexExact_.clear();
+  fieldTypes_.clear();
+  literalIndex_.clear();
+  for (int i = 0; i < PQnfields(result); ++i) {
+    const QString n = QString::fromUtf8(PQfname(result, i));
+    fieldNames_ << n;
+    fieldIndex_.insert(n.toLower(), i);
+    fieldIndexExact_.insert(n, i);
+    fieldTypes_ << MetaTypeOfPg(PQftype(result, i));
+  }
+  layoutRead_ = true;
+}
+
+// PostgreSQL: the statement goes out with its parameters apart from its text, and the rows
+// come back one at a time as they are read, so a long list costs no memory up front.
+void Dataset::pgStartStream() {
+  connection_.ensureUsable();
+  connection_.quiesce(this);
+  const Prepared& p = connection_.preparedWrite(lastText_).text;
+  const PgValues params = PgParamsOf(p, params_, name_);
+  const std::vector<const char*> values = params.pointers();
+  PGconn* c = connection_.pg();
+  if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(values.size()),
+                         reinterpret_cast<const Oid*>(params.types.data()), values.data(), nullptr, nullptr, 0))
+    connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + lastText_);
+  PQsetSingleRowMode(c);
+  pgStreaming_ = true;
+  pgGeneration_ = connection_.generation();
+}
+
+bool Dataset::pgFetch() {
+  for (;;) {
+    if (pgResult_ && pgRow_ + 1 < PQntuples(pgResult_)) {
+      ++pgRow_;
+      return true;
+    }
+    if (pgResult_) {
+      PQclear(pgResult_);
+      pgResult_ = nullptr;
+    }
+    if (!pgStreaming_) return false;
+    if (pgGeneration_ != connection_.generation()) {  // the connection was opened again meanwhile
+      pgStreaming_ = false;
+      return false;
+    }
+    PGconn* c = connection_.pg();
+    PGresult* r = PQgetResult(c);
+    if (!r) {
+      pgStreaming_ = false;
+      return false;
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+      if (!layoutRead_) readRecordLayout(r);
+      pgResult_ = r;
+      pgRow_ = -1;
+      continue;
+    }
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    QString error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    if (error.isEmpty()) error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQclear(r);
+    while (PGresult* rest = PQgetResult(c)) PQclear(rest);
+    pgStreaming_ = false;
+    connection_.fail(error + "\n" + lastText_, sqlState);
+  }
+}
+
+void Dataset::pgAbandonStream() {
+  if (pgResult_) {
+    PQclear(pgResult_);
+    pgResult_ = nullptr;
+  }
+  if (!pgStreaming_) return;
+  pgStreaming_ = false;
+  if (pgGeneration_ != connection_.generation()) return;
+  PGconn* c = connection_.pg();
+  if (!c) return;
+  // The end of a short result is usually on its way already and is simply read; a long one
+  // still being produced is cancelled rather than read through, unless a transaction is open
+  // (a cancelled statement would abort it).
+  int budget = connection_.transactionDepth() == 0 ? 256 : -1;
+  bool cancelled = false;
+  while (PGresult* r = PQgetResult(c)) {
+    PQclear(r);
+    if (--budget == 0 && !cancelled) {
+      cancelled = true;
+      if (PGcancel* cancel = PQgetCancel(c)) {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+      }
+    }
+  }
 }
 
 void Dataset::execCursor() {
   buffering_ = false;
   buffer_.clear();
   bufferPos_ = 0;
-  QSqlQuery* used = nullptr;
-  execStatement(&used);
-  QSqlQuery& q = *used;
-  readRecordLayout(q.record());
-  active_ = true;
+  layoutRead_ = false;
   randomAccess_ = false;
   count_ = -1;
-  if (q.next()) {
+  bool first = false;
+  try {
+    if (connection_.engine() == Engine::SQLite) {
+      Prepared p;
+      QSqlQuery& q = queryFor(lastText_, &p);
+      bindInto(q, p);
+      if (!q.exec()) connection_.fail(q.lastError().text() + "\n" + lastText_, q.lastError().nativeErrorCode());
+      readRecordLayout(q.record());
+      first = q.next();
+    } else {
+      pgAbandonStream();
+      pgStartStream();
+      first = pgFetch();
+    }
+  } catch (...) {
+    active_ = false;
+    eof_ = true;
+    row_ = -1;
+    throw;
+  }
+  active_ = true;
+  if (first) {
     row_ = 0;
     eof_ = false;
-    if (connection_.engine() == Engine::PostgreSQL) connection_.setStreamer(this, [this] { takeRemainingRows(); });
+    if (pgStreaming_) connection_.setStreamer(this, [this] { takeRemainingRows(); });
   } else {
     row_ = -1;
     eof_ = true;
@@ -326,7 +534,7 @@ void Dataset::execCursor() {
 
 void Dataset::takeRemainingRows() {
   connection_.releaseStreamer(this);
-  if (!active_ || buffering_ || !query_) return;
+  if (!active_ || buffering_) return;
   buffering_ = true;
   buffer_.clear();
   bufferPos_ = 0;
@@ -334,12 +542,17 @@ void Dataset::takeRemainingRows() {
   const int cols = fieldNames_.size();
   auto readRow = [&] {
     QVector<QVariant> r(cols);
-    for (int c = 0; c < cols; ++c) r[c] = query_->value(c);
+    for (int c = 0; c < cols; ++c)
+      r[c] = pgResult_ ? PgValue(pgResult_, pgRow_, c, fieldTypes_[c]) : query_->value(c);
     buffer_.push_back(std::move(r));
   };
   readRow();
-  while (query_->next()) readRow();
-  query_->finish();
+  if (connection_.engine() == Engine::PostgreSQL) {
+    while (pgFetch()) readRow();
+  } else {
+    while (query_->next()) readRow();
+    query_->finish();
+  }
 }
 
 void Dataset::Open() {
@@ -359,16 +572,115 @@ void Dataset::Open() {
   emit currentRowChanged(row_);
 }
 
+// Writes run as statements prepared once per connection, with their values bound, on both
+// engines' own interfaces (the values never pass through a statement text).
+int Dataset::runWrite(const QString& text, const Params& params) {
+  connection_.ensureUsable();
+  connection_.quiesce(this);
+  Connection::PreparedWrite& write = connection_.preparedWrite(text);
+  if (connection_.engine() == Engine::SQLite) {
+    sqlite3_stmt* st = connection_.sqliteStatement(write);
+    sqlite3* db = sqlite3_db_handle(st);
+    const QStringList& order = write.text.paramOrder;
+    // First every text into one buffer (it may move while it grows), then the binding: the
+    // texts stay where they are until the step is done, so SQLite takes them without a copy.
+    PgValues texts;
+    texts.arena.reserve(64 + 24 * order.size());
+    std::vector<const QVariant*> values(order.size(), nullptr);
+    std::vector<int> textAt(order.size(), -1);
+    for (int i = 0; i < order.size(); ++i) {
+      auto it = params.constFind(ParamName{order[i]});
+      if (it == params.constEnd()) throw DbError(QString("参数 %1 没有赋值 (%2)").arg(order[i], name_));
+      const QVariant& v = *it;
+      values[i] = &v;
+      if (!v.isValid() || v.isNull() || IsWholeNumber(v.typeId())) continue;
+      switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Bool:
+        case QMetaType::QByteArray: break;
+        case QMetaType::QString:
+          RefuseNul(order[i], v, name_);
+          textAt[i] = int(texts.offsets.size());
+          texts.addUtf8(*static_cast<const QString*>(v.constData()));
+          break;
+        default:
+          // Dates as "yyyy-MM-dd" text, which compares in date order.
+          textAt[i] = int(texts.offsets.size());
+          texts.addUtf8(bindValue(v).toString());
+          break;
+      }
+    }
+    const std::vector<const char*> textPointers = texts.pointers();
+    for (int i = 0; i < order.size(); ++i) {
+      const QVariant& v = *values[i];
+      int rc = SQLITE_OK;
+      if (textAt[i] >= 0) rc = sqlite3_bind_text(st, i + 1, textPointers[textAt[i]], -1, SQLITE_STATIC);
+      else if (!v.isValid() || v.isNull()) rc = sqlite3_bind_null(st, i + 1);
+      else if (IsWholeNumber(v.typeId())) rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+      else if (v.typeId() == QMetaType::Bool) rc = sqlite3_bind_int(st, i + 1, v.toBool() ? 1 : 0);
+      else if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      } else rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+      if (rc != SQLITE_OK) {
+        sqlite3_clear_bindings(st);
+        connection_.fail(QString::fromUtf8(sqlite3_errmsg(db)) + "\n" + text, QString::number(rc));
+      }
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+      const int code = sqlite3_extended_errcode(db);
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      connection_.fail(error + "\n" + text, QString::number(code));
+    }
+    const int affected = sqlite3_changes(db);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return affected;
+  }
+  const PgValues values = PgParamsOf(write.text, params, name_);
+  const QByteArray statement = connection_.pgStatement(write, values.types);
+  const std::vector<const char*> pointers = values.pointers();
+  PGconn* c = connection_.pg();
+  PGresult* r = PQexecPrepared(c, statement.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+  const ExecStatusType status = PQresultStatus(r);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    QString error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    if (error.isEmpty()) error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQclear(r);
+    connection_.fail(error + "\n" + text, sqlState);
+  }
+  const int affected = QByteArray(PQcmdTuples(r)).toInt();
+  PQclear(r);
+  return affected;
+}
+
+void Dataset::QueueSQL() {
+  if (connection_.engine() != Engine::PostgreSQL || connection_.transactionDepth() == 0) {
+    ExecSQL();
+    return;
+  }
+  Close();
+  lastText_ = SQLText();
+  lastParams_ = params_;
+  connection_.ensureUsable();
+  connection_.takeStreamedRows(this);
+  Connection::PreparedWrite& write = connection_.preparedWrite(lastText_);
+  PgValues values = PgParamsOf(write.text, params_, name_);
+  const QByteArray statement = connection_.pgStatement(write, values.types);
+  connection_.queueWrite(statement, std::move(values), lastText_);
+}
+
 int Dataset::ExecSQL() {
   Close();
   lastText_ = SQLText();
   lastParams_ = params_;
-  QSqlQuery* used = nullptr;
-  execStatement(&used);
-  QSqlQuery& q = *used;
-  const int affected = q.numRowsAffected();
-  q.finish();
-  return affected;
+  return runWrite(lastText_, params_);
 }
 
 void Dataset::Close() {
@@ -376,6 +688,7 @@ void Dataset::Close() {
   buffering_ = false;
   buffer_.clear();
   bufferPos_ = 0;
+  pgAbandonStream();
   if (!active_) return;
   pendingRow_ = -1;
   pendingOriginal_.clear();
@@ -421,12 +734,13 @@ int Dataset::RecordCount() {
   }
   // A forward cursor does not know its length: count the same statement.
   Prepared p = prepare(lastText_, connection_.engine());
+  connection_.ensureUsable();
   connection_.quiesce(this);
   QSqlQuery q(connection_.database());
   q.setForwardOnly(true);
-  if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) throw DbError(q.lastError().text());
-  bindInto(q, p);
-  if (!q.exec() || !q.next()) throw DbError(q.lastError().text());
+  if (!q.prepare("select count(*) from (" + p.sql + ") as counted")) connection_.fail(q.lastError().text());
+  bindParams(q, p, lastParams_);
+  if (!q.exec() || !q.next()) connection_.fail(q.lastError().text(), q.lastError().nativeErrorCode());
   count_ = q.value(0).toInt();
   return count_;
 }
@@ -466,7 +780,10 @@ void Dataset::Next() {
     }
     return;
   }
-  const bool more = buffering_ ? bufferPos_ + 1 < buffer_.size() : query_->next();
+  bool more = false;
+  if (buffering_) more = bufferPos_ + 1 < buffer_.size();
+  else if (connection_.engine() == Engine::PostgreSQL) more = pgFetch();
+  else more = query_->next();
   if (more) {
     if (buffering_) ++bufferPos_;
     ++row_;
@@ -548,7 +865,9 @@ Field Dataset::fieldAt(int col) const {
   if (model_) {
     if (cursorOnRow() && row_ < model_->loadedRows()) v = model_->value(row_, col);
   } else if (cursorOnRow()) {
-    v = buffering_ ? buffer_[bufferPos_][col] : query_->value(col);
+    if (buffering_) v = buffer_[bufferPos_][col];
+    else if (pgResult_) v = PgValue(pgResult_, pgRow_, col, fieldTypes_[col]);
+    else v = query_->value(col);
   }
   return Field(std::move(v), fieldTypes_[col]);
 }
@@ -577,19 +896,14 @@ void Dataset::Post() {
   const int keyCol = fieldIndex_.value(updateKey_.toLower(), -1);
   if (keyCol < 0) throw DbError(QString("%1: 字段 '%2' 不存在").arg(name_, updateKey_));
   QStringList sets;
-  QList<QVariant> values;
+  Params values;
   for (auto it = pendingNew_.constBegin(); it != pendingNew_.constEnd(); ++it) {
-    sets << fieldNames_[it.key()] + "=?";
-    values << bindValue(it.value());
+    const QString p = QString("v%1").arg(it.key());
+    sets << fieldNames_[it.key()] + "= :" + p;
+    values.insert(ParamName{p}, it.value());
   }
-  connection_.quiesce();
-  QSqlQuery q(connection_.database());
-  if (!q.prepare(QString("update %1 set %2 where %3=?").arg(updateTable_, sets.join(','), updateKey_)))
-    throw DbError(q.lastError().text());
-  int i = 0;
-  for (const QVariant& v : values) q.bindValue(i++, v);
-  q.bindValue(i, bindValue(model_->value(pendingRow_, keyCol)));
-  if (!q.exec()) throw DbError(q.lastError().text());
+  values.insert(ParamName{"key"}, model_->value(pendingRow_, keyCol));
+  runWrite(QString("update %1 set %2 where %3= :key").arg(updateTable_, sets.join(','), updateKey_), values);
   pendingRow_ = -1;
   pendingOriginal_.clear();
   pendingNew_.clear();

@@ -4,11 +4,16 @@
 //   ds.SetParam("a", text); ds.Open();  (or ds.ExecSQL() for INSERT/UPDATE/DELETE)
 //   while (!ds.Eof()) { ds.FieldByName("x").AsString(); ds.Next(); }
 // The engine is hidden: "select top N" becomes LIMIT N, dates go in as dates and come out as
-// "yyyy-MM-dd", text comparisons ignore letter case (the schema's collation), a sum over no
-// rows reads as 0 through AsFloat/AsInteger.
+// "yyyy-MM-dd", text comparisons ignore letter case and Chinese sorts by pinyin (the schema's
+// collation), a sum over no rows reads as 0 through AsFloat/AsInteger.
 //
 // A dataset bound to a grid (model()) reads its rows through a paged table model, so a list
 // of a million rows opens at once; navigation and fields then follow the grid's rows.
+//
+// Parameter values never become part of the statement text: SQLite binds them to its prepared
+// statement, PostgreSQL receives them beside the statement (libpq's extended protocol). Writes
+// run as prepared statements on both engines; reads stream their rows as they are read.
+// A text holding a NUL character is refused before anything is sent.
 
 #include <QDate>
 #include <QHash>
@@ -21,6 +26,8 @@
 #include <optional>
 
 #include "platform/Db.h"
+
+typedef struct pg_result PGresult;
 
 namespace platform {
 
@@ -48,6 +55,27 @@ class Field {
   QMetaType::Type type_ = QMetaType::UnknownType;
 };
 
+// A parameter's name as the key of a dataset's parameters. A save binds a hundred values by
+// name; the toolkit's own string hash (keyed against flooding) costs more than the binding,
+// and names are a few letters of the program's own, so a plain FNV-1a hash serves.
+struct ParamName {
+  QString text;
+  bool operator==(const ParamName& other) const { return text == other.text; }
+};
+inline size_t qHash(const ParamName& name, size_t seed = 0) noexcept {
+  size_t h = 14695981039346656037ull ^ seed;
+  for (QChar c : name.text) h = (h ^ c.unicode()) * 1099511628211ull;
+  return h;
+}
+using Params = QHash<ParamName, QVariant>;
+// The parameters by their (lower-cased) names, for readers that run a statement of their own.
+inline QHash<QString, QVariant> ParamsByName(const Params& params) {
+  QHash<QString, QVariant> out;
+  out.reserve(params.size());
+  for (auto it = params.constBegin(); it != params.constEnd(); ++it) out.insert(it.key().text, it.value());
+  return out;
+}
+
 // Options of Locate.
 enum LocateOption { LocateExact = 0, LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 
@@ -69,10 +97,16 @@ class Dataset : public QObject {
   // Parameters by name. The QVariant's type is the type bound: QString text, int/qint64
   // integer, double float, QDate/QDateTime date, bool Boolean, a null QVariant NULL.
   void SetParam(const QString& name, const QVariant& value);
-  QVariant Param(const QString& name) const { return params_.value(name.toLower()); }
+  void SetParam(const char* name, const QVariant& value);  // literal names: converted once
+  QVariant Param(const QString& name) const { return params_.value(ParamName{name.toLower()}); }
 
   void Open();     // a select; throws DbError
   int ExecSQL();   // INSERT, UPDATE, DELETE; returns the rows affected; throws DbError
+  // The same for a write whose row count nobody reads, inside a transaction: on PostgreSQL it
+  // goes to the server together with the next statement or the commit, in one round trip, and
+  // an error of it surfaces there (the transaction then rolls back). Runs at once on SQLite
+  // and outside a transaction.
+  void QueueSQL();
   void Close();
   bool Active() const { return active_; }
   // Closes and opens again with the statement and parameters it last ran.
@@ -108,11 +142,10 @@ class Dataset : public QObject {
   bool hasModel() const { return model_ != nullptr; }
 
   // Engine-specific SQL of this dataset's connection (also used by the model).
-  struct Prepared {
-    QString sql;            // with positional placeholders
-    QStringList paramOrder; // parameter names, in placeholder order
-  };
+  using Prepared = StatementText;
   static Prepared prepare(const QString& text, Engine engine);
+  // Binds the parameters to a Qt query prepared from prepared.sql (SQLite); throws DbError
+  // for a missing parameter or a text the database cannot take (a NUL character).
   void bindInto(QSqlQuery& query, const Prepared& prepared) const;
   QString lastStatement() const { return lastText_; }
 
@@ -125,9 +158,9 @@ class Dataset : public QObject {
   friend class DatasetModel;
   QSqlQuery& queryFor(const QString& text, Prepared* out);
   void execCursor();
-  // Runs the statement of this dataset with its parameters on query_ (see the .cpp).
-  void execStatement(QSqlQuery** used);
-  QString inlineParameters(const Prepared& prepared) const;
+  void bindParams(QSqlQuery& query, const Prepared& prepared, const Params& params) const;
+  // Runs a write on either engine with the given parameters; returns the rows affected.
+  int runWrite(const QString& text, const Params& params);
   void readRecordLayout(const QSqlRecord& record);
   void setRow(int row);
   void postIfModified();
@@ -137,11 +170,11 @@ class Dataset : public QObject {
   Connection& connection_;
   QString name_;
   QStringList lines_;
-  QHash<QString, QVariant> params_;  // by lower-cased name
+  Params params_;  // by lower-cased name
 
   // The statement that ran last (for Reopen), with its parameters.
   QString lastText_;
-  QHash<QString, QVariant> lastParams_;
+  Params lastParams_;
 
   // SQLite: the last few statements stay prepared, so a dataset that runs several statements
   // in turn (a save's header and line inserts) prepares each of them once.
@@ -153,10 +186,19 @@ class Dataset : public QObject {
   };
   static constexpr size_t kKeptStatements = 4;
   std::vector<Statement> statements_;  // most recently used first
-  // PostgreSQL: one plain query object (see execStatement).
-  std::unique_ptr<QSqlQuery> plainQuery_;
-  int plainGeneration_ = -1;
-  QSqlQuery* query_ = nullptr;  // the statement the dataset reads from
+  QSqlQuery* query_ = nullptr;  // SQLite: the statement the dataset reads from
+
+  // PostgreSQL: the result streams row by row over the connection (libpq's single-row mode);
+  // the current row is row pgRow_ of pgResult_.
+  void pgStartStream();
+  bool pgFetch();          // moves to the next row of the stream; false at its end
+  void pgAbandonStream();  // the rows not read are not wanted
+  void readRecordLayout(const pg_result* result);
+  pg_result* pgResult_ = nullptr;
+  int pgRow_ = -1;
+  bool pgStreaming_ = false;  // the connection still delivers rows of this dataset
+  int pgGeneration_ = -1;     // the connection's generation the stream began on
+  bool layoutRead_ = false;
 
   // PostgreSQL rows not yet read when another statement needed the connection.
   void takeRemainingRows();

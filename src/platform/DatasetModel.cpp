@@ -166,7 +166,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 bool DatasetModel::keysetPaging() const { return query_ && query_->mode() == ListQuery::Mode::Keyset; }
 
 DatasetModel::Statement DatasetModel::statement() const {
-  return {ds_->lastText_, ds_->lastParams_, sortOrder_, ds_->updateKey_};
+  return {ds_->lastText_, ParamsByName(ds_->lastParams_), sortOrder_, ds_->updateKey_};
 }
 
 void DatasetModel::setFetchDeferred(bool deferred) { deferred_ = deferred; }
@@ -174,7 +174,7 @@ void DatasetModel::setFetchDeferred(bool deferred) { deferred_ = deferred; }
 // ---------------------------------------------------------------- reading
 
 void DatasetModel::makeQuery(bool allowKeyset) {
-  query_ = std::make_unique<ListQuery>(ds_->connection(), ds_->lastText_, ds_->lastParams_, sortOrder_,
+  query_ = std::make_unique<ListQuery>(ds_->connection(), ds_->lastText_, ParamsByName(ds_->lastParams_), sortOrder_,
                                        ds_->updateKey_, allowKeyset);
 }
 

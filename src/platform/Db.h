@@ -2,10 +2,21 @@
 // Database connections of the program: the shared database (SQLite file or PostgreSQL server)
 // and the workstation's local SQLite file. Everything engine-specific lives here and in Dataset.
 
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <stdexcept>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+typedef struct sqlite3_stmt sqlite3_stmt;
 
 namespace platform {
 
@@ -22,14 +33,50 @@ struct ConnectionParams {
   bool createIfMissing = false;  // SQLite: open may create an empty file
 };
 
+// A statement's text as the engines take it: the named parameters (":name") become positional
+// ones, so one name may stand several times; "select top N" (SQL Server) becomes LIMIT N.
+struct StatementText {
+  QString sql;             // with "?" placeholders
+  QString pgSql;           // the same with PostgreSQL's numbered placeholders "$1", "$2", ...
+  QStringList paramOrder;  // parameter names, lower case, in placeholder order
+};
+StatementText ParseStatement(const QString& text);
+
+// Parameter values in libpq's text format, all in one buffer (a statement binds dozens).
+struct PgValues {
+  QByteArray arena;             // each value followed by a NUL
+  std::vector<int> offsets;     // where each value starts in the arena; -1 for NULL
+  std::vector<unsigned> types;  // each value's type; 0: the statement decides
+  void addNull() {
+    offsets.push_back(-1);
+    types.push_back(0);
+  }
+  void add(const char* text, qsizetype length, unsigned type);
+  void addUtf8(QStringView text, unsigned type = 0);
+  std::vector<const char*> pointers() const;
+};
+
 // A database error as the windows show it: a message box with the driver's text.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& message);
+  enum class Kind {
+    Statement,       // the database refused a statement (or the program refused its values)
+    ConnectionLost,  // the server connection broke; nothing of the action was kept
+    CommitUnknown,   // the connection broke while committing: the outcome is not known
+  };
+  explicit DbError(const QString& message, QString sqlState = QString(), Kind kind = Kind::Statement);
   QString message() const { return message_; }
+  // The server's SQLSTATE (PostgreSQL), or the SQLite result code as text; may be empty.
+  const QString& sqlState() const { return sqlState_; }
+  Kind kind() const { return kind_; }
+  // The server aborted the transaction to let another one go on (deadlock detected,
+  // serialization failure): running the same transaction again may well succeed.
+  bool transactionMayBeRetried() const { return sqlState_ == "40P01" || sqlState_ == "40001"; }
 
  private:
   QString message_;
+  QString sqlState_;
+  Kind kind_;
 };
 
 class Connection {
@@ -39,7 +86,8 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Closes any open connection first; throws DbError when the database cannot be opened.
+  // Closes any open connection first; throws DbError when the database cannot be opened
+  // (on SQLite also when the file is not a database, is cut short, or holds no table).
   void open(const ConnectionParams& params);
   void close();
   bool isOpen() const;
@@ -47,6 +95,8 @@ class Connection {
   const ConnectionParams& params() const { return params_; }
   const QString& name() const { return name_; }
   QSqlDatabase database() const;
+  // PostgreSQL: the server connection underneath the driver; nullptr otherwise.
+  PGconn* pg() const;
 
   // Runs one statement without parameters (schema scripts, settings); throws DbError.
   void exec(const QString& sql);
@@ -55,25 +105,94 @@ class Connection {
   // Grows with every open: prepared statements of an earlier open are prepared again.
   int generation() const { return generation_; }
 
+  // When the server connection breaks (server restarted, network), the next statement that
+  // notices reopens the connection with the same parameters and fails with one message that
+  // the action must be done again; a statement is never sent twice. Off by default: the
+  // data module turns it on for the shared database.
+  void setReconnectAfterLoss(bool on) { reconnectAfterLoss_ = on; }
+  // Called before every statement: reopens a connection found broken, or throws DbError.
+  void ensureUsable();
+  // Throws the DbError for a failed statement; when the failure is a broken server
+  // connection, the connection is reopened first (see setReconnectAfterLoss).
+  [[noreturn]] void fail(const QString& message, const QString& sqlState = QString(), bool committing = false);
+
   // PostgreSQL streams a forward-only result over the connection itself, so no other
   // statement may run until it is read to its end. The reading dataset registers here, and
-  // any other statement first asks it to take its remaining rows into memory.
+  // any other statement first asks it to take its remaining rows into memory (and sends the
+  // queued writes, below).
   void setStreamer(const void* owner, std::function<void()> takeRemainingRows);
   void releaseStreamer(const void* owner);
   void quiesce(const void* requester = nullptr);
+  // Only the first half of quiesce: the streaming reader takes its rows, queued writes wait.
+  void takeStreamedRows(const void* requester = nullptr);
+
+  // PostgreSQL, inside a transaction: writes whose row count nobody reads wait here and go to
+  // the server together with the next statement or the commit, in one round trip (libpq's
+  // pipeline mode). An error of one of them surfaces there; the transaction then rolls back.
+  // The transaction's BEGIN and its locks wait here the same way.
+  // statement: a name from pgStatement (empty: text is sent as it stands, without
+  // parameters); values: the parameters in libpq's text format.
+  void queueWrite(const QByteArray& statement, PgValues values, const QString& text);
+  bool hasQueuedWrites() const { return !queued_.empty(); }
+
+  // A write statement prepared once per connection: its parsed text, and the engine's
+  // prepared statement (SQLite's own, or the names PostgreSQL knows it by per parameter types).
+  struct PreparedWrite {
+    StatementText text;
+    sqlite3_stmt* sqlite = nullptr;
+    QHash<QByteArray, QByteArray> pgNames;
+  };
+  // The prepared write for this text, parsed on first use (the engine's statement is prepared
+  // by sqliteStatement / pgStatement).
+  PreparedWrite& preparedWrite(const QString& text);
+  // SQLite: the statement prepared on this connection; throws DbError.
+  sqlite3_stmt* sqliteStatement(PreparedWrite& write);
+  // PostgreSQL: the name of the server-side prepared statement for these parameter types,
+  // preparing it on first use; throws DbError.
+  QByteArray pgStatement(PreparedWrite& write, const std::vector<unsigned>& types);
 
  private:
   friend class Transaction;
+  void openSqlite(const ConnectionParams& params);
+  void openPostgres(const ConnectionParams& params);
+  bool serverConnectionBroken() const;
+  void forgetServerState();
   QString name_;
   ConnectionParams params_;
+  // The driver's connection and libpq's, kept at hand: every statement (and every row read)
+  // asks for them, and the toolkit's lookup by name takes a lock each time.
+  QSqlDatabase db_;
+  PGconn* pgConn_ = nullptr;
   int transactionDepth_ = 0;
   int generation_ = 0;
+  bool reconnectAfterLoss_ = false;
+  bool lost_ = false;  // the connection broke and could not be reopened yet
   const void* streamer_ = nullptr;
   std::function<void()> takeRemaining_;
+  void forgetPreparedWrites();
+  // Sends the queued writes (and COMMIT when commit is true) in one pipeline; throws DbError.
+  void flushQueuedWrites(bool commit);
+  friend QVariantList ReadValues(Connection&, const QList<QPair<QString, QVariantMap>>&,
+                                 const std::function<bool(const QVariantList&)>&);
+  // Sends what is queued, then the given statements, in one pipeline; returns their results
+  // (the caller clears them). Throws DbError.
+  struct PipelinedQuery {
+    QByteArray statement;  // a prepared statement's name; empty: text is sent as it stands
+    PgValues values;
+    QString text;          // the statement as written (also for messages)
+  };
+  std::vector<PGresult*> runPipeline(std::vector<PipelinedQuery> queries, bool commit);
+  bool beginQueued_ = false;  // the transaction's BEGIN has not gone to the server yet
+  using QueuedWrite = PipelinedQuery;
+  std::vector<QueuedWrite> queued_;
+  QHash<QString, PreparedWrite> writes_;  // by statement text
+  int preparedCounter_ = 0;
 };
 
 // Writes that belong together: commits in commit(), rolls back when destroyed uncommitted.
 // Nested guards join the outer transaction; only the outermost one commits.
+// On SQLite the transaction takes the write lock when it begins (BEGIN IMMEDIATE), so a
+// second workstation waits its turn (busy timeout) instead of failing part way.
 class Transaction {
  public:
   explicit Transaction(Connection& connection);
@@ -87,6 +206,7 @@ class Transaction {
   Connection& connection_;
   bool outermost_ = false;
   bool finished_ = false;
+  int generation_ = 0;
 };
 
 // Brings the planner's statistics up to date after many rows were written at once (the
@@ -96,6 +216,26 @@ void RefreshStatistics(Connection& connection, const QString& table = QString())
 // Runs body in one transaction and commits it. A transaction the server aborted as a deadlock
 // or a serialization failure runs again from the start, so body must read what it needs inside
 // itself and have no effect outside the database before it returns. Throws DbError.
+// Inside an outer transaction body simply joins it (the outermost one decides on a rerun).
 void RunTransaction(Connection& connection, const std::function<void()>& body);
+
+// Serialises every transaction that takes the same key until it ends (commit or rollback):
+// a transaction-scoped advisory lock on PostgreSQL, taken before the transaction's next
+// statement runs (it travels to the server with that statement), so that statement already
+// sees what the previous holder committed. On SQLite every write transaction already holds
+// the database's one write lock, so nothing more is needed. Throws DbError outside a
+// transaction.
+void LockUntilTransactionEnds(Connection& connection, const QString& key);
+
+// The first value of the first row of each select (a null QVariant for no row), read in one
+// round trip to the server: on PostgreSQL one pipeline that also carries what the transaction
+// has queued (its BEGIN, its locks), so that reads taken right after a lock cost no round trip
+// of their own. Each select with its parameters by name. Values come back as text (numbers
+// too). The selects are prepared once per connection: meant for reads of one value by a key
+// or in an index's order. Where reads cost no round trip (SQLite) they run one after the
+// other, and stop when `more` (given the values so far) says the rest is not needed; the
+// values not read are null. Throws DbError.
+QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects,
+                        const std::function<bool(const QVariantList&)>& more = {});
 
 }  // namespace platform

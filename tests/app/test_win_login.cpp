@@ -1,7 +1,9 @@
 // The login dialog against a real main window and a fresh database: attempts, counting,
 // messages, login state, status bar and menu rights.
 
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QMdiArea>
 
 #include "ShellFixture.h"
@@ -25,6 +27,9 @@ class TestWinLogin : public QObject {
   void leavingTheDialogEndsTheProgram_data();
   void leavingTheDialogEndsTheProgram();
   void unreachableServerEndsTheProgram();
+  void damagedDatabaseFileEndsTheProgram_data();
+  void damagedDatabaseFileEndsTheProgram();
+  void connectionFileReadableByOthersIsMadePrivateOnce();
 };
 
 void TestWinLogin::loginAppearsAfterTheMainWindowAndAdminLogsIn() {
@@ -99,6 +104,8 @@ void TestWinLogin::attempts_data() {
       << false << QStringList{wrong, "密码为数字值", unknown, wrong} << false << "clerk";
   QTest::newRow("clerk logs in, not a super user")
       << QList<Attempt>{{"Clerk", "4321"}} << true << QStringList{} << false << "clerk";
+  QTest::newRow("a code that is admin with a trailing blank is another operator")
+      << QList<Attempt>{{"admin ", "777"}} << true << QStringList{} << false << "admin ";
 }
 
 void TestWinLogin::attempts() {
@@ -110,6 +117,7 @@ void TestWinLogin::attempts() {
 
   Shell shell;
   shell.addOperator("clerk", "收费员", "4321", "002", 0, {"N13"});
+  shell.addOperator("admin ", "空格", "777", "003", 0, {"N13"});
   testsupport::MessageRecorder recorder;
   bool dialogClosedEarly = false;
   shell.startAndLogin(attempts, [&](QDialog* d, int n) {
@@ -222,10 +230,73 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
   });
   shell.main->Timer1Timer();
   QCoreApplication::processEvents();
-  QCOMPARE(recorder.texts(), QStringList{"SQL数据库连接不对！"});
+  // The login's message, and beneath it the cause.
+  QCOMPARE(recorder.texts().size(), 1);
+  QCOMPARE(recorder.last().section('\n', 0, 0), QString("SQL数据库连接不对！"));
+  QVERIFY2(recorder.last().contains("no-such-folder/khjfdb.db"), qPrintable(recorder.last()));
   QVERIFY(!core::LoginSucceeded);
   QVERIFY(!shell.main->isVisible());
   QCOMPARE(core::GlobalSettings->server_name, QString("old-server"));
+}
+
+// A shared SQLite file that is not a database, lost its end or is empty is reported like an
+// unreachable database, and the program ends instead of failing at every attempt.
+void TestWinLogin::damagedDatabaseFileEndsTheProgram_data() {
+  QTest::addColumn<QString>("damage");
+  QTest::addColumn<QString>("cause");
+  QTest::newRow("not a database") << "garbage" << "无法读取";
+  // Cut in the middle, SQLite itself may already find the file malformed.
+  QTest::newRow("cut short") << "truncate" << "不完整|malformed";
+  QTest::newRow("empty") << "empty" << "是空的";
+}
+
+void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
+  if (testsupport::engineUnderTest() != platform::Engine::SQLite) QSKIP("a database file is SQLite's");
+  QFETCH(QString, damage);
+  QFETCH(QString, cause);
+  Shell shell;
+  const QString file = shell.db.params().sqlitePath;
+  {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    QVERIFY(size > 100000);
+    if (damage == "garbage") {
+      QByteArray noise(int(size), '\0');
+      for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919) % 251);
+      f.seek(0);
+      f.write(noise);
+    } else {
+      QVERIFY(f.resize(damage == "truncate" ? size / 2 : 0));
+    }
+  }
+  testsupport::MessageRecorder recorder;
+  shell.startAndLogin({{"admin", "123456"}, {"admin", "123456"}});
+  QCoreApplication::processEvents();
+  QCOMPARE(recorder.texts().size(), 1);
+  QCOMPARE(recorder.last().section('\n', 0, 0), QString("SQL数据库连接不对！"));
+  QVERIFY2(recorder.last().contains(QRegularExpression(cause)), qPrintable(recorder.last()));
+  QVERIFY(!core::LoginSucceeded);
+  QVERIFY(!shell.main->isVisible());
+}
+
+void TestWinLogin::connectionFileReadableByOthersIsMadePrivateOnce() {
+  Shell shell;
+  const QString file = shell.connectionFile();
+  QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther));
+  testsupport::MessageRecorder recorder;
+  shell.startAndLogin({{"admin", "123456"}});
+  QCoreApplication::processEvents();
+  QVERIFY(core::LoginSucceeded);
+  QCOMPARE(recorder.texts().size(), 1);
+  QVERIFY2(recorder.last().contains("只有本用户可以读写"), qPrintable(recorder.last()));
+  QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Opened again: nothing more to say.
+  core::dbhouse->OpenShared(core::GlobalSettings->server_name, core::Tdbhouse::Port::Login);
+  QVERIFY(core::dbhouse->adoacccon.isOpen());
+  QCOMPARE(recorder.texts().size(), 1);
 }
 
 QTEST_MAIN(TestWinLogin)

@@ -321,7 +321,7 @@ class FeeQueriesTest : public QObject {
     detail.reset();
     auto summary = open<charging::TFormsfhzcx>();
     QVERIFY(!child<QComboBox>(summary.get(), "cbczy")->isEnabled());
-    QCOMPARE(column(child<platform::Grid>(summary.get(), "DBGrid1"), "xmlb"), (QStringList{"水费", "电梯费"}));
+    QCOMPARE(column(child<platform::Grid>(summary.get(), "DBGrid1"), "xmlb"), (QStringList{"电梯费", "水费"}));
     QCOMPARE(summary->StatusPanelText(1), QString("40.5"));
   }
 
@@ -330,14 +330,14 @@ class FeeQueriesTest : public QObject {
     QTest::addColumn<QStringList>("expected");  // item=sum in item order
     QTest::addColumn<QString>("total");
     QTest::newRow("every line of every date")
-        << QStringList{} << QStringList{"垃圾费=0", "水费=104.5", "物业费=100", "电梯费=25", "电费=20"} << "249.5";
+        << QStringList{} << QStringList{"电费=20", "电梯费=25", "垃圾费=0", "水费=104.5", "物业费=100"} << "249.5";
     QTest::newRow("start of an area name") << QStringList{"ComboBox1=东"}
-                                           << QStringList{"垃圾费=0", "水费=42", "物业费=100", "电费=20"} << "162";
+                                           << QStringList{"电费=20", "垃圾费=0", "水费=42", "物业费=100"} << "162";
     QTest::newRow("year and month") << QStringList{"Edit4=2024", "ComboBox2=2"}
                                     << QStringList{"垃圾费=0", "水费=15.5", "物业费=100"} << "115.5";
-    QTest::newRow("paid") << QStringList{"rb2"} << QStringList{"水费=104.5", "电费=20"} << "124.5";
-    QTest::newRow("unpaid") << QStringList{"rb3"} << QStringList{"垃圾费=0", "物业费=100", "电梯费=25"} << "125";
-    QTest::newRow("operator") << QStringList{"cbczy=赵敏"} << QStringList{"水费=15.5", "电梯费=25"} << "40.5";
+    QTest::newRow("paid") << QStringList{"rb2"} << QStringList{"电费=20", "水费=104.5"} << "124.5";
+    QTest::newRow("unpaid") << QStringList{"rb3"} << QStringList{"电梯费=25", "垃圾费=0", "物业费=100"} << "125";
+    QTest::newRow("operator") << QStringList{"cbczy=赵敏"} << QStringList{"电梯费=25", "水费=15.5"} << "40.5";
     QTest::newRow("nothing") << QStringList{"ComboBox1=无此区"} << QStringList{} << "0";
   }
   void summary() {
@@ -377,7 +377,7 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(rowsShown(), QStringList{platform::DateToText(today_) + "|水费|7"});
     apply(w.get(), {"Edit56=2024-01-01", "Edit57=2024-03-31"});
     hgestures::click(query);
-    QCOMPARE(rowsShown(), (QStringList{"2024-01-02|水费|40", "2024-01-20|水费|30", "2024-01-20|电费|20", "2024-03-01|水费|15.5"}));
+    QCOMPARE(rowsShown(), (QStringList{"2024-01-02|水费|40", "2024-01-20|电费|20", "2024-01-20|水费|30", "2024-03-01|水费|15.5"}));
     QCOMPARE(w->StatusPanelText(0), QString("金额合计"));
     QCOMPARE(w->StatusPanelText(1), QString("105.5"));
     apply(w.get(), {"Edit56=2022-01-01", "Edit57=2022-12-31"});
@@ -403,7 +403,7 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const QList<QStringList> rows = readXls(file);
     QCOMPARE(rows.value(0), (QStringList{"项目类型(费用名称)", "金额"}));
-    QCOMPARE(rows.value(2), (QStringList{"水费", "104.5"}));
+    QCOMPARE(rows.value(4), (QStringList{"水费", "104.5"}));
     QCOMPARE(rows.size(), 6);
   }
 

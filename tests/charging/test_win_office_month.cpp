@@ -205,11 +205,11 @@ class OfficeMonthTest : public QObject {
       summary.show();
       QVERIFY(QTest::qWaitForWindowExposed(&summary));
       auto* grid = child<platform::Grid>(&summary, "DBGrid1");
-      QCOMPARE(gridRows(grid, {"xmlb", "expr1001"}), (QStringList{"水费|70", "物业费|390", "电费|75"}));
+      QCOMPARE(gridRows(grid, {"xmlb", "expr1001"}), (QStringList{"电费|75", "水费|70", "物业费|390"}));
       QCOMPARE(summary.StatusPanelText(1), QString("535"));
       hgestures::click(child<QRadioButton>(&summary, "rb2"));
       hgestures::click(child<QPushButton>(&summary, "BitBtn1"));
-      QCOMPARE(gridRows(grid, {"xmlb", "expr1001"}), (QStringList{"水费|36", "物业费|120", "电费|30"}));
+      QCOMPARE(gridRows(grid, {"xmlb", "expr1001"}), (QStringList{"电费|30", "水费|36", "物业费|120"}));
       QCOMPARE(summary.StatusPanelText(1), QString("186"));
       summary.close();
     }
@@ -219,7 +219,7 @@ class OfficeMonthTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(&reconciliation));
       hgestures::click(child<QPushButton>(&reconciliation, "BitBtn42"));
       QCOMPARE(gridRows(child<platform::Grid>(&reconciliation, "DBGrid8"), {"sfrq", "xmlb", "expr1001"}),
-               (QStringList{todayText + "|水费|36", todayText + "|物业费|120", todayText + "|电费|30"}));
+               (QStringList{todayText + "|电费|30", todayText + "|水费|36", todayText + "|物业费|120"}));
       QCOMPARE(reconciliation.StatusPanelText(1), QString("186"));
       reconciliation.close();
     }

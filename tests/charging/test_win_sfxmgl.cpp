@@ -78,7 +78,7 @@ class ChargeItemsWindowTest : public QObject {
 
   void listAndSearch() {
     QCOMPARE(w_->windowTitle(), QString("收费项目设置管理"));
-    QCOMPARE(listed(), (QStringList{"垃圾清运费", "水费附加", "污水处理费", "电梯费"}));
+    QCOMPARE(listed(), (QStringList{"电梯费", "垃圾清运费", "水费附加", "污水处理费"}));
     QCOMPARE(w_->StatusPanelText(1), QString("4"));
     hgestures::fill(child<QLineEdit>(w_, "Edit1"), "水");
     click("spSkinButton4");

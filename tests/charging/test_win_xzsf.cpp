@@ -1,7 +1,11 @@
 // The charge document editor opened for real (offscreen): typing, the household lookup and
 // picker, the arithmetic, and the save into d_djb / d_mxb on the engine under test.
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QWindow>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +73,26 @@ class TestWinXzsf : public QObject {
     type(ui()->Edit4, text);
     QTest::keyClick(ui()->Edit4, Qt::Key_Return);
   }
+  // Gestures as the desktop delivers them: through the dialog's own top-level window, at the
+  // control's place in it; keys carry the text the desktop sends.
+  QWindow* window() { return w_->windowHandle(); }
+  void clickThroughWindow(QWidget* target) {
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, target->mapTo(w_.get(), target->rect().center()));
+    QCoreApplication::processEvents();
+  }
+  void typeThroughWindow(const QString& text) {
+    for (QChar c : text) {
+      if (c.unicode() < 128) QTest::keyClick(window(), c.toLatin1());
+      else QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+  void openNewExposed() {
+    openNew();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+  }
+
   // A picker handler: optionally searches, then takes the given row (or cancels with -1).
   static platform::Modal::Handler pick(int row, const QString& search = QString()) {
     return [row, search](QDialog* d) {
@@ -669,6 +693,107 @@ class TestWinXzsf : public QObject {
     for (const QString& m : messages.texts()) QVERIFY2(m.startsWith("设置文件写入失败："), qPrintable(m));
     QCOMPARE(count("d_djb"), 1);
     QCOMPARE(core::GlobalSettings->strjbz, QString("三月"));
+  }
+
+  // A new document whose number another document holds is stored under a fresh number, and
+  // the operator is told which; the other document stays as it was.
+  void numberOfAnotherDocumentIsNotOverwritten() {
+    sql("insert into d_djb(djh,nf,yf,hh,hm,zje) values ('SD9901010010007',2024,1,'X9','别人',77)");
+    sql("insert into d_mxb(djh,hh,xmmc,xmlb,je) values ('SD9901010010007','X9','水费','水费',77)");
+    testsupport::MessageRecorder messages;
+    openNewExposed();
+    chooseType("水费");
+    lookup("A101");
+    const QString drawn = ui()->Edit3->text();
+    clickThroughWindow(ui()->Edit3);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow("SD9901010010007");
+    QCOMPARE(ui()->Edit3->text(), QString("SD9901010010007"));
+    clickThroughWindow(ui()->Edit10);
+    typeThroughWindow("12");
+    QCOMPARE(ui()->Edit15->text(), QString("24"));
+    clickThroughWindow(ui()->BitBtn5);
+
+    QCOMPARE(messages.texts(),
+             QStringList{"单据号 SD9901010010007 已经是另一张单据的号码，本单据已保存为 " + drawn + "。"});
+    QCOMPARE(scalar("select hm from d_djb where djh='SD9901010010007'").toString(), QString("别人"));
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010007'").toDouble(), 77.0);
+    QCOMPARE(count("d_mxb where djh='SD9901010010007'"), 1);
+    QCOMPARE(scalar("select hh from d_djb where djh='" + drawn + "'").toString(), QString("A101"));
+    QCOMPARE(scalar("select je from d_mxb where djh='" + drawn + "'").toDouble(), 24.0);
+    // Ready for the next document under the next number.
+    QVERIFY(ui()->Edit3->text() != drawn && ui()->Edit3->text() != "SD9901010010007");
+  }
+
+  // A text with a NUL character (pasted in) is refused naming its field, before the settings
+  // or the database are written.
+  void textWithNulIsRefusedBeforeAnythingIsWritten_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("remark") << "Edit32" << "备注";
+    QTest::newRow("water remark") << "esbzsm" << "水费备注说明";
+    QTest::newRow("manual number") << "Edit2" << "手工单号";
+  }
+  void textWithNulIsRefusedBeforeAnythingIsWritten() {
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    core::GlobalSettings->strjbz = "上次的备注";
+    testsupport::MessageRecorder messages;
+    openNewExposed();
+    chooseType("水费");
+    lookup("A101");
+    clickThroughWindow(ui()->Edit10);
+    typeThroughWindow("12");
+    auto* edit = w_->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    QGuiApplication::clipboard()->setText(QString("三月") + QChar(0) + "份");
+    clickThroughWindow(edit);
+    QTest::keyClick(window(), Qt::Key_End);
+    QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY2(edit->text().contains(QChar(0)), "the paste keeps the NUL character");
+    clickThroughWindow(ui()->BitBtn5);
+
+    QCOMPARE(messages.texts(), QStringList{"“" + caption + "”中含有不能保存的字符(空字符)，请删除后再保存。"});
+    QCOMPARE(count("d_djb"), 0);
+    QCOMPARE(count("d_mxb"), 0);
+    QCOMPARE(core::GlobalSettings->strjbz, QString("上次的备注"));
+    QVERIFY(w_->isVisible());
+  }
+
+  // After the commit the document is saved: a failing refresh of the list is reported as what
+  // it is, with the number, and the editor moves on to the next document (so that saving
+  // again cannot store it twice).
+  void failureAfterTheCommitIsNotAFailedSave() {
+    platform::Dataset& list = core::dbhouse->qdjcx;
+    sql("create table t_list_gone (x integer)");
+    list.Close();
+    list.SetSQL("select * from t_list_gone");
+    list.Open();
+    list.Close();
+    sql("drop table t_list_gone");
+    auto forget = qScopeGuard([&list] {
+      list.Close();
+      list.SetSQL("select * from d_djb");
+      list.Open();
+      list.Close();
+    });
+    testsupport::MessageRecorder messages;
+    openNewExposed();
+    chooseType("水费");
+    lookup("A101");
+    clickThroughWindow(ui()->Edit10);
+    typeThroughWindow("5");
+    const QString drawn = ui()->Edit3->text();
+    clickThroughWindow(ui()->BitBtn5);
+
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.last().startsWith("单据已经保存，单据号为 " + drawn + "。\n但保存之后的操作没有完成："),
+             qPrintable(messages.last()));
+    QCOMPARE(messages.messages().last().kind, platform::Message::Kind::Error);
+    QCOMPARE(count("d_djb where djh='" + drawn + "'"), 1);
+    QCOMPARE(count("d_mxb where djh='" + drawn + "'"), 1);
+    QVERIFY(ui()->Edit3->text() != drawn);
+    QCOMPARE(ui()->Edit4->text(), QString());
   }
 
   void printPromptCancelledPrintsNothing() {

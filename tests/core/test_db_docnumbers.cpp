@@ -21,6 +21,9 @@ class TestDbDocNumbers : public QObject {
   void nonNumericSequenceIsAnError();
   void todaysNumbersOfTheLoggedInOperator();
   void householdSerial();
+  void claimKeepsAFreeNumberAndRenumbersATakenOne_data();
+  void claimKeepsAFreeNumberAndRenumbersATakenOne();
+  void claimOnlyInsideTheTransactionThatStores();
 
  private:
   void insert(const char* table, const char* column, const QString& number);
@@ -140,6 +143,59 @@ void TestDbDocNumbers::householdSerial() {
   dbhouse->adoacccon.exec("insert into d_khmcb (xh, hh) values (NULL, 'A3')");
   QCOMPARE(NextHouseholdSerial(), 42);
   QVERIFY(!dbhouse->cx.Active());
+}
+
+// The number a save stores a new record under: the one its window showed while no record holds
+// it, otherwise today's next free one; for each prefix and its table.
+void TestDbDocNumbers::claimKeepsAFreeNumberAndRenumbersATakenOne_data() {
+  QTest::addColumn<QString>("prefix");
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("column");
+  QTest::addColumn<QStringList>("stored");
+  QTest::addColumn<QString>("wanted");
+  QTest::addColumn<QString>("claimed");  // "=" the number wanted
+  const QString today = QDate::currentDate().toString("yyMMdd");
+  QTest::newRow("charge, free") << "SD" << "d_djb" << "djh" << QStringList{"SD" + today + "0010001"}
+                                << "SD" + today + "0010002" << "=";
+  QTest::newRow("charge, taken meanwhile")
+      << "SD" << "d_djb" << "djh" << QStringList{"SD" + today + "0010001", "SD" + today + "0010002"}
+      << "SD" + today + "0010002" << "SD" + today + "0010003";
+  QTest::newRow("charge, an old number typed in")
+      << "SD" << "d_djb" << "djh" << QStringList{"SD2401010050007"} << "SD2401010050007"
+      << "SD" + today + "0010001";
+  QTest::newRow("charge, taken ignoring letter case")
+      << "SD" << "d_djb" << "djh" << QStringList{"SD" + today + "0010005"} << "sd" + today + "0010005"
+      << "SD" + today + "0010006";
+  QTest::newRow("charge, taken past 9999")
+      << "SD" << "d_djb" << "djh"
+      << QStringList{"SD" + today + "0019999", "SD" + today + "00110000", "SD" + today + "00110001"}
+      << "SD" + today + "00110001" << "SD" + today + "00110002";
+  QTest::newRow("points movement, taken") << "DH" << "jf_dhmxb" << "djhr" << QStringList{"DH" + today + "0010001"}
+                                          << "DH" + today + "0010001" << "DH" + today + "0010002";
+  QTest::newRow("purchase, free") << "XH" << "jf_xhgmb" << "djhr" << QStringList{"XH" + today + "0010004"}
+                                  << "XH" + today + "0010009" << "=";
+}
+
+void TestDbDocNumbers::claimKeepsAFreeNumberAndRenumbersATakenOne() {
+  QFETCH(QString, prefix);
+  QFETCH(QString, table);
+  QFETCH(QString, column);
+  QFETCH(QStringList, stored);
+  QFETCH(QString, wanted);
+  QFETCH(QString, claimed);
+  for (const QString& n : stored) insert(table.toLatin1().constData(), column.toLatin1().constData(), n);
+  CurrentOperatorUserId = "001";
+  QString got;
+  platform::RunTransaction(dbhouse->adoacccon, [&] {
+    got = prefix == "SD" ? ClaimChargeDocNo(wanted) : prefix == "DH" ? ClaimExchangeDocNo(wanted)
+                                                                     : ClaimPurchaseDocNo(wanted);
+  });
+  QCOMPARE(got, claimed == "=" ? wanted : claimed);
+  QVERIFY(!dbhouse->cx.Active());
+}
+
+void TestDbDocNumbers::claimOnlyInsideTheTransactionThatStores() {
+  QVERIFY_THROWS_EXCEPTION(platform::DbError, ClaimChargeDocNo("SD2403050010001"));
 }
 
 QTEST_MAIN(TestDbDocNumbers)

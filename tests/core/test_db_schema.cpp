@@ -4,10 +4,14 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QSet>
 #include <QTest>
 #include <memory>
 
+#include "core/ConnectionFile.h"
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "platform/Dataset.h"
@@ -449,16 +453,19 @@ class TestDbSchema : public QObject {
   }
 
   // estatefee-db leaves a database with tables alone unless --force is given.
-  void toolRefusesDatabaseWithTablesWithoutForce() {
+  // Runs the database tool; its exit code (-1 when it did not end normally).
+  static int RunTool(const QStringList& args, QString* output = nullptr) {
     const QString tool = ESTATE_PROGRAM_DIR "/estatefee-db";
-    QVERIFY2(QFileInfo::exists(tool), "build the estatefee-db target first");
-    auto run = [&](const QStringList& args, QString* output = nullptr) {
-      QProcess p;
-      p.start(tool, args);
-      if (!p.waitForFinished(120000)) return -1;
-      if (output) *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-      return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    };
+    if (!QFileInfo::exists(tool)) qFatal("build the estatefee-db target first");
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(120000)) return -1;
+    if (output) *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+
+  void toolRefusesDatabaseWithTablesWithoutForce() {
+    auto run = [](const QStringList& args, QString* output = nullptr) { return RunTool(args, output); };
     testsupport::TempDatabase target;
     const QStringList where = target.params().engine == platform::Engine::SQLite
                                   ? QStringList{"--shared-sqlite", target.params().sqlitePath}
@@ -485,6 +492,57 @@ class TestDbSchema : public QObject {
     QCOMPARE(run(local), 0);
     QCOMPARE(run(local, &output), 1);
     QVERIFY(QFileInfo::exists(f.path("dat/qwmdemo.db")));
+  }
+
+  // A server database gets a role of its own with a generated password, written into the
+  // connection file (owner-only); nothing secret comes from the program itself.
+  void toolCreatesServerDatabaseWithGeneratedPassword() {
+    if (testsupport::engineUnderTest() != platform::Engine::PostgreSQL) QSKIP("a server database is PostgreSQL's");
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString role = "estate_r_" + id, database = "estate_d_" + id;
+    testsupport::TempFolder folder;
+    const QString file = folder.path("estatefee.conn");
+    core::ConnectionSettings initial;
+    QVERIFY(initial.password.isEmpty());  // no password is built in
+    initial.user = role;
+    initial.database = database;
+    QVERIFY(core::SaveConnectionFile(file, initial));
+    const platform::ConnectionParams server = db_->params();
+    const QString admin = QString("host=%1 port=%2 user=%3").arg(server.host).arg(server.port).arg(server.user);
+    platform::Connection check("schema-server-admin");
+    platform::ConnectionParams adminParams = server;
+    adminParams.database = "postgres";
+    check.open(adminParams);
+    auto cleanUp = qScopeGuard([&] {
+      check.exec("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+      check.exec("DROP ROLE IF EXISTS " + role);
+    });
+
+    QString output;
+    QCOMPARE(RunTool({"--new-server", admin, "--conn", file, "--sample"}, &output), 0);
+    const core::ConnectionSettings made = core::LoadConnectionFile(file);
+    QCOMPARE(made.engine, QString("postgresql"));
+    QVERIFY2(QRegularExpression("^[A-Za-z0-9]{24}$").match(made.password).hasMatch(), qPrintable(made.password));
+    QVERIFY2(!output.contains(made.password), "the password is not shown");
+    QCOMPARE(made.loginPort, server.port);
+    QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(Count(check, QString("select count(*) as n from pg_authid where rolname = '%1' and rolcanlogin"
+                                  " and rolpassword is not null").arg(role)), 1);
+    platform::Connection shared("schema-server-shared");
+    shared.open(core::ToParams(made, folder.dir(), server.host, made.loginPort));
+    QCOMPARE(core::ExistingTables(shared), QStringList(SharedTables().keys()));
+    QCOMPARE(Count(shared, "select count(*) as n from d_khmcb"), 30);
+    QCOMPARE(Count(shared, "select count(*) as n from pg_database where datname = current_database()"
+                           " and pg_get_userbyid(datdba) = current_user"), 1);
+    shared.close();
+
+    // A second run leaves the role, its password and the file alone; --force renews them.
+    QCOMPARE(RunTool({"--new-server", admin, "--conn", file}, &output), 1);
+    QVERIFY2(output.contains("--force"), qPrintable(output));
+    QCOMPARE(core::LoadConnectionFile(file).password, made.password);
+    QCOMPARE(RunTool({"--new-server", admin, "--conn", file, "--force"}, &output), 0);
+    QVERIFY(core::LoadConnectionFile(file).password != made.password);
   }
 };
 

@@ -64,8 +64,10 @@ void pgAdmin(const QString& sql) {
 }
 }  // namespace
 
-TempDatabase::TempDatabase() {
-  params_.engine = engineUnderTest();
+TempDatabase::TempDatabase() : TempDatabase(engineUnderTest()) {}
+
+TempDatabase::TempDatabase(platform::Engine engine) {
+  params_.engine = engine;
   if (params_.engine == platform::Engine::SQLite) {
     dir_ = makeTempDir();
     params_.sqlitePath = dir_ + "/khjfdb.db";

@@ -36,6 +36,8 @@ bool engineAvailable();
 class TempDatabase {
  public:
   TempDatabase();
+  // An empty database on the given engine, whichever engine the test runs on.
+  explicit TempDatabase(platform::Engine engine);
   ~TempDatabase();
   platform::ConnectionParams params() const { return params_; }
   // Opens the connection on this database.

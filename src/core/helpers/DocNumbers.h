@@ -22,6 +22,20 @@ QString NextChargeDocNo();
 QString NextExchangeDocNo();
 QString NextPurchaseDocNo();
 
+// Inside the transaction that stores a new record: the number to store it under. A window
+// shows the number it drew when the record was begun (`wanted`); by the time it is saved,
+// another workstation of the same operator may have stored that number. So the draw of
+// numbers with the same base (prefix, day, operator id) is serialised among all workstations
+// until the transaction ends (platform::LockUntilTransactionEnds), and then `wanted` is
+// returned when no record holds it yet, else the next free number of `day`.
+// Throws platform::DbError, also outside a transaction.
+QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& wanted, const QDate& day,
+                   const QString& userId);
+// The same for today and the logged-in operator (dbhouse->cx, CurrentOperatorUserId).
+QString ClaimChargeDocNo(const QString& wanted);
+QString ClaimExchangeDocNo(const QString& wanted);
+QString ClaimPurchaseDocNo(const QString& wanted);
+
 // One above the highest household serial d_khmcb.xh (1 when there is none, or it is 0).
 int NextHouseholdSerial();
 

@@ -1,0 +1,63 @@
+// Eight workstations, each a process of its own, save documents under one operator on one day
+// into the same database: every save succeeds on its first call, the numbers are unique and
+// without gaps, and every document is stored whole.
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "core/Schema.h"
+#include "platform/Db.h"
+#include "support/SaveWorkers.h"
+#include "support/TestSupport.h"
+
+class TestDbConcurrency : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ESTATE_REQUIRE_ENGINE(); }
+
+  void eightWorkstationsOfOneOperator() {
+    testsupport::TempDatabase db;
+    platform::Connection setup("setup");
+    db.open(setup);
+    core::CreateSharedDatabase(setup);
+
+    testsupport::SaveWorkload workload;
+    workload.workstations = 8;
+    workload.documentsEach = 200;
+    workload.oneOperator = true;
+    const testsupport::SaveOutcome outcome = testsupport::RunSaveWorkers(db.params(), workload);
+    QVERIFY(outcome.ran);
+    QCOMPARE(outcome.messages, QStringList());
+    QCOMPARE(outcome.failed, 0);
+    QCOMPARE(outcome.saved, 1600);
+    qInfo("%s: 1600 saves by 8 workstations in %.1f s, %d stored under a number other than the one drawn",
+          qPrintable(testsupport::engineName()), outcome.seconds, outcome.renumbered);
+
+    // Today's numbers of operator 001: 0001 to 1600, each once.
+    const QString base = "SD" + QDate::currentDate().toString("yyMMdd") + "001";
+    QSqlQuery q(setup.database());
+    QVERIFY(q.exec("select djh from d_djb order by djh"));
+    QStringList numbers;
+    while (q.next()) numbers << q.value(0).toString();
+    QStringList expected;
+    for (int i = 1; i <= 1600; ++i) expected << base + QString("%1").arg(i, 4, 10, QChar('0'));
+    QCOMPARE(numbers, expected);
+    // Whole documents: four lines each, none without its header.
+    QVERIFY(q.exec("select count(*) from d_mxb"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 6400);
+    QVERIFY(q.exec("select count(*) from d_djb h where (select count(*) from d_mxb m where m.djh = h.djh) <> 4"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+  }
+};
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  if (testsupport::RunAsSaveWorker(argc, argv, &exitCode)) return exitCode;
+  QCoreApplication app(argc, argv);
+  TestDbConcurrency test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_db_concurrency.moc"

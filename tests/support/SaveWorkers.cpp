@@ -1,0 +1,190 @@
+#include "support/SaveWorkers.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DataModule.h"
+#include "core/helpers/DocNumbers.h"
+
+namespace testsupport {
+
+charging::ChargeDocumentTexts SampleChargeDocument(int i) {
+  charging::ChargeDocumentTexts t;
+  t.nf = "2024";
+  t.yf = "03";
+  t.drq = "2024-03-05";
+  t.xh = QString::number(i % 5000 + 1);
+  t.hh = QString("H%1").arg(i % 5000);
+  t.hm = QString("住户%1").arg(i % 5000);
+  t.xqmc = "东区";
+  t.dmc = "1栋";
+  t.dymc = "1单元";
+  t.sds1 = "100";
+  t.sds2 = "120";
+  t.sdl = "20";
+  t.ssh = "1.5";
+  t.shjsl = "21.5";
+  t.sdj = "2";
+  t.sje = "43";
+  t.dds1 = "10";
+  t.dds2 = "30";
+  t.ddl = "20";
+  t.dsh = "0";
+  t.dhjsl = "20";
+  t.ddj = "0.6";
+  t.dje = "12";
+  t.sbzsm = "2024-02-05至2024-03-05";
+  t.xmmc[0] = "wsf";
+  t.xmlb[0] = "卫生费";
+  t.xmje[0] = "5";
+  for (int k = 1; k < 4; ++k) t.xmje[k] = "0";
+  t.zje = "180";
+  t.czy = "管理员";
+  t.sfy = "管理员";
+  t.propertyShown = true;
+  t.wymj = "80";
+  t.wydj = "1.5";
+  t.wysl = "1";
+  t.wyje = "120";
+  t.wybz = "三月";
+  t.bclx = "水电物业费";
+  t.dyf = "是";
+  return t;
+}
+
+namespace {
+
+constexpr const char* kWorkerFlag = "--save-worker";
+
+// One workstation: waits for the word to begin, saves its documents, reports.
+int Worker(const QStringList& args) {
+  // engine sqlitePath host port database user operatorId count
+  if (args.size() < 8) return 2;
+  platform::ConnectionParams p;
+  p.engine = args[0] == "postgresql" ? platform::Engine::PostgreSQL : platform::Engine::SQLite;
+  p.sqlitePath = args[1];
+  p.host = args[2];
+  p.port = args[3].toInt();
+  p.database = args[4];
+  p.user = args[5];
+  p.password = qEnvironmentVariable("ESTATE_WORKER_PASSWORD");
+  const QString operatorId = args[6];
+  const int count = args[7].toInt();
+
+  core::dbhouse = new core::Tdbhouse;
+  core::dbhouse->adoacccon.open(p);
+  core::CurrentOperatorUserId = operatorId;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
+
+  int saved = 0, failed = 0, renumbered = 0;
+  QStringList errors;
+  const qint64 begun = QDateTime::currentMSecsSinceEpoch();
+  for (int i = 0; i < count; ++i) {
+    charging::ChargeDocumentTexts t = SampleChargeDocument(i);
+    try {
+      t.djh = core::NextChargeDocNo();  // drawn when the document is begun
+    } catch (const platform::DbError& e) {
+      ++failed;
+      errors << e.message();
+      continue;
+    }
+    const charging::SaveResult r = charging::SaveChargeDocument(t, true);
+    if (!r.ok) {
+      ++failed;
+      errors << r.message;
+      continue;
+    }
+    ++saved;
+    if (r.djh != t.djh) ++renumbered;
+  }
+  const qint64 ended = QDateTime::currentMSecsSinceEpoch();
+  std::printf("done %d %d %d %lld %lld\n", saved, failed, renumbered, static_cast<long long>(begun),
+              static_cast<long long>(ended));
+  for (const QString& e : errors) std::printf("error %s\n", qPrintable(QString(e).replace('\n', ' ')));
+  std::fflush(stdout);
+  delete core::dbhouse;
+  core::dbhouse = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+bool RunAsSaveWorker(int argc, char** argv, int* exitCode) {
+  if (argc < 2 || std::strcmp(argv[1], kWorkerFlag) != 0) return false;
+  QCoreApplication app(argc, argv);
+  QStringList args;
+  for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  try {
+    *exitCode = Worker(args);
+  } catch (const platform::DbError& e) {
+    std::printf("error %s\n", qPrintable(e.message()));
+    *exitCode = 1;
+  }
+  return true;
+}
+
+SaveOutcome RunSaveWorkers(const platform::ConnectionParams& database, const SaveWorkload& workload) {
+  SaveOutcome out;
+  std::vector<std::unique_ptr<QProcess>> workers;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ESTATE_WORKER_PASSWORD", database.password);
+  for (int w = 0; w < workload.workstations; ++w) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    const QString operatorId = workload.oneOperator ? QString("001") : QString("%1").arg(w + 1, 3, 10, QChar('0'));
+    p->start(QCoreApplication::applicationFilePath(),
+             {kWorkerFlag, database.engine == platform::Engine::PostgreSQL ? "postgresql" : "sqlite",
+              database.sqlitePath, database.host, QString::number(database.port), database.database, database.user,
+              operatorId, QString::number(workload.documentsEach)});
+    workers.push_back(std::move(p));
+  }
+  // Everyone connected before anyone begins.
+  for (auto& p : workers) {
+    while (!p->canReadLine())
+      if (!p->waitForReadyRead(60000)) return out;
+    if (p->readLine().trimmed() != "ready") return out;
+  }
+  // Written out now: a QProcess only passes on what it buffered while someone waits on it.
+  for (auto& p : workers) {
+    p->write("go\n");
+    p->waitForBytesWritten(10000);
+  }
+  for (auto& p : workers) p->closeWriteChannel();
+  qint64 first = 0, last = 0;
+  int reports = 0;
+  for (auto& p : workers) {
+    if (!p->waitForFinished(900000) || p->exitStatus() != QProcess::NormalExit) return out;
+    const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+      if (line.startsWith("done ")) {
+        const QStringList f = line.split(' ');
+        out.saved += f[1].toInt();
+        out.failed += f[2].toInt();
+        out.renumbered += f[3].toInt();
+        const qint64 begun = f[4].toLongLong(), ended = f[5].toLongLong();
+        first = reports == 0 ? begun : qMin(first, begun);
+        last = qMax(last, ended);
+        ++reports;
+      } else if (line.startsWith("error ")) {
+        out.messages << line.mid(6);
+      }
+    }
+  }
+  out.seconds = (last - first) / 1000.0;
+  out.ran = reports == workload.workstations;
+  return out;
+}
+
+}  // namespace testsupport

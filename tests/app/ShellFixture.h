@@ -127,19 +127,15 @@ class Shell {
   }
 
   // Queues the login dialog's handler: each attempt types the code and password and clicks the
-  // login button, while the dialog stays open. onAttempt runs after each attempt.
+  // login button "登录", while the dialog stays open. onAttempt runs after each attempt.
   void queueLogin(const QList<Attempt>& attempts, std::function<void(QDialog*, int)> onAttempt = {}) {
     platform::Modal::Push([attempts, onAttempt](QDialog* d) {
       int n = 0;
       for (const Attempt& a : attempts) {
         if (!d->isVisible()) break;
-        auto* code = d->findChild<QLineEdit*>("Edit1");
-        auto* password = d->findChild<QLineEdit*>("Edit2");
-        code->clear();
-        QTest::keyClicks(code, a.code);
-        password->clear();
-        QTest::keyClicks(password, a.password);
-        d->findChild<QPushButton*>("BitBtn1")->click();
+        gestures::typeOver(d->findChild<QLineEdit*>("Edit1"), a.code);
+        gestures::typeOver(d->findChild<QLineEdit*>("Edit2"), a.password);
+        gestures::click(d->findChild<QPushButton*>("spSkinButton3"));
         if (onAttempt) onAttempt(d, n);
         ++n;
       }

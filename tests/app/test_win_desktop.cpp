@@ -22,7 +22,7 @@
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "core/helpers/TBrDateForm.h"
-#include "support/KeyGestures.h"
+#include "support/Gestures.h"
 #include "ui_TBrDateForm.h"
 
 using shelltest::Shell;
@@ -84,7 +84,7 @@ void TestWinDesktop::datePickersOpenFromAClickInTheMdiChild() {
   Shell shell;
   charging::TFormdjgl* w = openManagement(shell);
   QVERIFY(w);
-  QVERIFY(testsupport::activate(shell.main));
+  QVERIFY(gestures::activate(shell.main));
   auto* from = w->findChild<QLineEdit*>("Edit2");
   auto* to = w->findChild<QLineEdit*>("Edit3");
   auto* fromButton = w->findChild<QPushButton*>("BitBtn2");
@@ -95,27 +95,27 @@ void TestWinDesktop::datePickersOpenFromAClickInTheMdiChild() {
   auto* until = w->findChild<QLabel*>("Label3");
   QVERIFY(fromButton->isHidden());
   const QRect untilBefore = until->geometry();
-  testsupport::click(from);
+  gestures::click(from);
   QVERIFY(from->hasFocus());
   QVERIFY(fromButton->isVisible());
   QCoreApplication::processEvents();
   QCOMPARE(until->geometry(), untilBefore);
   int served = 0;
   platform::Modal::Push(choose(QDate(2024, 2, 3), &served));
-  testsupport::click(fromButton);
+  gestures::click(fromButton);
   QCOMPARE(served, 1);
   QCOMPARE(from->text(), QString("2024-02-03"));
   QVERIFY(fromButton->isHidden());
   // The desktop gives the main window back its activation when the picker closes.
-  QVERIFY(testsupport::activate(shell.main));
+  QVERIFY(gestures::activate(shell.main));
   QVERIFY(to->hasFocus());  // after the first day of the range, the last
 
   QVERIFY(toButton->isVisible());
   platform::Modal::Push(choose(QDate(2024, 3, 31), &served));
-  testsupport::click(toButton);
+  gestures::click(toButton);
   QCOMPARE(served, 2);
   QCOMPARE(to->text(), QString("2024-03-31"));
-  QVERIFY(testsupport::activate(shell.main));
+  QVERIFY(gestures::activate(shell.main));
   QVERIFY(area->hasFocus());
   QVERIFY(toButton->isHidden());
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
@@ -163,7 +163,7 @@ void TestWinDesktop::windowsFitA1024x768Desktop() {
     checked = size.width() <= 1024 && size.height() <= 768 - 30 && cut.isEmpty() && numberShows;
     return 7;
   });
-  testsupport::click(w->findChild<QPushButton*>("spSkinButton1"));
+  gestures::click(w->findChild<QPushButton*>("spSkinButton1"));
   QVERIFY(checked);
 }
 

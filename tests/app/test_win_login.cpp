@@ -44,9 +44,9 @@ void TestWinLogin::loginAppearsAfterTheMainWindowAndAdminLogsIn() {
     codeShown = d->findChild<QLineEdit*>("Edit1")->text();  // strjczy, "admin" by default
     passwordHidden = d->findChild<QLineEdit*>("Edit2")->echoMode() == QLineEdit::Password &&
                      d->findChild<QLineEdit*>("Edit2")->maxLength() == 7;
-    QTest::keyClicks(d->findChild<QLineEdit*>("Edit2"), "123456");
+    gestures::typeInto(d->findChild<QLineEdit*>("Edit2"), "123456");
     // Enter in the password field logs in.
-    QTest::keyClick(d->findChild<QLineEdit*>("Edit2"), Qt::Key_Return);
+    gestures::enter(d->findChild<QLineEdit*>("Edit2"));
     return d->result();
   });
   shell.show();
@@ -200,7 +200,7 @@ void TestWinLogin::leavingTheDialogEndsTheProgram() {
       d->findChild<QPushButton*>("spSkinButton1")->click();
     } else {
       if (how == "fail-then-close") {
-        QTest::keyClicks(d->findChild<QLineEdit*>("Edit2"), "99");
+        gestures::typeInto(d->findChild<QLineEdit*>("Edit2"), "99");
         d->findChild<QPushButton*>("BitBtn1")->click();
       }
       d->reject();
@@ -224,7 +224,7 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
   shell.show();
   platform::Modal::Push([&](QDialog* d) {
     d->findChild<QLineEdit*>("Edit3")->setText("elsewhere");
-    QTest::keyClicks(d->findChild<QLineEdit*>("Edit2"), "123456");
+    gestures::typeInto(d->findChild<QLineEdit*>("Edit2"), "123456");
     d->findChild<QPushButton*>("BitBtn1")->click();
     return d->result();
   });

@@ -223,7 +223,7 @@ void TestWinMainwindow::helpAndExit() {
     return true;
   });
   shell.show();
-  QTest::keyClick(shell.main, Qt::Key_F1);
+  gestures::key(shell.main, Qt::Key_F1);
   shell.item("N9")->trigger();
   platform::Desktop::SetOpener(nullptr);
   const QString help = shell.folder.dir() + "/帮助说明";

@@ -21,6 +21,7 @@
 #include "platform/Progress.h"
 #include "platform/ReportPreview.h"
 #include "platform/Text.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 using charging::TFormdjgl;
@@ -65,8 +66,12 @@ class BatchPrintTest : public QObject {
     for (int r = 0; r < m->rowCount(); ++r)
       if (m->index(r, col).data().toString() == djh) row = r;
     QVERIFY(row >= 0);
-    const QModelIndex idx = m->index(row, grid()->columnOfField("sfxz"));
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(idx).center());
+    gestures::clickCell(grid(), row, grid()->columnOfField("sfxz"));
+  }
+  // "批量打印" and its entry "查询出来的记录全部打印", as the clerk clicks them.
+  bool printAllListed() {
+    return gestures::chooseFromButtonMenu(w_->findChild<QPushButton*>("spSkinButton5"), w_->poppl,
+                                          w_->poppl->findChild<QAction*>("MenuItem12"));
   }
   QStringList ticked() {
     platform::Dataset q(core::dbhouse->adoacccon, "check");
@@ -91,7 +96,7 @@ class BatchPrintTest : public QObject {
   static void pushChoice(int choice) {
     platform::Modal::Push([choice](QDialog* d) {
       if (choice > 0) d->findChild<QRadioButton*>(QString("rb%1").arg(choice))->setChecked(true);
-      QTest::mouseClick(d->findChild<QPushButton*>(choice > 0 ? "BitBtn1" : "BitBtn2"), Qt::LeftButton);
+      gestures::click(d->findChild<QPushButton*>(choice > 0 ? "BitBtn1" : "BitBtn2"));
       return d->result();
     });
   }
@@ -169,7 +174,7 @@ class BatchPrintTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w_));
     w_->findChild<QLineEdit*>("Edit2")->setText("2024-03-01");
     w_->findChild<QLineEdit*>("Edit3")->setText("2024-03-31");
-    QTest::mouseClick(w_->findChild<QPushButton*>("spSkinButton4"), Qt::LeftButton);
+    gestures::click(w_->findChild<QPushButton*>("spSkinButton4"));
   }
 
   void cleanup() {
@@ -247,7 +252,7 @@ class BatchPrintTest : public QObject {
     exec("update d_djb set zje=130.5 where djh='P01'");
     pushChoice(1);
     platform::Modal::Push([](QDialog*) { return 7; });  // the preview
-    QVERIFY(testsupport::ChooseFromPopup(w_->findChild<QPushButton*>("spSkinButton5"), w_->poppl, "MenuItem12"));
+    QVERIFY(printAllListed());
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
     QCOMPARE(buffer("zje").keys(), (QStringList{"P01", "P05"}));
     QCOMPARE(buffer("zje").value("P01"), QString("130.5"));
@@ -273,12 +278,12 @@ class BatchPrintTest : public QObject {
       }
       t.commit();
     }
-    testsupport::ClickThroughWindow(w_->findChild<QPushButton*>("spSkinButton4"));  // query again
+    gestures::click(w_->findChild<QPushButton*>("spSkinButton4"));  // query again
     testsupport::MessageRecorder messages;
     platform::Progress::SetDelay(0);
     pushChoice(1);
-    testsupport::CancelProgressWhenShown();
-    QVERIFY(testsupport::ChooseFromPopup(w_->findChild<QPushButton*>("spSkinButton5"), w_->poppl, "MenuItem12"));
+    gestures::cancelProgressWhenShown();
+    QVERIFY(printAllListed());
     platform::Progress::SetDelay(600);
     QCOMPARE(previews_, 0);
     QCOMPARE(buffer("hm").keys(), QStringList{"OLD"});

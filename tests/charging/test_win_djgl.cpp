@@ -19,6 +19,7 @@
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 using charging::TFormdjgl;
@@ -114,12 +115,8 @@ class DjglWindowTest : public QObject {
     return out;
   }
 
-  void type(const QString& name, const QString& text) {
-    auto* e = child<QLineEdit>(name);
-    e->clear();
-    QTest::keyClicks(e, text);
-  }
-  void click(const QString& name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+  void type(const QString& name, const QString& text) { gestures::typeOver(child<QLineEdit>(name), text); }
+  void click(const QString& name) { gestures::click(child<QAbstractButton>(name)); }
   void trigger(const QString& action) {
     auto* a = w_->findChild<QAction*>(action);
     if (!a) qFatal("no action %s", qPrintable(action));
@@ -147,9 +144,7 @@ class DjglWindowTest : public QObject {
   void clickCell(const QString& djh, const QString& field) {
     const int row = rowOf(djh);
     QVERIFY2(row >= 0, qPrintable(djh));
-    const QModelIndex idx = grid()->model()->index(row, grid()->columnOfField(field));
-    grid()->scrollTo(idx);
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(idx).center());
+    gestures::clickCell(grid(), row, grid()->columnOfField(field));
   }
   void tick(const QString& djh) { clickCell(djh, "sfxz"); }
   void select(const QString& djh) { clickCell(djh, "djh"); }
@@ -163,11 +158,8 @@ class DjglWindowTest : public QObject {
       if (seenState) *seenState = combo->currentIndex() >= 0 ? combo->currentText() : QString();
       if (seenDate) *seenDate = edit->text();
       combo->setCurrentIndex(combo->findText(state));
-      if (!date.isNull()) {
-        edit->clear();
-        QTest::keyClicks(edit, date);
-      }
-      QTest::mouseClick(d->findChild<QPushButton*>(button == 6 ? "BitBtn1" : "BitBtn2"), Qt::LeftButton);
+      if (!date.isNull()) gestures::typeOver(edit, date);
+      gestures::click(d->findChild<QPushButton*>(button == 6 ? "BitBtn1" : "BitBtn2"));
       return d->result();
     });
   }

@@ -21,6 +21,7 @@
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 using charging::TFormdjgl;
@@ -100,20 +101,20 @@ class SharedListTest : public QObject {
   void otherExec(const QString& sql) { other_->exec(sql); }
 
   void query(const QString& from = "2024-01-01", const QString& to = "2024-03-31") {
-    testsupport::TypeThroughWindow(child<QLineEdit>("Edit2"), from);
-    testsupport::TypeThroughWindow(child<QLineEdit>("Edit3"), to);
-    testsupport::ClickThroughWindow(child<QPushButton>("spSkinButton4"));
+    gestures::typeOver(child<QLineEdit>("Edit2"), from);
+    gestures::typeOver(child<QLineEdit>("Edit3"), to);
+    gestures::click(child<QPushButton>("spSkinButton4"));
+  }
+  // A button's popup menu opened by a click, then its entry of this name clicked.
+  bool chooseFromMenu(const char* button, QMenu* menu, const char* entry) {
+    return gestures::chooseFromButtonMenu(child<QPushButton>(button), menu, menu->findChild<QAction*>(entry));
   }
   void tick(const QString& djh) {
     QAbstractItemModel* m = grid()->model();
     const int col = grid()->columnOfField("djh");
     for (int r = 0; r < m->rowCount(); ++r)
       if (m->index(r, col).data().toString() == djh) {
-        const QModelIndex idx = m->index(r, grid()->columnOfField("sfxz"));
-        grid()->scrollTo(idx);
-        QWidget* top = w_->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
-                          grid()->viewport()->mapTo(top, grid()->visualRect(idx).center()));
+        gestures::clickCell(grid(), r, grid()->columnOfField("sfxz"));
         return;
       }
     QFAIL(qPrintable("not listed: " + djh));
@@ -162,7 +163,7 @@ class SharedListTest : public QObject {
     otherExec("update d_djb set drq='2024-06-01' where djh='D05'");
     otherExec("update d_djb set shf='是' where djh='D07'");
     otherExec("update d_djb set shf='否' where djh='D04'");
-    QVERIFY(testsupport::ChooseFromPopup(child<QPushButton>("spSkinButton9"), w_->pop1, "N3"));
+    QVERIFY(chooseFromMenu("spSkinButton9", w_->pop1, "N3"));
     QCOMPARE(messages.texts(), (QStringList{"您确定要审核查询出来的全部记录吗？", "审核成功！共 7 张单据。"}));
     QCOMPARE(withValue("shf", "是"), (QStringList{"D01", "D02", "D03", "D05", "D07", "D10", "D11", "D12"}));
     QCOMPARE(header("D13", "shf"), QString("否"));  // added after the query
@@ -183,10 +184,10 @@ class SharedListTest : public QObject {
       auto* combo = d->findChild<QComboBox*>("ComboBox1");
       combo->setCurrentIndex(combo->findText("是"));
       d->findChild<QLineEdit*>("Edit1")->setText("2024-04-30");
-      QTest::mouseClick(d->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+      gestures::click(d->findChild<QPushButton*>("BitBtn1"));
       return d->result();
     });
-    QVERIFY(testsupport::ChooseFromPopup(child<QPushButton>("spSkinButton8"), w_->popzt, "MenuItem9"));
+    QVERIFY(chooseFromMenu("spSkinButton8", w_->popzt, "MenuItem9"));
     QCOMPARE(messages.texts(), QStringList{"操作成功！共 6 张单据。"});
     QCOMPARE(withValue("dyf", "是"), (QStringList{"D02", "D05", "D07", "D10", "D11", "D12"}));
     QCOMPARE(header("D02", "sfrq"), QString("2024-04-30"));
@@ -204,7 +205,7 @@ class SharedListTest : public QObject {
     tick("D02");
     tick("D10");
     tick("D02");  // cleared again
-    QVERIFY(testsupport::ChooseFromPopup(child<QPushButton>("spSkinButton9"), w_->pop1, "N7"));
+    QVERIFY(chooseFromMenu("spSkinButton9", w_->pop1, "N7"));
     QCOMPARE(messages.texts(), (QStringList{"您确定要审核钩选好的记录吗？", "审核成功！共 2 张单据。"}));
     QCOMPARE(withValue("shf", "是"), (QStringList{"D01", "D03", "D04", "D10"}));
     QCOMPARE(withValue("sfxz", env_->sqlite() ? "1" : "true"), QStringList{});

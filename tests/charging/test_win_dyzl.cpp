@@ -14,7 +14,7 @@
 #include "platform/Dataset.h"
 #include "platform/Desktop.h"
 #include "platform/Modal.h"
-#include "support/HouseholdGestures.h"
+#include "support/Gestures.h"
 #include "support/HandWorkbook.h"
 #include "support/OfficeSuite.h"
 #include "support/TableRows.h"
@@ -96,7 +96,7 @@ class DyzlWindowTest : public QObject {
       QVERIFY(!child<QPushButton>(d, "spSkinButton1")->isVisible());
       QVERIFY(!child<QLabel>(d, "Label1")->isVisible());
       QCOMPARE(child<QProgressBar>(d, "pg1")->value(), 0);
-      hgestures::click(child<QPushButton>(d, "spSkinButton5"));
+      gestures::click(child<QPushButton>(d, "spSkinButton5"));
       QVERIFY(!d->isVisible());
     });
     // The menu's opener makes this dialog, not a placeholder.
@@ -112,16 +112,16 @@ class DyzlWindowTest : public QObject {
     messages.answer(false);
     run([&](TFormdyzl* d) {
       auto* button = child<QPushButton>(d, "spSkinButton6");
-      hgestures::click(button);
+      gestures::click(button);
       QCOMPARE(messages.texts(), QStringList{"您确定要重新导入住户信息吗，如果是，则原有的客户信息数据会被更新"});
       QCOMPARE(messages.messages().last().caption, QString("询问"));
       QVERIFY(asked_.isEmpty());
-      hgestures::click(button);
+      gestures::click(button);
       QCOMPARE(asked_.size(), 1);
       QCOMPARE(messages.texts().size(), 2);
       QCOMPARE(column("select hh from d_khmcb"), QStringList{"OLD"});
       answer_ = xlsx_;
-      hgestures::click(button);
+      gestures::click(button);
       QCOMPARE(messages.last(), QString("导入成功！"));
       QCOMPARE(child<QProgressBar>(d, "pg1")->value(), 0);
       QVERIFY(button->isEnabled());
@@ -145,10 +145,10 @@ class DyzlWindowTest : public QObject {
     testsupport::MessageRecorder messages;
     run([&](TFormdyzl* d) {
       answer_ = nine;
-      hgestures::click(child<QPushButton>(d, "spSkinButton6"));
+      gestures::click(child<QPushButton>(d, "spSkinButton6"));
       QVERIFY2(messages.last().contains("工作表只有9列"), qPrintable(messages.last()));
       answer_ = partly;
-      hgestures::click(child<QPushButton>(d, "spSkinButton6"));
+      gestures::click(child<QPushButton>(d, "spSkinButton6"));
     });
     const QString report = messages.last();
     for (const char* part : {"已导入1行", "跳过1行（没有户号）", "以下1行没有导入", "第3行第3列：户名含有不能保存的字符"})
@@ -181,7 +181,7 @@ class DyzlWindowTest : public QObject {
         seen.append({bar->value(), bar->maximum(), button->isEnabled(), d->isVisible()});
       });
       timer.start();
-      hgestures::click(button);
+      gestures::click(button);
       timer.stop();
       QVERIFY(d->isVisible());
     });
@@ -205,10 +205,10 @@ class DyzlWindowTest : public QObject {
     messages.answer(true);
     const int result = run([&](TFormdyzl* d) {
       auto* button = child<QPushButton>(d, "spSkinButton7");
-      hgestures::click(button);
+      gestures::click(button);
       QCOMPARE(column("select hh from d_khmcb"), QStringList{"OLD"});
       QVERIFY(d->isVisible());
-      hgestures::click(button);
+      gestures::click(button);
     });
     QCOMPARE(messages.texts(), (QStringList{"您确定要删除所有住户记录吗？", "您确定要删除所有住户记录吗？", "删除成功！"}));
     QCOMPARE(result, 7);
@@ -218,7 +218,7 @@ class DyzlWindowTest : public QObject {
 
   // The link opens the folder of sample workbooks beside the program, which holds one.
   void sampleFolder() {
-    run([&](TFormdyzl* d) { hgestures::click(child<QLabel>(d, "Label2")); });
+    run([&](TFormdyzl* d) { gestures::click(child<QLabel>(d, "Label2")); });
     QCOMPARE(opened_, QStringList{env_->folder.dir() + "/导入模板"});
     const QString shipped = QStringLiteral(ESTATE_PROGRAM_DIR "/导入模板/住户信息导入格式.xls");
     QVERIFY2(QFile::exists(shipped), qPrintable(shipped));

@@ -31,7 +31,7 @@
 #include "platform/GridFooter.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
-#include "support/HouseholdGestures.h"
+#include "support/Gestures.h"
 #include "support/OfficeSuite.h"
 #include "support/TestSupport.h"
 
@@ -168,9 +168,9 @@ class FeeQueriesTest : public QObject {
     for (const QString& s : settings) {
       const QString name = s.section('=', 0, 0), value = s.section('=', 1);
       QWidget* c = child<QWidget>(w, name);
-      if (auto* e = qobject_cast<QLineEdit*>(c)) hgestures::fill(e, value);
-      else if (auto* box = qobject_cast<QComboBox*>(c)) hgestures::choose(box, value);
-      else hgestures::click(c);
+      if (auto* e = qobject_cast<QLineEdit*>(c)) gestures::typeOver(e, value);
+      else if (auto* box = qobject_cast<QComboBox*>(c)) gestures::typeOrChoose(box, value);
+      else gestures::click(c);
     }
   }
 
@@ -273,7 +273,7 @@ class FeeQueriesTest : public QObject {
     auto w = open<charging::TFormsdcx>();
     testsupport::MessageRecorder messages;
     apply(w.get(), settings);
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn1"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
     QCOMPARE(linesOf(child<platform::Grid>(w.get(), "dbgrid3")), expected);
     QCOMPARE(w->footer->text("je"), sum);
@@ -284,25 +284,25 @@ class FeeQueriesTest : public QObject {
     auto* fill = child<QCheckBox>(w.get(), "ccbb3");
     auto* charge = child<QCheckBox>(w.get(), "ccbb4");
     auto* label = child<QLabel>(w.get(), "Label2");
-    hgestures::click(charge);
+    gestures::click(charge);
     QVERIFY(charge->isChecked() && !fill->isChecked());
     QCOMPARE(label->text(), QString("收费日期从"));
-    hgestures::click(charge);
+    gestures::click(charge);
     QVERIFY(!charge->isChecked() && !fill->isChecked());
-    hgestures::click(fill);
+    gestures::click(fill);
     QVERIFY(fill->isChecked() && !charge->isChecked());
     QCOMPARE(label->text(), QString("填单日期从"));
     // A date or a year that is none stops the query with a message; the list stays closed.
     testsupport::MessageRecorder messages;
     apply(w.get(), {"Edit2=2024-13-01"});
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn1"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     apply(w.get(), {"Edit2=2024-01-01", "Edit4=二〇二四"});
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn1"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QCOMPARE(messages.texts(), (QStringList{"'2024-13-01' 不是有效的日期", "'二〇二四' 不是有效的整数"}));
     QVERIFY(!core::dbhouse->qsdcx.Active());
     // Nothing to export or print while the list is closed.
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn2"));
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn55"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn55"));
     QCOMPARE(messages.texts().size(), 2);
   }
 
@@ -315,7 +315,7 @@ class FeeQueriesTest : public QObject {
     QVERIFY(!box->isEnabled());
     QCOMPARE(box->currentText(), QString("赵敏"));
     apply(detail.get(), {"ccbb3"});
-    hgestures::click(child<QPushButton>(detail.get(), "BitBtn1"));
+    gestures::click(child<QPushButton>(detail.get(), "BitBtn1"));
     QCOMPARE(linesOf(child<platform::Grid>(detail.get(), "dbgrid3")), (QStringList{"L5", "L6"}));
     detail->close();
     detail.reset();
@@ -349,7 +349,7 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(child<QComboBox>(w.get(), "ComboBox1")->currentText(), QString());
     QVERIFY(child<QComboBox>(w.get(), "ComboBox1")->findText("所有") < 0);
     apply(w.get(), settings);
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn1"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     auto* grid = child<platform::Grid>(w.get(), "DBGrid1");
     const QStringList items = column(grid, "xmlb"), sums = column(grid, "expr1001");
     QStringList got;
@@ -373,20 +373,20 @@ class FeeQueriesTest : public QObject {
       for (int i = 0; i < d.size(); ++i) out << d[i] + "|" + x[i] + "|" + s[i];
       return out;
     };
-    hgestures::click(query);
+    gestures::click(query);
     QCOMPARE(rowsShown(), QStringList{platform::DateToText(today_) + "|水费|7"});
     apply(w.get(), {"Edit56=2024-01-01", "Edit57=2024-03-31"});
-    hgestures::click(query);
+    gestures::click(query);
     QCOMPARE(rowsShown(), (QStringList{"2024-01-02|水费|40", "2024-01-20|电费|20", "2024-01-20|水费|30", "2024-03-01|水费|15.5"}));
     QCOMPARE(w->StatusPanelText(0), QString("金额合计"));
     QCOMPARE(w->StatusPanelText(1), QString("105.5"));
     apply(w.get(), {"Edit56=2022-01-01", "Edit57=2022-12-31"});
-    hgestures::click(query);
+    gestures::click(query);
     QCOMPARE(rowsShown(), QStringList{});
     QCOMPARE(w->StatusPanelText(1), QString("0"));
     testsupport::MessageRecorder messages;
     apply(w.get(), {"Edit57="});
-    hgestures::click(query);
+    gestures::click(query);
     QCOMPARE(messages.texts(), QStringList{"日期不能为空！"});
   }
 
@@ -397,7 +397,7 @@ class FeeQueriesTest : public QObject {
     core::setSaveFileNameProvider([&](QWidget*, const QString&) { return file; });
     platform::Desktop::SetOpener([](const QString&) { return true; });
     testsupport::MessageRecorder messages;
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn2"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
     core::setSaveFileNameProvider({});
     platform::Desktop::SetOpener({});
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
@@ -424,7 +424,7 @@ class FeeQueriesTest : public QObject {
     QFETCH(QString, written);
     auto w = open<charging::TFormsdcx>();
     apply(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn1"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QStringList opened;
     QStringList filters;
     core::setSaveFileAnswerProvider([&](const core::SaveFileRequest& r) {
@@ -436,7 +436,7 @@ class FeeQueriesTest : public QObject {
       return true;
     });
     testsupport::MessageRecorder messages;
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn2"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
     core::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
     QCOMPARE(filters.size(), 5);
@@ -481,7 +481,7 @@ class FeeQueriesTest : public QObject {
   void detailExportOverwrite() {
     auto w = open<charging::TFormsdcx>();
     apply(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn1"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     const QString path = env_->folder.path("exists.csv");
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -495,11 +495,11 @@ class FeeQueriesTest : public QObject {
     });
     testsupport::MessageRecorder messages;
     messages.answer(false);
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn2"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
     QCOMPARE(messages.texts(), QStringList{"文件名已存在，是否覆盖   "});
     QCOMPARE(QFileInfo(path).size(), 3);
     QCOMPARE(opened, 0);
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn2"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
     QCOMPARE(messages.last(), QString("导出成功  "));
     QCOMPARE(readCsv(path).size(), 6);
     QCOMPARE(opened, 1);
@@ -517,7 +517,7 @@ class FeeQueriesTest : public QObject {
       if (auto* preview = qobject_cast<QPrintPreviewDialog*>(d)) orientation = preview->printer()->pageLayout().orientation();
       return 7;
     });
-    hgestures::click(child<QPushButton>(w.get(), "BitBtn55"));
+    gestures::click(child<QPushButton>(w.get(), "BitBtn55"));
     QCOMPARE(title, QString("费用明细表"));
     QCOMPARE(orientation, QPageLayout::Landscape);
     QCOMPARE(platform::Modal::Pending(), 0);

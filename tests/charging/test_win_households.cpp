@@ -22,7 +22,7 @@
 #include "platform/Desktop.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
-#include "support/HouseholdGestures.h"
+#include "support/Gestures.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 
@@ -73,15 +73,15 @@ class HouseholdsWindowTest : public QObject {
   void clickRow(const QString& hh) {
     const int row = listed().indexOf(hh);
     QVERIFY2(row >= 0, qPrintable(hh));
-    hgestures::clickCell(grid(), grid()->model()->index(row, grid()->columnOfField("hm")));
+    gestures::clickCell(grid(), row, grid()->columnOfField("hm"));
   }
-  void click(const QString& name) { hgestures::click(child<QAbstractButton>(name)); }
+  void click(const QString& name) { gestures::click(child<QAbstractButton>(name)); }
 
   // Types the fields of a household dialog: object name -> text ("ComboBox2" chosen).
   static void type(QDialog* d, const QList<QPair<QString, QString>>& fields) {
     for (const auto& [name, text] : fields) {
-      if (auto* e = d->findChild<QLineEdit*>(name)) hgestures::fill(e, text);
-      else if (auto* box = d->findChild<QComboBox*>(name)) hgestures::choose(box, text);
+      if (auto* e = d->findChild<QLineEdit*>(name)) gestures::typeOver(e, text);
+      else if (auto* box = d->findChild<QComboBox*>(name)) gestures::typeOrChoose(box, text);
       else qFatal("no field %s", qPrintable(name));
     }
   }
@@ -172,8 +172,8 @@ class HouseholdsWindowTest : public QObject {
     QFETCH(bool, byArea);
     QFETCH(QStringList, expected);
     testsupport::MessageRecorder messages;
-    hgestures::fill(child<QLineEdit>("Edit1"), search);
-    for (int i = 0; i < 3; ++i) hgestures::choose(child<QComboBox>(QString("ComboBox%1").arg(i + 1)), boxes[i]);
+    gestures::typeOver(child<QLineEdit>("Edit1"), search);
+    for (int i = 0; i < 3; ++i) gestures::typeOrChoose(child<QComboBox>(QString("ComboBox%1").arg(i + 1)), boxes[i]);
     if (byArea) click("rb2");
     click("spSkinButton4");
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
@@ -189,22 +189,22 @@ class HouseholdsWindowTest : public QObject {
     addDocument("D-NOW", "501", year_);
     addDocument("D-OLD", "501", year_ - 1);
     testsupport::MessageRecorder messages;
-    hgestures::onDialog<charging::TFormxzyh>([&](charging::TFormxzyh* d) {
+    testsupport::onDialog<charging::TFormxzyh>([&](charging::TFormxzyh* d) {
       auto* edit1 = child<QLineEdit>(d, "Edit1");
       QCOMPARE(edit1->text(), QString("6"));
       QCOMPARE(child<QLineEdit>(d, "esdj")->text(), QString("0"));
       QCOMPARE(child<QComboBox>(d, "ComboBox2")->currentIndex(), -1);
       QCOMPARE(child<QComboBox>(d, "ComboBox1")->currentText(), QString());
       // Letters typed into the serial and the area are dropped.
-      hgestures::fill(edit1, "7a");
+      gestures::typeOver(edit1, "7a");
       QCOMPARE(edit1->text(), QString("7"));
-      hgestures::fill(child<QLineEdit>(d, "Edit5"), "8x5.5");
+      gestures::typeOver(child<QLineEdit>(d, "Edit5"), "8x5.5");
       QCOMPARE(child<QLineEdit>(d, "Edit5")->text(), QString("85.5"));
-      auto save = [&] { hgestures::click(child<QPushButton>(d, "BitBtn1")); };
+      auto save = [&] { gestures::click(child<QPushButton>(d, "BitBtn1")); };
       // Required fields, each message in turn.
-      hgestures::fill(edit1, "");
+      gestures::typeOver(edit1, "");
       save();
-      hgestures::fill(edit1, "1");
+      gestures::typeOver(edit1, "1");
       save();
       type(d, {{"Edit2", "101"}});
       save();
@@ -216,7 +216,7 @@ class HouseholdsWindowTest : public QObject {
       // Serial and number both taken: the serial is named; then the number.
       type(d, {{"ComboBox2", "是"}});
       save();
-      hgestures::fill(edit1, "7");
+      gestures::typeOver(edit1, "7");
       save();
       QCOMPARE(messages.texts(), (QStringList{"存在相同序号,不能保存！", "存在相同户号,不能保存！"}));
       QCOMPARE(rows("select count(*) from d_khmcb"), QStringList{"5"});
@@ -236,7 +236,7 @@ class HouseholdsWindowTest : public QObject {
       QCOMPARE(child<QComboBox>(d, "ComboBox3")->currentText(), QString("5栋"));
       QCOMPARE(child<QComboBox>(d, "ComboBox4")->currentText(), QString("2单元"));
       QCOMPARE(child<QComboBox>(d, "ComboBox2")->currentText(), QString("是"));
-      hgestures::click(child<QPushButton>(d, "BitBtn2"));
+      gestures::click(child<QPushButton>(d, "BitBtn2"));
     });
     click("spSkinButton1");
     QCOMPARE(rows("select xh,hh,hm,xqmc,dmc,dymc,lxdh,mj,dj,sfmj,pyzjh,sdj,ddj from d_khmcb where hh='501'"),
@@ -262,7 +262,7 @@ class HouseholdsWindowTest : public QObject {
     clickRow("202");
     QCOMPARE(core::SelectedRowKey, QString("202"));
     testsupport::MessageRecorder messages;
-    hgestures::onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
+    testsupport::onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
       QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QString("3"));
       QVERIFY(child<QLineEdit>(d, "Edit1")->isReadOnly());
       QCOMPARE(child<QLineEdit>(d, "Edit3")->text(), QString("同序号"));
@@ -270,7 +270,7 @@ class HouseholdsWindowTest : public QObject {
       QCOMPARE(child<QLineEdit>(d, "eddj")->text(), QString("0.5"));
       QCOMPARE(child<QComboBox>(d, "ComboBox2")->currentText(), QString("否"));
       QCOMPARE(child<QComboBox>(d, "ComboBox3")->currentText(), QString("2栋"));
-      auto save = [&] { hgestures::click(child<QPushButton>(d, "BitBtn1")); };
+      auto save = [&] { gestures::click(child<QPushButton>(d, "BitBtn1")); };
       type(d, {{"Edit2", "101"}});
       save();
       type(d, {{"Edit5", ""}});
@@ -295,9 +295,9 @@ class HouseholdsWindowTest : public QObject {
     exec(QString("update d_djb set hh='202A'"));
     exec(QString("update d_mxb set hh='202A'"));
     clickRow("202A");
-    hgestures::onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
+    testsupport::onDialog<charging::TFormxgyh>([&](charging::TFormxgyh* d) {
       type(d, {{"ComboBox3", "9栋"}});
-      hgestures::click(child<QPushButton>(d, "BitBtn1"));
+      gestures::click(child<QPushButton>(d, "BitBtn1"));
     });
     click("spSkinButton2");
     QCOMPARE(rows("select djh,xqmc,dmc from d_djb order by djh"), (QStringList{"D-NOW|南区|9栋", "D-OLD|旧区|旧栋"}));
@@ -317,7 +317,7 @@ class HouseholdsWindowTest : public QObject {
     click("spSkinButton7");
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     QVERIFY(QFileInfo(file).size() > 100);
-    hgestures::fill(child<QLineEdit>("Edit1"), "nobody");
+    gestures::typeOver(child<QLineEdit>("Edit1"), "nobody");
     click("spSkinButton4");
     QCOMPARE(listed(), QStringList{});
     click("spSkinButton7");
@@ -331,10 +331,10 @@ class HouseholdsWindowTest : public QObject {
   // One wheel notch over the focused grid moves the current row by one.
   void wheelMovesOneRow() {
     clickRow("1012");
-    hgestures::wheel(grid()->viewport(), false);
+    gestures::turnWheel(grid()->viewport(), -120);
     QCOMPARE(core::dbhouse->qyhcx.FieldByName("hh").AsString(), QString("201"));
-    hgestures::wheel(grid()->viewport(), true);
-    hgestures::wheel(grid()->viewport(), true);
+    gestures::turnWheel(grid()->viewport(), 120);
+    gestures::turnWheel(grid()->viewport(), 120);
     QCOMPARE(core::dbhouse->qyhcx.FieldByName("hh").AsString(), QString("101"));
   }
 

@@ -26,7 +26,7 @@
 #include "platform/GridFooter.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
-#include "support/HouseholdGestures.h"
+#include "support/Gestures.h"
 #include "support/OfficeSuite.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
@@ -118,8 +118,8 @@ class OfficeMonthTest : public QObject {
     {
       charging::TFormdyzl dialog;
       platform::Modal::Push([](QDialog* d) {
-        hgestures::click(child<QPushButton>(d, "spSkinButton6"));
-        hgestures::click(child<QPushButton>(d, "spSkinButton5"));
+        gestures::click(child<QPushButton>(d, "spSkinButton6"));
+        gestures::click(child<QPushButton>(d, "spSkinButton5"));
         return d->result();
       });
       platform::Modal::Exec(&dialog);
@@ -136,19 +136,19 @@ class OfficeMonthTest : public QObject {
       editor.show();
       QVERIFY(QTest::qWaitForWindowExposed(&editor));
       Ui::TFormxzsf* u = editor.ui();
-      hgestures::choose(u->ComboBox13, "水电物业费");
+      gestures::typeOrChoose(u->ComboBox13, "水电物业费");
       for (const Entry& e : kEntries) {
-        hgestures::fill(u->Edit4, e.lookup);
-        hgestures::enter(u->Edit4);
+        gestures::typeOver(u->Edit4, e.lookup);
+        gestures::enter(u->Edit4);
         QCOMPARE(u->Edit4->text(), QString(e.hh));
-        hgestures::fill(u->Edit9, "0");
-        hgestures::fill(u->Edit10, QString::number(e.water));
-        hgestures::fill(u->Edit14, "2");
-        hgestures::fill(u->Edit16, "0");
-        hgestures::fill(u->Edit17, QString::number(e.electricity));
-        hgestures::fill(u->Edit21, "0.5");
+        gestures::typeOver(u->Edit9, "0");
+        gestures::typeOver(u->Edit10, QString::number(e.water));
+        gestures::typeOver(u->Edit14, "2");
+        gestures::typeOver(u->Edit16, "0");
+        gestures::typeOver(u->Edit17, QString::number(e.electricity));
+        gestures::typeOver(u->Edit21, "0.5");
         QCOMPARE(u->Edit27->text(), platform::FloatToText(e.total));
-        hgestures::click(u->BitBtn5);
+        gestures::click(u->BitBtn5);
         QVERIFY2(messages.last() == "导入成功！", qPrintable(messages.last()));
       }
     }
@@ -166,15 +166,15 @@ class OfficeMonthTest : public QObject {
         if (!e.paid) continue;
         const int row = gridRows(grid, {"hh"}).indexOf(e.hh);
         QVERIFY(row >= 0);
-        hgestures::clickCell(grid, grid->model()->index(row, grid->columnOfField("hm")));
+        gestures::clickCell(grid, row, grid->columnOfField("hm"));
         platform::Modal::Push([&](QDialog* d) {
-          hgestures::choose(child<QComboBox>(d, "ComboBox1"), "是");
-          hgestures::fill(child<QLineEdit>(d, "Edit1"), todayText);
-          hgestures::click(child<QPushButton>(d, "BitBtn1"));
+          gestures::typeOrChoose(child<QComboBox>(d, "ComboBox1"), "是");
+          gestures::typeOver(child<QLineEdit>(d, "Edit1"), todayText);
+          gestures::click(child<QPushButton>(d, "BitBtn1"));
           return d->result();
         });
-        hgestures::click(child<QPushButton>(&management, "spSkinButton8"));
-        hgestures::chooseMenuItem(management.popzt, "单个更改状态");
+        gestures::click(child<QPushButton>(&management, "spSkinButton8"));
+        gestures::chooseMenuEntry(management.popzt, "单个更改状态");
         QCOMPARE(platform::Modal::Pending(), 0);
       }
       management.close();
@@ -191,11 +191,11 @@ class OfficeMonthTest : public QObject {
       auto* grid = child<platform::Grid>(&detail, "dbgrid3");
       QCOMPARE(gridRows(grid, {"hh"}).size(), 11);  // three lines each, B-201 without property fee
       QCOMPARE(detail.footer->text("je"), QString("535"));
-      hgestures::click(child<QRadioButton>(&detail, "rb2"));
-      hgestures::click(child<QPushButton>(&detail, "BitBtn1"));
+      gestures::click(child<QRadioButton>(&detail, "rb2"));
+      gestures::click(child<QPushButton>(&detail, "BitBtn1"));
       QCOMPARE(detail.footer->text("je"), QString("186"));
-      hgestures::choose(child<QComboBox>(&detail, "ComboBox1"), "西苑");
-      hgestures::click(child<QPushButton>(&detail, "BitBtn1"));
+      gestures::typeOrChoose(child<QComboBox>(&detail, "ComboBox1"), "西苑");
+      gestures::click(child<QPushButton>(&detail, "BitBtn1"));
       QCOMPARE(gridRows(grid, {"hh", "xmlb", "je"}), (QStringList{"B-201|水费|16", "B-201|电费|10"}));
       QCOMPARE(detail.footer->text("je"), QString("26"));
       detail.close();
@@ -207,8 +207,8 @@ class OfficeMonthTest : public QObject {
       auto* grid = child<platform::Grid>(&summary, "DBGrid1");
       QCOMPARE(gridRows(grid, {"xmlb", "expr1001"}), (QStringList{"电费|75", "水费|70", "物业费|390"}));
       QCOMPARE(summary.StatusPanelText(1), QString("535"));
-      hgestures::click(child<QRadioButton>(&summary, "rb2"));
-      hgestures::click(child<QPushButton>(&summary, "BitBtn1"));
+      gestures::click(child<QRadioButton>(&summary, "rb2"));
+      gestures::click(child<QPushButton>(&summary, "BitBtn1"));
       QCOMPARE(gridRows(grid, {"xmlb", "expr1001"}), (QStringList{"电费|30", "水费|36", "物业费|120"}));
       QCOMPARE(summary.StatusPanelText(1), QString("186"));
       summary.close();
@@ -217,7 +217,7 @@ class OfficeMonthTest : public QObject {
       charging::TFormdzcx reconciliation;
       reconciliation.show();
       QVERIFY(QTest::qWaitForWindowExposed(&reconciliation));
-      hgestures::click(child<QPushButton>(&reconciliation, "BitBtn42"));
+      gestures::click(child<QPushButton>(&reconciliation, "BitBtn42"));
       QCOMPARE(gridRows(child<platform::Grid>(&reconciliation, "DBGrid8"), {"sfrq", "xmlb", "expr1001"}),
                (QStringList{todayText + "|电费|30", todayText + "|水费|36", todayText + "|物业费|120"}));
       QCOMPARE(reconciliation.StatusPanelText(1), QString("186"));

@@ -16,7 +16,7 @@
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
-#include "support/HouseholdGestures.h"
+#include "support/Gestures.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 
@@ -42,11 +42,11 @@ class ChargeItemsWindowTest : public QObject {
     for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
     return out;
   }
-  void click(const QString& name) { hgestures::click(child<QAbstractButton>(w_, name)); }
+  void click(const QString& name) { gestures::click(child<QAbstractButton>(w_, name)); }
   void clickRow(const QString& item) {
     const int row = listed().indexOf(item);
     QVERIFY2(row >= 0, qPrintable(item));
-    hgestures::clickCell(grid(), grid()->model()->index(row, 0));
+    gestures::clickCell(grid(), row, 0);
   }
 
  private slots:
@@ -80,7 +80,7 @@ class ChargeItemsWindowTest : public QObject {
     QCOMPARE(w_->windowTitle(), QString("收费项目设置管理"));
     QCOMPARE(listed(), (QStringList{"电梯费", "垃圾清运费", "水费附加", "污水处理费"}));
     QCOMPARE(w_->StatusPanelText(1), QString("4"));
-    hgestures::fill(child<QLineEdit>(w_, "Edit1"), "水");
+    gestures::typeOver(child<QLineEdit>(w_, "Edit1"), "水");
     click("spSkinButton4");
     QCOMPARE(listed(), (QStringList{"水费附加", "污水处理费"}));
     QCOMPARE(w_->StatusPanelText(1), QString("2"));
@@ -93,23 +93,23 @@ class ChargeItemsWindowTest : public QObject {
   // stored under both names with the amount 0 and the dialog is ready for the next name.
   void newItems() {
     testsupport::MessageRecorder messages;
-    hgestures::onDialog<charging::TFormxzxmmc>([&](charging::TFormxzxmmc* d) {
+    testsupport::onDialog<charging::TFormxzxmmc>([&](charging::TFormxzxmmc* d) {
       QVERIFY(!child<QLineEdit>(d, "Edit2")->isVisible());
       auto* name = child<QLineEdit>(d, "Edit1");
       auto* save = child<QPushButton>(d, "BitBtn1");
-      hgestures::click(save);
-      hgestures::fill(name, "电梯费");
-      hgestures::click(save);
+      gestures::click(save);
+      gestures::typeOver(name, "电梯费");
+      gestures::click(save);
       QCOMPARE(messages.texts(), (QStringList{"项目名称不能为空！", "项目名称相同，不能再保存！"}));
-      hgestures::fill(name, "停车费");
-      hgestures::click(save);
+      gestures::typeOver(name, "停车费");
+      gestures::click(save);
       QCOMPARE(name->text(), QString());
       QVERIFY(d->isVisible());
       QVERIFY(listed().contains("停车费"));
       QCOMPARE(w_->StatusPanelText(1), QString("5"));
-      hgestures::typeText(name, "有线电视");
-      hgestures::enter(name);
-      hgestures::click(child<QPushButton>(d, "BitBtn2"));
+      gestures::typeKeys(name, "有线电视");
+      gestures::enter(name);
+      gestures::click(child<QPushButton>(d, "BitBtn2"));
     });
     click("spSkinButton1");
     QCOMPARE(messages.texts().size(), 2);
@@ -122,10 +122,10 @@ class ChargeItemsWindowTest : public QObject {
   void modifyAndDelete() {
     testsupport::MessageRecorder messages;
     clickRow("垃圾清运费");
-    hgestures::onDialog<charging::TFormxgxmmc>([&](charging::TFormxgxmmc* d) {
+    testsupport::onDialog<charging::TFormxgxmmc>([&](charging::TFormxgxmmc* d) {
       QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QString("垃圾清运费"));
       QVERIFY(child<QLineEdit>(d, "Edit1")->isReadOnly());
-      hgestures::click(child<QPushButton>(d, "BitBtn1"));
+      gestures::click(child<QPushButton>(d, "BitBtn1"));
       QVERIFY(!d->isVisible());
     });
     click("spSkinButton2");
@@ -152,7 +152,7 @@ class ChargeItemsWindowTest : public QObject {
       return QString();
     });
     testsupport::MessageRecorder messages;
-    hgestures::fill(child<QLineEdit>(w_, "Edit1"), "无此项");
+    gestures::typeOver(child<QLineEdit>(w_, "Edit1"), "无此项");
     click("spSkinButton4");
     QCOMPARE(listed(), QStringList{});
     for (const char* b : {"spSkinButton2", "spSkinButton3", "spSkinButton7"}) click(b);

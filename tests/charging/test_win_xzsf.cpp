@@ -22,7 +22,7 @@
 #include "platform/Modal.h"
 #include "platform/Text.h"
 #include "core/helpers/TBrDateForm.h"
-#include "support/KeyGestures.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 #include "ui_TBrDateForm.h"
 #include "ui_TFormdcyh.h"
@@ -54,37 +54,12 @@ class TestWinXzsf : public QObject {
     w_->show();
     QCoreApplication::processEvents();
   }
-  // Types the text key by key (Chinese characters as keys carrying their text).
-  static void type(QWidget* field, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
-    for (QChar c : text) {
-      if (c.unicode() < 128) QTest::keyClick(field, c.toLatin1());
-      else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-  }
   // The operator picks a charge type (which the editor remembers in s_xzlx).
-  void chooseType(const QString& type) {
-    const int index = ui()->ComboBox13->findText(type);
-    ui()->ComboBox13->setCurrentIndex(index);
-    emit ui()->ComboBox13->activated(index);
-  }
+  void chooseType(const QString& type) { gestures::chooseItem(ui()->ComboBox13, type); }
   // The operator types a search text into the household field and presses Enter.
   void lookup(const QString& text) {
-    type(ui()->Edit4, text);
-    QTest::keyClick(ui()->Edit4, Qt::Key_Return);
-  }
-  // Gestures as the desktop delivers them: through the dialog's own top-level window, at the
-  // control's place in it; keys carry the text the desktop sends.
-  QWindow* window() { return w_->windowHandle(); }
-  void clickThroughWindow(QWidget* target) {
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, target->mapTo(w_.get(), target->rect().center()));
-    QCoreApplication::processEvents();
-  }
-  void typeThroughWindow(const QString& text) {
-    for (QChar c : text) {
-      if (c.unicode() < 128) QTest::keyClick(window(), c.toLatin1());
-      else QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    gestures::typeOver(ui()->Edit4, text);
+    gestures::enter(ui()->Edit4);
   }
   void openNewExposed() {
     openNew();
@@ -102,11 +77,11 @@ class TestWinXzsf : public QObject {
         picker->ui()->BitBtn2->click();
         return d->result();
       }
-      if (!search.isEmpty()) type(picker->ui()->Edit1, search);
+      if (!search.isEmpty()) gestures::typeOver(picker->ui()->Edit1, search);
       QTableView* grid = picker->ui()->DBGrid1;
       grid->setCurrentIndex(grid->model()->index(row, 0));
       grid->setFocus();
-      QTest::keyClick(grid, Qt::Key_Return);
+      gestures::enter(grid);
       return d->result();
     };
   }
@@ -243,11 +218,11 @@ class TestWinXzsf : public QObject {
     QFETCH(QString, typedAmount);
     core::GlobalSettings->s_xsd = xsd;
     openNew();
-    type(ui()->Edit9, previous);
-    type(ui()->Edit10, current);
-    type(ui()->Edit12, loss);
-    type(ui()->Edit14, price);
-    if (!typedAmount.isEmpty()) type(ui()->Edit15, typedAmount);
+    gestures::typeOver(ui()->Edit9, previous);
+    gestures::typeOver(ui()->Edit10, current);
+    gestures::typeOver(ui()->Edit12, loss);
+    gestures::typeOver(ui()->Edit14, price);
+    if (!typedAmount.isEmpty()) gestures::typeOver(ui()->Edit15, typedAmount);
     QTEST(ui()->Edit11->text(), "consumption");
     QTEST(ui()->Edit13->text(), "usage");
     QTEST(ui()->Edit15->text(), "amount");
@@ -257,10 +232,10 @@ class TestWinXzsf : public QObject {
   void badTextStopsRecalculationQuietly() {
     testsupport::MessageRecorder messages;
     openNew();
-    type(ui()->Edit14, "2");
-    type(ui()->Edit10, "10");
+    gestures::typeOver(ui()->Edit14, "2");
+    gestures::typeOver(ui()->Edit10, "10");
     QCOMPARE(ui()->Edit27->text(), QString("20"));
-    type(ui()->Edit10, "-");
+    gestures::typeOver(ui()->Edit10, "-");
     QCOMPARE(ui()->Edit27->text(), QString("20"));
     QVERIFY(messages.texts().isEmpty());
   }
@@ -277,7 +252,7 @@ class TestWinXzsf : public QObject {
     QCOMPARE(ui()->Edit27->text(), QString("120"));
     ui()->Edit30->clear();  // clearing the months puts "1" back at once
     QCOMPARE(ui()->Edit30->text(), QString("1"));
-    type(ui()->combobox12, "一月");
+    gestures::typeOver(ui()->combobox12, "一月");
 
     // The next household is not charged by area: its document carries no property fee.
     lookup("A101");
@@ -285,7 +260,7 @@ class TestWinXzsf : public QObject {
     QVERIFY(ui()->Edit31->text().isEmpty() || ui()->Edit31->text() == "0");
     QCOMPARE(ui()->combobox12->text(), QString());
     QCOMPARE(ui()->Edit27->text(), QString("0"));
-    type(ui()->Edit10, "10");  // water 0 -> 10 at 2
+    gestures::typeOver(ui()->Edit10, "10");  // water 0 -> 10 at 2
     ui()->BitBtn5->click();
     QCOMPARE(count("d_djb"), 1);
     QCOMPARE(scalar("select wyje from d_djb").toDouble(), 0.0);
@@ -308,17 +283,17 @@ class TestWinXzsf : public QObject {
     chooseType("水电费");
     lookup("B201");
     const QString djh = ui()->Edit3->text();
-    type(ui()->Edit9, "100");
-    type(ui()->Edit10, "120");
-    type(ui()->Edit12, "1.5");
-    type(ui()->Edit14, "2");
-    type(ui()->Edit16, "10");
-    type(ui()->Edit17, "30");  // 20 at 0.7 = 14
+    gestures::typeOver(ui()->Edit9, "100");
+    gestures::typeOver(ui()->Edit10, "120");
+    gestures::typeOver(ui()->Edit12, "1.5");
+    gestures::typeOver(ui()->Edit14, "2");
+    gestures::typeOver(ui()->Edit16, "10");
+    gestures::typeOver(ui()->Edit17, "30");  // 20 at 0.7 = 14
     ui()->ComboBox6->setEditText("卫生费");
     ui()->ComboBox2->setEditText("wsf");
-    type(ui()->Edit23, "5");
+    gestures::typeOver(ui()->Edit23, "5");
     ui()->ComboBox7->setEditText("");  // an amount without a name gives no line
-    type(ui()->Edit24, "7");
+    gestures::typeOver(ui()->Edit24, "7");
     ui()->cbdy->setEditText(charged);
     QCOMPARE(ui()->Edit27->text(), QString("189"));  // 43 + 14 + 5 + 7 + 120
     ui()->BitBtn5->click();
@@ -379,7 +354,7 @@ class TestWinXzsf : public QObject {
     lookup("A101");
     QCOMPARE(ui()->Edit9->text(), QString("321"));  // water only; a later year is never used
     QCOMPARE(ui()->Edit16->text(), QString());
-    type(ui()->Edit10, "330");
+    gestures::typeOver(ui()->Edit10, "330");
     ui()->BitBtn5->click();
     // Saved, then on to the household with the next serial.
     QCOMPARE(ui()->Edit5->text(), QString("2"));
@@ -395,9 +370,9 @@ class TestWinXzsf : public QObject {
     chooseType("水电费");
     lookup("A101");
     const QString djh = ui()->Edit3->text();
-    type(ui()->Edit10, "10");
+    gestures::typeOver(ui()->Edit10, "10");
     ui()->ComboBox6->setEditText("卫生费");
-    type(ui()->Edit23, "5");
+    gestures::typeOver(ui()->Edit23, "5");
     ui()->BitBtn5->click();
     QCOMPARE(count("d_mxb where djh='" + djh + "'"), 2);
     const int iid = scalar("select iid from d_djb where djh='" + djh + "'").toInt();
@@ -416,8 +391,8 @@ class TestWinXzsf : public QObject {
     QCOMPARE(ui()->Edit3->text(), djh);
     QCOMPARE(ui()->Edit15->text(), QString("20"));
     QCOMPARE(ui()->Edit23->text(), QString("5"));
-    type(ui()->Edit23, "0");
-    type(ui()->Edit17, "15");  // 15 at 0.6
+    gestures::typeOver(ui()->Edit23, "0");
+    gestures::typeOver(ui()->Edit17, "15");  // 15 at 0.6
     ui()->BitBtn5->click();
     QCOMPARE(messages.last(), QString("修改成功！"));
     QVERIFY(!w_->isVisible());
@@ -440,7 +415,7 @@ class TestWinXzsf : public QObject {
     openNew();
     chooseType("水电费");
     lookup("A101");
-    type(ui()->Edit23, "abc");
+    gestures::typeOver(ui()->Edit23, "abc");
     ui()->ComboBox6->setEditText("卫生费");
     ui()->BitBtn5->click();
     QVERIFY2(messages.last().contains("'abc' 不是有效的数值"), qPrintable(messages.last()));
@@ -448,8 +423,8 @@ class TestWinXzsf : public QObject {
     QCOMPARE(count("d_mxb"), 0);
 
     // A stored document, then a change whose line insert fails in the database.
-    type(ui()->Edit23, "5");
-    type(ui()->Edit10, "10");
+    gestures::typeOver(ui()->Edit23, "5");
+    gestures::typeOver(ui()->Edit10, "10");
     const QString djh = ui()->Edit3->text();
     ui()->BitBtn5->click();
     QCOMPARE(count("d_mxb"), 2);
@@ -475,8 +450,8 @@ class TestWinXzsf : public QObject {
     w_->PrepareModify(row);
     w_->show();
     row.Close();
-    type(ui()->Edit2, "手工9");
-    type(ui()->Edit23, "999");
+    gestures::typeOver(ui()->Edit2, "手工9");
+    gestures::typeOver(ui()->Edit23, "999");
     messages.clear();
     ui()->BitBtn5->click();
     QVERIFY(messages.last().contains("forced failure"));
@@ -495,7 +470,7 @@ class TestWinXzsf : public QObject {
     const QString djh = ui()->Edit3->text();
     // Another workstation under the same operator id stores the same number first.
     sql("insert into d_djb(djh,nf,yf,hh,hm,zje) values ('" + djh + "',2024,1,'X9','别人',77)");
-    type(ui()->Edit10, "4");
+    gestures::typeOver(ui()->Edit10, "4");
     ui()->BitBtn5->click();
     QCOMPARE(count("d_djb"), 2);
     QCOMPARE(scalar("select hm from d_djb where djh='" + djh + "'").toString(), QString("别人"));
@@ -509,7 +484,7 @@ class TestWinXzsf : public QObject {
   // number field and back, and put no character into it.
   void tabMovesThroughTheNumberFields() {
     openNew();
-    QVERIFY(testsupport::activate(w_.get()));
+    QVERIFY(gestures::activate(w_.get()));
     const QList<QLineEdit*> numbers = {ui()->Edit1,  ui()->Edit9,  ui()->Edit10, ui()->Edit11, ui()->Edit12,
                                        ui()->Edit13, ui()->Edit14, ui()->Edit15, ui()->Edit16, ui()->Edit17,
                                        ui()->Edit18, ui()->Edit19, ui()->Edit20, ui()->Edit21, ui()->Edit22};
@@ -517,21 +492,21 @@ class TestWinXzsf : public QObject {
       field->setFocus();
       QVERIFY(field->hasFocus());
       const QString before = field->text();
-      testsupport::tab(field);
+      gestures::tab(field);
       QVERIFY2(!field->hasFocus(), qPrintable(field->objectName()));
       QWidget* next = QApplication::focusWidget();
-      testsupport::backtab(next);
+      gestures::backtab(next);
       QVERIFY2(field->hasFocus(), qPrintable(field->objectName()));
       QCOMPARE(field->text(), before);
     }
     // Along the rows of the readings, as they stand on the form.
     ui()->Edit9->setFocus();
-    testsupport::tab(ui()->Edit9);
+    gestures::tab(ui()->Edit9);
     QVERIFY(ui()->Edit10->hasFocus());
-    testsupport::tab(ui()->Edit10);
+    gestures::tab(ui()->Edit10);
     QVERIFY(ui()->Edit11->hasFocus());
-    testsupport::backtab(ui()->Edit11);
-    testsupport::backtab(ui()->Edit10);
+    gestures::backtab(ui()->Edit11);
+    gestures::backtab(ui()->Edit10);
     QVERIFY(ui()->Edit9->hasFocus());
   }
 
@@ -540,36 +515,36 @@ class TestWinXzsf : public QObject {
   void enterSavesFromTheSaveButtonOnly() {
     testsupport::MessageRecorder messages;
     openNew();
-    QVERIFY(testsupport::activate(w_.get()));
+    QVERIFY(gestures::activate(w_.get()));
     chooseType("水电费");
     ui()->Edit4->setFocus();
-    testsupport::typeKeys(ui()->Edit4, "A101");
-    testsupport::enter(ui()->Edit4);
+    gestures::typeKeys(ui()->Edit4, "A101");
+    gestures::enter(ui()->Edit4);
     QCOMPARE(ui()->Edit6->text(), QString("张三"));
     QVERIFY(ui()->Edit6->hasFocus());
-    testsupport::enter(ui()->Edit6);
-    testsupport::enter(ui()->Edit7);
+    gestures::enter(ui()->Edit6);
+    gestures::enter(ui()->Edit7);
     QVERIFY(ui()->Edit9->hasFocus());
-    testsupport::typeKeys(ui()->Edit9, "100");
-    testsupport::enter(ui()->Edit9);
-    testsupport::typeKeys(ui()->Edit10, "120");
+    gestures::typeKeys(ui()->Edit9, "100");
+    gestures::enter(ui()->Edit9);
+    gestures::typeKeys(ui()->Edit10, "120");
 
     // Enter in a remark field is no save.
     ui()->esbzsm->setFocus();
-    testsupport::typeKeys(ui()->esbzsm, "a");
-    testsupport::enter(ui()->esbzsm);
+    gestures::typeKeys(ui()->esbzsm, "a");
+    gestures::enter(ui()->esbzsm);
     QCOMPARE(count("d_djb"), 0);
     QCOMPARE(ui()->esbzsm->text(), QString("a"));
 
     ui()->Edit10->setFocus();
     int presses = 0;
     while (!ui()->BitBtn5->hasFocus() && presses < 40) {
-      testsupport::enter(ui()->Edit10);
+      gestures::enter(ui()->Edit10);
       ++presses;
     }
     QVERIFY(ui()->BitBtn5->hasFocus());
     QCOMPARE(count("d_djb"), 0);
-    testsupport::enter(ui()->BitBtn5);
+    gestures::enter(ui()->BitBtn5);
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
     QCOMPARE(count("d_djb"), 1);
     QCOMPARE(scalar("select sje from d_djb").toDouble(), 40.0);
@@ -581,7 +556,7 @@ class TestWinXzsf : public QObject {
   // the picker.
   void dateButtonIsAlwaysThere() {
     openNew();
-    QVERIFY(testsupport::activate(w_.get()));
+    QVERIFY(gestures::activate(w_.get()));
     ui()->Edit4->setFocus();
     QVERIFY(ui()->BitBtn2->isVisible());
     int served = 0;
@@ -593,10 +568,10 @@ class TestWinXzsf : public QObject {
       picker->ui()->OKBtn->click();
       return d->result();
     });
-    testsupport::click(ui()->BitBtn2);
+    gestures::click(ui()->BitBtn2);
     QCOMPARE(served, 1);
     QCOMPARE(ui()->Edit8->text(), QString("2024-05-06"));
-    QVERIFY(testsupport::activate(w_.get()));
+    QVERIFY(gestures::activate(w_.get()));
     QVERIFY(ui()->Edit32->hasFocus());
     QVERIFY(ui()->BitBtn2->isVisible());
   }
@@ -622,19 +597,19 @@ class TestWinXzsf : public QObject {
     QFETCH(QString, message);
     testsupport::MessageRecorder messages;
     openNew();
-    QVERIFY(testsupport::activate(w_.get()));
+    QVERIFY(gestures::activate(w_.get()));
     chooseType("水费");
     lookup("A101");
     ui()->ComboBox6->setEditText("卫生费");
-    type(ui()->Edit14, price);
+    gestures::typeOver(ui()->Edit14, price);
     auto* edit = w_->findChild<QLineEdit*>(field);
     edit->clear();
     edit->setFocus();
-    testsupport::typeKeys(edit, text);
+    gestures::typeKeys(edit, text);
     QCOMPARE(edit->text(), text);
     for (QLineEdit* amount : {ui()->Edit15, ui()->Edit27})
       QVERIFY2(!amount->text().contains("9.22337") && !amount->text().contains("INF"), qPrintable(amount->text()));
-    testsupport::click(ui()->BitBtn5);
+    gestures::click(ui()->BitBtn5);
     QVERIFY2(messages.last().startsWith(message), qPrintable(messages.last()));
     QCOMPARE(count("d_djb"), 0);
     QCOMPARE(count("d_mxb"), 0);
@@ -656,7 +631,7 @@ class TestWinXzsf : public QObject {
     core::GlobalSettings->s_xsd = xsd;
     openNew();
     QLineEdit* fields[] = {ui()->Edit23, ui()->Edit24, ui()->Edit25};
-    for (int i = 0; i < 3; ++i) type(fields[i], amounts[i]);
+    for (int i = 0; i < 3; ++i) gestures::typeOver(fields[i], amounts[i]);
     QTEST(ui()->Edit27->text(), "total");
   }
 
@@ -666,7 +641,7 @@ class TestWinXzsf : public QObject {
     testsupport::MessageRecorder messages;
     sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001',2020,1,'A101',321,654)");
     openNew();
-    type(ui()->Edit1, "2024.5");
+    gestures::typeOver(ui()->Edit1, "2024.5");
     chooseType("水电费");
     lookup("A101");
     QCOMPARE(ui()->Edit6->text(), QString("张三"));
@@ -686,8 +661,8 @@ class TestWinXzsf : public QObject {
     chooseType("水费");
     QCOMPARE(messages.texts().size(), 1);  // the charge type is remembered at once
     lookup("A101");
-    type(ui()->Edit10, "3");
-    type(ui()->Edit32, "三月");
+    gestures::typeOver(ui()->Edit10, "3");
+    gestures::typeOver(ui()->Edit32, "三月");
     ui()->BitBtn5->click();
     QCOMPARE(messages.texts().size(), 2);
     for (const QString& m : messages.texts()) QVERIFY2(m.startsWith("设置文件写入失败："), qPrintable(m));
@@ -705,14 +680,14 @@ class TestWinXzsf : public QObject {
     chooseType("水费");
     lookup("A101");
     const QString drawn = ui()->Edit3->text();
-    clickThroughWindow(ui()->Edit3);
-    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
-    typeThroughWindow("SD9901010010007");
+    gestures::click(ui()->Edit3);
+    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
+    gestures::typeKeys(w_.get(), "SD9901010010007");
     QCOMPARE(ui()->Edit3->text(), QString("SD9901010010007"));
-    clickThroughWindow(ui()->Edit10);
-    typeThroughWindow("12");
+    gestures::click(ui()->Edit10);
+    gestures::typeKeys(w_.get(), "12");
     QCOMPARE(ui()->Edit15->text(), QString("24"));
-    clickThroughWindow(ui()->BitBtn5);
+    gestures::click(ui()->BitBtn5);
 
     QCOMPARE(messages.texts(),
              QStringList{"单据号 SD9901010010007 已经是另一张单据的号码，本单据已保存为 " + drawn + "。"});
@@ -742,16 +717,16 @@ class TestWinXzsf : public QObject {
     openNewExposed();
     chooseType("水费");
     lookup("A101");
-    clickThroughWindow(ui()->Edit10);
-    typeThroughWindow("12");
+    gestures::click(ui()->Edit10);
+    gestures::typeKeys(w_.get(), "12");
     auto* edit = w_->findChild<QLineEdit*>(field);
     QVERIFY(edit);
     QGuiApplication::clipboard()->setText(QString("三月") + QChar(0) + "份");
-    clickThroughWindow(edit);
-    QTest::keyClick(window(), Qt::Key_End);
-    QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+    gestures::click(edit);
+    gestures::key(w_.get(), Qt::Key_End);
+    gestures::key(w_.get(), Qt::Key_V, Qt::ControlModifier);
     QVERIFY2(edit->text().contains(QChar(0)), "the paste keeps the NUL character");
-    clickThroughWindow(ui()->BitBtn5);
+    gestures::click(ui()->BitBtn5);
 
     QCOMPARE(messages.texts(), QStringList{"“" + caption + "”中含有不能保存的字符(空字符)，请删除后再保存。"});
     QCOMPARE(count("d_djb"), 0);
@@ -781,10 +756,10 @@ class TestWinXzsf : public QObject {
     openNewExposed();
     chooseType("水费");
     lookup("A101");
-    clickThroughWindow(ui()->Edit10);
-    typeThroughWindow("5");
+    gestures::click(ui()->Edit10);
+    gestures::typeKeys(w_.get(), "5");
     const QString drawn = ui()->Edit3->text();
-    clickThroughWindow(ui()->BitBtn5);
+    gestures::click(ui()->BitBtn5);
 
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.last().startsWith("单据已经保存，单据号为 " + drawn + "。\n但保存之后的操作没有完成："),
@@ -809,7 +784,7 @@ class TestWinXzsf : public QObject {
     openNew();
     chooseType("水费");
     lookup("A101");
-    type(ui()->Edit10, "3");
+    gestures::typeOver(ui()->Edit10, "3");
     ui()->BitBtn5->click();
     QCOMPARE(prompts, 1);
     QCOMPARE(title, QString("打印提示信息"));

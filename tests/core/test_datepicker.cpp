@@ -127,7 +127,7 @@ void TestDatePicker::cancelLeavesFieldUnchanged() {
     return d->result();
   });
   platform::Modal::Push([](QDialog* d) {
-    QTest::keyClick(d, Qt::Key_Escape);
+    gestures::escape(d);
     return d->result();
   });
   for (int i = 0; i < 2; ++i) {
@@ -144,7 +144,8 @@ void TestDatePicker::enterAndDoubleClickAccept() {
     auto* f = picker(d);
     f->ui()->Calendar->setSelectedDate(QDate(2023, 7, 9));
     auto* view = f->ui()->Calendar->findChild<QTableView*>();
-    QTest::keyClick(view, Qt::Key_Return);
+    view->setFocus();
+    gestures::enter(view);
     return d->result();
   });
   QVERIFY(PickDate(&c.window, c.from, c.to));
@@ -154,7 +155,7 @@ void TestDatePicker::enterAndDoubleClickAccept() {
     auto* f = picker(d);
     f->ui()->Calendar->setSelectedDate(QDate(2022, 11, 30));
     auto* view = f->ui()->Calendar->findChild<QTableView*>();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+    gestures::doubleClick(view->viewport(), view->visualRect(view->currentIndex()).center());
     return d->result();
   });
   QVERIFY(PickDate(&c.window, c.from, c.to));
@@ -175,7 +176,7 @@ void TestDatePicker::dateButtonShowsWhileFieldHasFocus() {
   // Cancelled picker: the field keeps the focus and its button.
   c.from->setFocus();
   platform::Modal::Push([](QDialog* d) { return picker(d)->ui()->cancelBtn->click(), d->result(); });
-  QTest::mouseClick(c.button, Qt::LeftButton);
+  gestures::click(c.button);
   QCOMPARE(c.from->text(), QString("2020-01-15"));
   QCOMPARE(c.window.focusWidget(), c.from);
   QVERIFY(c.button->isVisible());
@@ -186,7 +187,7 @@ void TestDatePicker::dateButtonShowsWhileFieldHasFocus() {
     picker(d)->ui()->OKBtn->click();
     return d->result();
   });
-  QTest::mouseClick(c.button, Qt::LeftButton);
+  gestures::click(c.button);
   QCOMPARE(c.from->text(), QString("2024-02-29"));
   QCOMPARE(c.window.focusWidget(), c.to);
   QVERIFY(c.button->isHidden());

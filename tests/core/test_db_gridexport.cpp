@@ -20,6 +20,7 @@
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "platform/Progress.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -408,7 +409,7 @@ class TestDbGridExport : public QObject {
       messages.clear();
       messages.answer(true);  // overwrite the existing file: yes
       opened_.clear();
-      testsupport::CancelProgressWhenShown();
+      gestures::cancelProgressWhenShown();
       QVERIFY(!exportList());
       QCOMPARE(opened_, QStringList{});
       for (const QString& text : messages.texts()) QVERIFY2(!text.startsWith("数据导出"), qPrintable(text));

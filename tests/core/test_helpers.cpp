@@ -6,6 +6,7 @@
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/MoneyCapitals.h"
 #include "core/helpers/Rounding.h"
+#include "support/Gestures.h"
 
 using namespace core;
 
@@ -198,13 +199,13 @@ void TestHelpers::filteredFieldDropsKeys() {
     QLineEdit edit;
     installKeyFilter(&edit, c.filter);
     edit.show();
-    QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+    gestures::typeKeys(&edit, QString::fromLatin1(c.typed));
     QCOMPARE(edit.text(), QString::fromLatin1(c.text));
     // Backspace always passes; arrows and Delete are not characters and are not filtered.
-    QTest::keyClick(&edit, Qt::Key_Backspace);
+    gestures::key(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), QString::fromLatin1(c.text).chopped(1));
-    QTest::keyClick(&edit, Qt::Key_Home);
-    QTest::keyClick(&edit, Qt::Key_Delete);
+    gestures::key(&edit, Qt::Key_Home);
+    gestures::key(&edit, Qt::Key_Delete);
     QCOMPARE(edit.text(), QString::fromLatin1(c.text).chopped(1).mid(1));
   }
 }
@@ -218,8 +219,8 @@ void TestHelpers::enterReachesWindowFirst() {
     return true;
   });
   edit.show();
-  QTest::keyClicks(&edit, "12");
-  QTest::keyClick(&edit, Qt::Key_Return);
+  gestures::typeKeys(&edit, "12");
+  gestures::enter(&edit);
   QCOMPARE(handled, 1);
   QCOMPARE(edit.text(), QString("12"));
 
@@ -228,7 +229,7 @@ void TestHelpers::enterReachesWindowFirst() {
   installKeyFilter(&plain, FilterDecimalKey);
   QSignalSpy spy(&plain, &QLineEdit::returnPressed);
   plain.show();
-  QTest::keyClick(&plain, Qt::Key_Return);
+  gestures::enter(&plain);
   QCOMPARE(spy.count(), 1);
   QCOMPARE(plain.text(), QString());
 }
@@ -248,10 +249,10 @@ void TestHelpers::tabMovesOnFromFilteredFields() {
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   filtered->setFocus();
-  QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+  gestures::tab(filtered);
   QVERIFY(last->hasFocus());
   filtered->setFocus();
-  QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+  gestures::backtab(filtered);
   QVERIFY(first->hasFocus());
   QCOMPARE(filtered->text(), QString());
 }

@@ -108,7 +108,7 @@ class TestWinBackup : public QObject {
     platform::Modal::Push([file](QDialog* d) {
       auto* name = d->findChild<QLineEdit*>("fileNameEdit");
       gestures::click(name);
-      gestures::type(name, file);
+      gestures::typeKeys(name, file);
       gestures::key(name, Qt::Key_Return);
       return d->result();
     });
@@ -233,7 +233,7 @@ void TestWinBackup::badBackupLeavesTheLiveDatabase() {
 
   openBackupWindow();
   tick("rb3");
-  gestures::type(child<QLineEdit>("Edit2"), source);
+  gestures::typeKeys(child<QLineEdit>("Edit2"), source);
   press("spb2");
   QCOMPARE(messages_->texts(), messages);
   QVERIFY(w_);  // the window stays for another choice
@@ -260,7 +260,7 @@ void TestWinBackup::backupFolderGuards() {
   auto choose = [this](const QString& folder) {
     platform::Modal::Push([folder](QDialog* d) {
       auto* path = d->findChild<QLineEdit*>("Edit1");
-      gestures::retype(path, folder);
+      gestures::typeOver(path, folder);
       gestures::click(d->findChild<QAbstractButton*>("BitBtn1"));
       return d->result();
     });
@@ -275,10 +275,10 @@ void TestWinBackup::backupFolderGuards() {
   auto makeFolder = [this](const QString& name, bool accept) {
     platform::Modal::Push([this, name, accept](QDialog* d) {
       auto* path = d->findChild<QLineEdit*>("Edit1");
-      gestures::retype(path, programFolder());
+      gestures::typeOver(path, programFolder());
       platform::Modal::Push([name](QDialog* input) {
         auto* field = input->findChild<QLineEdit*>("InputEdit");
-        gestures::fill(field, name);
+        gestures::typeInto(field, name);
         gestures::key(field, Qt::Key_Return);
         return input->result();
       });
@@ -312,7 +312,7 @@ void TestWinBackup::backupFolderGuards() {
       gestures::doubleClickCell(folders, folders->row(found.first()));
       walked << path->text();
     };
-    gestures::retype(path, programFolder());
+    gestures::typeOver(path, programFolder());
     gestures::key(path, Qt::Key_Return);
     into("U盘备份");
     into("..");
@@ -441,7 +441,7 @@ void TestWinBackup::typedFolderNameIsInTheProgramFolder() {
   addToPrintBuffer("TYPED");
   openBackupWindow();
   tick("RadioButton2");
-  gestures::retype(child<QLineEdit>("Edit1"), "bak2");
+  gestures::typeOver(child<QLineEdit>("Edit1"), "bak2");
   QCOMPARE(child<QLineEdit>("Edit1")->text(), QString("bak2"));
   press("spb1");
   QCOMPARE(messages_->texts(), Q({"数据备份完毕"}));

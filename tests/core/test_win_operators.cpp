@@ -43,7 +43,7 @@ platform::Modal::Handler passwordDialog(const QString& password, bool ok = true,
   return [=](QDialog* d) {
     if (opened) *opened = true;
     if (d->objectName() != "TDialogfm") qFatal("expected the password dialog, got %s", qPrintable(d->objectName()));
-    gestures::fill(edit(d, "Edit1"), password);
+    gestures::typeInto(edit(d, "Edit1"), password);
     gestures::click(button(d, ok ? "OKBtn" : "CancelBtn"));
     return d->result();
   };
@@ -122,12 +122,12 @@ class TestWinOperators : public QObject {
   // "新增", the three fields and the scope, as a clerk fills them.
   void fillNew(const QString& code, const QString& name, const QString& userId, const QString& scope) {
     press("ToolButton1");
-    gestures::fill(field("DBEdit1"), code);
+    gestures::typeInto(field("DBEdit1"), code);
     gestures::key(field("DBEdit1"), Qt::Key_Return);  // on to the name
-    gestures::type(field("DBEdit2"), name);
+    gestures::typeKeys(field("DBEdit2"), name);
     gestures::key(field("DBEdit2"), Qt::Key_Return);  // on to the user id
-    gestures::type(field("DBEdit3"), userId);
-    if (!scope.isEmpty()) gestures::chooseComboItem(w_->findChild<QComboBox*>("ComboBox1"), scope);
+    gestures::typeKeys(field("DBEdit3"), userId);
+    if (!scope.isEmpty()) gestures::chooseItem(w_->findChild<QComboBox*>("ComboBox1"), scope);
   }
 
  private slots:
@@ -182,8 +182,8 @@ void TestWinOperators::addModifyAndDeleteAnOperator() {
   QCOMPARE(field("DBEdit2")->text(), QString("王五"));
   press("ToolButton2");
   QCOMPARE(w_->mode(), core::Tuserfm::Mode::Editing);
-  gestures::retype(field("DBEdit2"), "王五六");
-  gestures::retype(field("DBEdit3"), "005");
+  gestures::typeOver(field("DBEdit2"), "王五六");
+  gestures::typeOver(field("DBEdit3"), "005");
   platform::Modal::Push(passwordDialog("999"));
   gestures::key(field("DBEdit3"), Qt::Key_Return);  // Enter in the user id field saves
   QCOMPARE(platform::Modal::Pending(), 0);
@@ -249,7 +249,7 @@ void TestWinOperators::changedUserIdMustStayUnique() {
   start();
   selectRow("op3");
   press("ToolButton2");
-  gestures::retype(field("DBEdit3"), "002");
+  gestures::typeOver(field("DBEdit3"), "002");
   bool opened = false;
   platform::Modal::Push(passwordDialog("1", true, &opened));
   press("ToolButton5");
@@ -262,7 +262,7 @@ void TestWinOperators::changedUserIdMustStayUnique() {
   press("ToolButton4");  // 取消
   selectRow("op3");
   press("ToolButton2");
-  gestures::retype(field("DBEdit2"), "李四四");
+  gestures::typeOver(field("DBEdit2"), "李四四");
   platform::Modal::Push(passwordDialog("1357"));
   press("ToolButton5");
   QVERIFY2(messages_->texts().isEmpty(), qPrintable(messages_->texts().join('|')));
@@ -279,14 +279,14 @@ void TestWinOperators::passwordDialogCancelAbandonsTheSave() {
     QLineEdit* e = edit(d, "Edit1");
     seen << QString("hidden %1, at most %2").arg(e->echoMode() == QLineEdit::Password).arg(e->maxLength());
     gestures::click(e);
-    gestures::type(e, "1a");
+    gestures::typeKeys(e, "1a");
     seen << e->text();
     gestures::key(e, Qt::Key_Backspace);
     gestures::click(button(d, "OKBtn"));
     seen << (d->isVisible() ? "still open" : "closed");
     gestures::key(e, Qt::Key_Return);  // Enter in an empty field: nothing, no message
     seen << (d->isVisible() ? "still open" : "closed");
-    gestures::type(e, "4321");
+    gestures::typeKeys(e, "4321");
     gestures::click(button(d, "CancelBtn"));
     return d->result();
   });
@@ -300,9 +300,9 @@ void TestWinOperators::passwordDialogCancelAbandonsTheSave() {
   press("ToolButton4");
   selectRow("op2");
   press("ToolButton2");
-  gestures::retype(field("DBEdit2"), "张三丰");
+  gestures::typeOver(field("DBEdit2"), "张三丰");
   platform::Modal::Push([](QDialog* d) {
-    gestures::fill(edit(d, "Edit1"), "1");
+    gestures::typeInto(edit(d, "Edit1"), "1");
     gestures::key(edit(d, "Edit1"), Qt::Key_Escape);
     return d->result();
   });
@@ -357,7 +357,7 @@ void TestWinOperators::superUserRowIsProtected() {
 
   // A code typed as the super user's makes the code field read-only while adding.
   press("ToolButton1");
-  gestures::fill(field("DBEdit1"), "Admin");
+  gestures::typeInto(field("DBEdit1"), "Admin");
   QVERIFY(field("DBEdit1")->isReadOnly());
 }
 
@@ -403,12 +403,12 @@ void TestWinOperators::passwordChange() {
   platform::Modal::Push([&](QDialog* d) {
     opened = true;
     // Enter moves on from each filled field; Enter in the confirmation confirms.
-    gestures::fill(edit(d, "Edit1"), typed[0]);
+    gestures::typeInto(edit(d, "Edit1"), typed[0]);
     gestures::key(edit(d, "Edit1"), Qt::Key_Return);
     if (typed[0].isEmpty()) gestures::click(edit(d, "Edit2"));
-    gestures::type(edit(d, "Edit2"), typed[1]);
+    gestures::typeKeys(edit(d, "Edit2"), typed[1]);
     gestures::key(edit(d, "Edit2"), Qt::Key_Return);
-    gestures::type(edit(d, "Edit3"), typed[2]);
+    gestures::typeKeys(edit(d, "Edit3"), typed[2]);
     gestures::key(edit(d, "Edit3"), Qt::Key_Return);
     if (d->isVisible()) gestures::key(edit(d, "Edit3"), Qt::Key_Escape);  // refused: leave
     return d->result();
@@ -430,17 +430,17 @@ void TestWinOperators::escapeAfterASuccessfulChangeChangesNothing() {
   start();
   selectRow("admin");
   platform::Modal::Push([](QDialog* d) {
-    gestures::fill(edit(d, "Edit1"), "123456");
+    gestures::typeInto(edit(d, "Edit1"), "123456");
     gestures::key(edit(d, "Edit1"), Qt::Key_Return);
-    gestures::type(edit(d, "Edit2"), "42");
+    gestures::typeKeys(edit(d, "Edit2"), "42");
     gestures::key(edit(d, "Edit2"), Qt::Key_Return);
-    gestures::type(edit(d, "Edit3"), "42");
+    gestures::typeKeys(edit(d, "Edit3"), "42");
     gestures::click(button(d, "BitBtn1"));
     return d->result();
   });
   press("ToolButton6");
   platform::Modal::Push([](QDialog* d) {
-    gestures::fill(edit(d, "Edit1"), "42");
+    gestures::typeInto(edit(d, "Edit1"), "42");
     gestures::key(edit(d, "Edit1"), Qt::Key_Escape);
     return d->result();
   });
@@ -454,7 +454,7 @@ void TestWinOperators::otherOperatorsSaveNoPassword() {
   start("op2", "2468");
   selectRow("op3");
   press("ToolButton2");
-  gestures::retype(field("DBEdit2"), "李四四");
+  gestures::typeOver(field("DBEdit2"), "李四四");
   press("ToolButton5");
   QCOMPARE(platform::Modal::Pending(), 0);
   QVERIFY2(messages_->texts().isEmpty(), qPrintable(messages_->texts().join('|')));
@@ -476,7 +476,7 @@ void TestWinOperators::dataScopeTakesEffectAtTheNextLogin() {
   QStringList shown;
   platform::Modal::Push([&](QDialog* d) {
     shown << edit(d, "Edit1")->text() << d->findChild<QComboBox*>("ComboBox1")->currentText();
-    gestures::chooseComboItem(d->findChild<QComboBox*>("ComboBox1"), "管理所有记录");
+    gestures::chooseItem(d->findChild<QComboBox*>("ComboBox1"), "管理所有记录");
     gestures::click(button(d, "BitBtn1"));
     return d->result();
   });
@@ -486,7 +486,7 @@ void TestWinOperators::dataScopeTakesEffectAtTheNextLogin() {
   // "取消" changes nothing.
   selectRow("op3");
   platform::Modal::Push([&](QDialog* d) {
-    gestures::chooseComboItem(d->findChild<QComboBox*>("ComboBox1"), "只管理自已录入记录");
+    gestures::chooseItem(d->findChild<QComboBox*>("ComboBox1"), "只管理自已录入记录");
     gestures::click(button(d, "BitBtn2"));
     return d->result();
   });
@@ -507,7 +507,7 @@ void TestWinOperators::grantsFollowTheOperatorCode() {
   QCOMPARE(grants.size(), 3);
   selectRow("op2");
   press("ToolButton2");
-  gestures::retype(field("DBEdit1"), "op9");
+  gestures::typeOver(field("DBEdit1"), "op9");
   platform::Modal::Push(passwordDialog("2468"));
   press("ToolButton5");
   QVERIFY(stored("op9").exists);
@@ -561,7 +561,7 @@ void TestWinOperators::deletingANewEntryDeletesNoOperator() {
   bool asked = false;
   platform::Modal::Push([&](QDialog* d) {
     asked = true;
-    gestures::chooseComboItem(d->findChild<QComboBox*>("ComboBox1"), "只管理自已录入记录");
+    gestures::chooseItem(d->findChild<QComboBox*>("ComboBox1"), "只管理自已录入记录");
     gestures::click(button(d, "BitBtn1"));
     return d->result();
   });
@@ -600,7 +600,7 @@ void TestWinOperators::warehouseShownIsTheOperatorsOwn() {
   selectRow("op2");
   selectRow("op3");
   press("ToolButton2");
-  gestures::retype(field("DBEdit2"), "李四四");
+  gestures::typeOver(field("DBEdit2"), "李四四");
   platform::Modal::Push(passwordDialog("1357"));
   press("ToolButton5");
   QCOMPARE(stored("op3").name, QString("李四四"));
@@ -616,7 +616,7 @@ void TestWinOperators::pastedPasswordMustBeDigits() {
   QGuiApplication::clipboard()->setText("12ab");
   QString stillOpen;
   platform::Modal::Push([&](QDialog* d) {
-    gestures::fill(edit(d, "Edit1"), "2468");
+    gestures::typeInto(edit(d, "Edit1"), "2468");
     gestures::key(edit(d, "Edit1"), Qt::Key_Return);
     gestures::key(edit(d, "Edit2"), Qt::Key_V, Qt::ControlModifier);
     gestures::key(edit(d, "Edit2"), Qt::Key_Return);

@@ -113,13 +113,13 @@ void TestWinOtherSettings::settingsSurviveARestart() {
   QVERIFY(child<QRadioButton>("rb1")->isChecked());
   QCOMPARE(child<QComboBox>("ComboBox1")->currentText(), QString("2"));
 
-  gestures::retype(field("Edit5"), "阳光物业服务中心");
-  gestures::retype(field("Edit6"), "缴费通知单");
+  gestures::typeOver(field("Edit5"), "阳光物业服务中心");
+  gestures::typeOver(field("Edit6"), "缴费通知单");
   press("BitBtn5");
-  gestures::chooseComboItem(child<QComboBox>("cbdy"), "否");
+  gestures::chooseItem(child<QComboBox>("cbdy"), "否");
   press("BitBtn6");
   tick("rb2");
-  gestures::chooseComboItem(child<QComboBox>("ComboBox1"), "0");
+  gestures::chooseItem(child<QComboBox>("ComboBox1"), "0");
   press("BitBtn7");
   QCOMPARE(messages_->texts(), QStringList({"保存成功！", "保存成功！", "保存成功！"}));
   QCOMPARE(titlesStored(), QStringList{"阳光物业服务中心/缴费通知单"});
@@ -172,7 +172,7 @@ void TestWinOtherSettings::refusedSaves() {
   });
   QCOMPARE(child<QComboBox>("cbdy")->currentIndex(), -1);
   QCOMPARE(child<QComboBox>("ComboBox1")->currentIndex(), -1);
-  gestures::retype(field("Edit5"), "");
+  gestures::typeOver(field("Edit5"), "");
   const QString before = iniValue(key);
   press(button.toLatin1().constData());
   QCOMPARE(messages_->texts(), QStringList{message});
@@ -197,7 +197,7 @@ void TestWinOtherSettings::titlesAreWrittenWhenTheTableHasNoRow() {
     core::dbhouse->adoacccon.exec("delete from d_gsmcb");
   });
   QCOMPARE(field("Edit5")->text(), QString());
-  gestures::retype(field("Edit5"), "翠湖物业");
+  gestures::typeOver(field("Edit5"), "翠湖物业");
   press("BitBtn5");
   QCOMPARE(titlesStored(), QStringList{"翠湖物业/"});
   press("BitBtn5");
@@ -228,7 +228,7 @@ void TestWinOtherSettings::pointRates() {
   start();
   showMemberGroups();
   const char* fields[] = {"Edit1", "Edit2", "Edit3"};
-  for (int i = 0; i < 3; ++i) gestures::retype(field(fields[i]), typed[i]);
+  for (int i = 0; i < 3; ++i) gestures::typeOver(field(fields[i]), typed[i]);
   for (int i = 0; i < 3; ++i) QCOMPARE(field(fields[i])->text(), shown[i]);
   auto inFile = [this] { return QStringList{iniValue("strjfz"), iniValue("strjfz2"), iniValue("strjfz3")}; };
   const QStringList before = inFile();
@@ -250,7 +250,7 @@ void TestWinOtherSettings::warehousesAndTextMessages() {
   press("BitBtn3");
   QCOMPARE(messages_->texts(), QStringList{"仓库名称不能为空！"});
   for (const QString& name : {QString("2号仓"), QString("1号仓")}) {
-    gestures::retype(field("Edit4"), name);
+    gestures::typeOver(field("Edit4"), name);
     press("BitBtn3");
     QCOMPARE(field("Edit4")->text(), QString());
   }
@@ -265,14 +265,14 @@ void TestWinOtherSettings::warehousesAndTextMessages() {
   QCOMPARE(names(), QStringList{"1号仓"});
 
   messages_->clear();
-  gestures::retype(field("Edit43"), "");
+  gestures::typeOver(field("Edit43"), "");
   press("BitBtn41");
-  gestures::retype(field("Edit43"), "2");
+  gestures::typeOver(field("Edit43"), "2");
   press("BitBtn41");
   tick("cbb2");
-  gestures::retype(field("Edit51"), "");
+  gestures::typeOver(field("Edit51"), "");
   press("BitBtn44");
-  gestures::retype(field("Edit36"), "estate.example.org");
+  gestures::typeOver(field("Edit36"), "estate.example.org");
   press("BitBtn37");
   QCOMPARE(messages_->texts(), QStringList({"串口不能为空！", "设置成功！", "设置成功！", "保存成功！"}));
   QCOMPARE(iniValue("icom"), QString("2"));
@@ -287,7 +287,7 @@ void TestWinOtherSettings::failedWriteIsReportedOnce() {
   start();
   const QString ini = core::GlobalSettings->IniPath;
   core::GlobalSettings->IniPath = shell_->folder.path("no-such-folder/estatefee.ini");
-  gestures::chooseComboItem(child<QComboBox>("cbdy"), "否");
+  gestures::chooseItem(child<QComboBox>("cbdy"), "否");
   press("BitBtn6");
   const QStringList texts = messages_->texts();
   core::GlobalSettings->IniPath = ini;  // the program's end writes the file again
@@ -312,7 +312,7 @@ void TestWinOtherSettings::memberSideShowsItsSettings() {
                                                            .arg(frame->width()).arg(frame->height())
                                                            .arg(frame->x()).arg(frame->y())
                                                            .arg(area.width()).arg(area.height())));
-  gestures::retype(field("Edit4"), "西区仓库");
+  gestures::typeOver(field("Edit4"), "西区仓库");
   press("BitBtn3");
   auto* grid = child<platform::Grid>("DBGrid1");
   QCOMPARE(grid->model()->rowCount(), 1);

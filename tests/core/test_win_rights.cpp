@@ -52,7 +52,7 @@ class TestWinRights : public QObject {
     gestures::doubleClickCell(list(name), rowOf(name, caption));
   }
   void chooseOperator(const QString& code) {
-    gestures::chooseComboItem(w_->findChild<QComboBox*>("ComboBox1"), code);
+    gestures::chooseItem(w_->findChild<QComboBox*>("ComboBox1"), code);
   }
 
   // Grant rows of an operator: function name -> how many rows name it.

@@ -103,7 +103,7 @@ void TestWinSupport::repair() {
   bool asked = false;
   platform::Modal::Push([&](QDialog* d) {
     asked = true;
-    gestures::fill(d->findChild<QLineEdit*>("Edit1"), typed);
+    gestures::typeInto(d->findChild<QLineEdit*>("Edit1"), typed);
     gestures::click(d->findChild<QAbstractButton*>(typed.isEmpty() ? "BitBtn2" : "BitBtn1"));
     return d->result();
   });
@@ -119,7 +119,7 @@ void TestWinSupport::repairedAccessShowsAtTheNextLogin() {
   QVERIFY(!shell_->item("s_czysqgl")->isEnabled());
   platform::Modal::Push([](QDialog* d) {
     auto* field = d->findChild<QLineEdit*>("Edit1");
-    gestures::fill(field, "123456");
+    gestures::typeInto(field, "123456");
     gestures::key(field, Qt::Key_Return);  // the default button
     return d->result();
   });

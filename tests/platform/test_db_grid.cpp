@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 using platform::Grid;
@@ -54,11 +56,7 @@ class TestDbGrid : public QObject {
   static void clickTitle(Grid* grid, int column, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QHeaderView* h = grid->horizontalHeader();
     const QPoint p(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, p);
-  }
-  static void clickCell(Grid* grid, int row, int column) {
-    grid->scrollTo(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    gestures::click(h->viewport(), p, mods);
   }
   // Every row of the list as (hm, zje), loading all pages.
   static QList<QPair<QString, double>> allRows(const List& l) {
@@ -142,7 +140,7 @@ class TestDbGrid : public QObject {
   void tickToggledAndPostedOnRowChange() {
     List l = list();
     QSignalSpy clicks(l.grid.get(), &Grid::cellClicked);
-    clickCell(l.grid.get(), 2, 0);
+    gestures::clickCell(l.grid.get(), 2, 0);
     QCOMPARE(l.ds->RecNo(), 2);
     QCOMPARE(l.grid->model()->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QVERIFY(l.ds->Modified());
@@ -151,14 +149,14 @@ class TestDbGrid : public QObject {
     QCOMPARE(clicks[0][0].toInt(), 2);
     QCOMPARE(clicks[0][1].toString(), QString("sfxz"));
 
-    clickCell(l.grid.get(), 5, 1);  // another row: the tick of row 2 is posted
+    gestures::clickCell(l.grid.get(), 5, 1);  // another row: the tick of row 2 is posted
     QCOMPARE(l.ds->RecNo(), 5);
     QVERIFY(!l.ds->Modified());
     QCOMPARE(scalar("select iid from d_list where sfxz = true").toInt(), 3);
     QCOMPARE(l.grid->model()->index(5, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
-    clickCell(l.grid.get(), 2, 0);  // off again
-    clickCell(l.grid.get(), 3, 1);
+    gestures::clickCell(l.grid.get(), 2, 0);  // off again
+    gestures::clickCell(l.grid.get(), 3, 1);
     QCOMPARE(scalar("select count(*) from d_list where sfxz = true").toInt(), 0);
     QVERIFY(!(l.grid->model()->flags(l.grid->model()->index(0, 1)) & Qt::ItemIsEditable));
   }
@@ -186,12 +184,11 @@ class TestDbGrid : public QObject {
     List l = list();
     l.grid->setFocus();
     QTRY_VERIFY(l.grid->hasFocus());
+    // The grid takes the wheel message itself: the list does not scroll by it.
     auto wheel = [&](int dy) {
-      const QPointF pos = l.grid->viewport()->rect().center();
-      QWheelEvent e(pos, l.grid->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
-      QApplication::sendEvent(l.grid->viewport(), &e);
-      return e.isAccepted();
+      const int scrolled = l.grid->verticalScrollBar()->value();
+      gestures::turnWheel(l.grid->viewport(), dy);
+      return l.grid->verticalScrollBar()->value() == scrolled;
     };
     QVERIFY(wheel(-120));
     QCOMPARE(l.ds->RecNo(), 1);
@@ -214,10 +211,10 @@ class TestDbGrid : public QObject {
       auto* dialog = qobject_cast<platform::GridFindDialog*>(d);
       if (!dialog) return 7;
       dialog->textEdit()->setText("h450");
-      QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
+      gestures::click(dialog->nextButton());
       return 7;
     });
-    QTest::keyClick(l.grid.get(), Qt::Key_F, Qt::ControlModifier);
+    gestures::key(l.grid.get(), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(platform::Modal::Pending(), 0);
     QCOMPARE(l.ds->FieldByName("hh").AsString(), QString("H450"));
     QCOMPARE(l.grid->currentIndex().row(), 449);

@@ -14,6 +14,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Grid.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 using platform::Dataset;
@@ -254,7 +255,6 @@ class ListPagingTest : public QObject {
     grid.resize(600, 400);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QWindow* window = grid.windowHandle();
     QScrollBar* bar = grid.verticalScrollBar();
 
     // Press on the slider, drag it to the middle of its groove, let go.
@@ -269,12 +269,7 @@ class ListPagingTest : public QObject {
     opt.pageStep = bar->pageStep();
     const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
     const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
-    const QPoint from = bar->mapTo(&grid, handle.center());
-    const QPoint to = bar->mapTo(&grid, QPoint(handle.center().x(), groove.center().y()));
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step)
-      QTest::mouseMove(window, from + (to - from) * step / 10);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    gestures::drag(bar, handle.center(), QPoint(handle.center().x(), groove.center().y()));
     QTRY_VERIFY(bar->value() > 40000 && bar->value() < 60000);
     grid.viewport()->repaint();
 
@@ -287,7 +282,7 @@ class ListPagingTest : public QObject {
 
     // Ctrl+End: the last row becomes the current one.
     grid.setFocus();
-    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    gestures::key(&grid, Qt::Key_End, Qt::ControlModifier);
     QTRY_COMPARE(grid.currentIndex().row(), 99999);
     QCOMPARE(list.RecNo(), 99999);
     QCOMPARE(list.FieldByName("hm").AsString(), QString("N100000"));

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QWindow>
 #include <QtTest>
 
 #include "charging/TFormdjgl.h"
@@ -17,6 +16,7 @@
 #include "platform/Db.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 
 using platform::Dataset;
@@ -160,11 +160,7 @@ class TestPgServer : public QObject {
     to->setText("2024-12-31");
     auto* queryButton = w->findChild<QAbstractButton*>("spSkinButton4");
     auto* grid = w->findChild<platform::Grid*>("dbgrid3");
-    auto clickQuery = [&] {
-      QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                        queryButton->mapTo(w, queryButton->rect().center()));
-      QCoreApplication::processEvents();
-    };
+    auto clickQuery = [&] { gestures::click(queryButton); };
 
     testsupport::MessageRecorder messages;
     clickQuery();

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
@@ -258,7 +259,7 @@ class TestReport : public QObject {
 
     const QString whole = folder_.path("whole.pdf");
     platform::Progress::SetDelay(0);
-    testsupport::CancelProgressWhenShown();
+    gestures::cancelProgressWhenShown();
     QVERIFY(!r.ExportPreparedPdf(whole));
     platform::Progress::SetDelay(600);
     QVERIFY(r.Cancelled());

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "../app/ShellFixture.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Desktop.h"
@@ -34,7 +34,7 @@ class Program {
     shell->startAndLogin({{"admin", "123456"}});
     if (!core::LoginSucceeded) qFatal("login failed");
     shell->main->ShowMemberSide();
-    mgestures::activate(shell->main);
+    gestures::activate(shell->main);
     platform::Desktop::SetOpener([this](const QString& path) {
       opened << path;
       return true;
@@ -59,7 +59,7 @@ class Program {
     if (className == "TFormxhtj") {
       // The navigation panel's own button: windows inside the main window have buttons of
       // that name too.
-      mgestures::click(shell->main->findChild<QWidget*>("ExPanel1Body")->findChild<QPushButton*>("spSkinButton5"));
+      gestures::click(shell->main->findChild<QWidget*>("ExPanel1Body")->findChild<QPushButton*>("spSkinButton5"));
     } else {
       if (!items.contains(className)) qFatal("no menu entry opens %s", qPrintable(className));
       QAction* item = shell->main->findChild<QAction*>(items.value(className));
@@ -68,7 +68,7 @@ class Program {
       for (QObject* o : item->associatedObjects())
         if (!menu) menu = qobject_cast<QMenu*>(o);
       if (!menu) qFatal("%s is in no menu", items.value(className));
-      mgestures::chooseMenu(shell->main->menuBar(), menu->menuAction(), item);
+      gestures::chooseFromMenuBar(shell->main->menuBar(), menu->menuAction(), item);
     }
     QApplication::processEvents();
   }
@@ -181,7 +181,7 @@ inline int gridRowOf(platform::Grid* grid, const QString& field, const QString& 
 // A modal dialog as a test handler receives it: shown, exposed and the active window.
 inline void ready(QDialog* d) {
   if (!QTest::qWaitForWindowExposed(d)) qFatal("dialog not exposed");
-  mgestures::activate(d);
+  gestures::activate(d);
 }
 
 // The status bar's panels as "label value label value ...".

@@ -20,8 +20,8 @@
 #include "ui_TFormftgl.h"
 
 using namespace membertest;
-using mgestures::click;
-using mgestures::fill;
+using gestures::click;
+using gestures::typeOver;
 
 namespace {
 
@@ -52,11 +52,11 @@ class MemberCardsTest : public QObject {
       ready(d);
       auto* ui = static_cast<points::MemberCardDialog*>(d)->ui();
       if (!e.search.isNull()) {
-        fill(ui->Edit6, e.search);
+        typeOver(ui->Edit6, e.search);
         if (e.pickRow >= 0) {
           platform::Modal::Push([&](QDialog* picker) {
             ready(picker);
-            mgestures::doubleClickCell(static_cast<points::TFormdckh*>(picker)->ui()->DBGrid1, e.pickRow, 0);
+            gestures::doubleClickCell(static_cast<points::TFormdckh*>(picker)->ui()->DBGrid1, e.pickRow, 0);
             return picker->result();
           });
         }
@@ -64,9 +64,9 @@ class MemberCardsTest : public QObject {
       }
       r.fields = QStringList{ui->Edit6->text(), ui->Edit1->text(), ui->Edit2->text(), ui->edjh->text(),
                              ui->Edit3->text()};
-      if (!e.card.isNull()) fill(ui->Edit6, e.card);
-      if (!e.name.isNull()) fill(ui->Edit1, e.name);
-      if (!e.newCard.isNull()) fill(ui->Edit4, e.newCard);
+      if (!e.card.isNull()) typeOver(ui->Edit6, e.card);
+      if (!e.name.isNull()) typeOver(ui->Edit1, e.name);
+      if (!e.newCard.isNull()) typeOver(ui->Edit4, e.newCard);
       click(ui->BitBtn2);
       r.closed = !d->isVisible();
       if (d->isVisible()) click(ui->BitBtn3);
@@ -139,7 +139,7 @@ class MemberCardsTest : public QObject {
     QVERIFY(!core::dbhouse->qgscx.Active());  // opens empty
     click(child<QPushButton>(list, "BitBtn1"));
     QCOMPARE(gridRows(grid, {"khkh", "khmc", "gsbz"}), QStringList{"C001|张三|是"});
-    fill(child<QLineEdit>(list, "Edit1"), "李");
+    typeOver(child<QLineEdit>(list, "Edit1"), "李");
     click(child<QPushButton>(list, "BitBtn1"));
     QCOMPARE(gridRows(grid, {"khkh"}), QStringList{});
 
@@ -216,10 +216,10 @@ class MemberCardsTest : public QObject {
     // The desk finds the member by the new card, and the exchange is allowed: the new card is not
     // reported lost, whatever the old one is.
     auto* desk = p_->open<points::TFormftgl>("TFormftgl");
-    fill(desk->ui()->Edit1, "C101");
-    mgestures::enter(desk->ui()->Edit1);
+    typeOver(desk->ui()->Edit1, "C101");
+    gestures::enter(desk->ui()->Edit1);
     QCOMPARE(gridRows(desk->ui()->DBGrid1, {"khkh", "khxm", "zjfs"}), QStringList{"C101|张三|120"});
-    mgestures::clickCell(desk->ui()->DBGrid1, 0, 1);
+    gestures::clickCell(desk->ui()->DBGrid1, 0, 1);
     QString exchangeFor;
     platform::Modal::Push([&](QDialog* d) {
       exchangeFor = QString(d->metaObject()->className()) + "|" + d->findChild<QLineEdit*>("Edit4")->text();
@@ -230,13 +230,13 @@ class MemberCardsTest : public QObject {
     QCOMPARE(recorder.texts(), QStringList{});
     QCOMPARE(exchangeFor, QString("points::TFormjfdh|C101"));
     // The old card finds nobody at the desk.
-    fill(desk->ui()->Edit1, "C001");
-    mgestures::enter(desk->ui()->Edit1);
+    typeOver(desk->ui()->Edit1, "C001");
+    gestures::enter(desk->ui()->Edit1);
     QCOMPARE(gridRows(desk->ui()->DBGrid1, {"khkh"}), QStringList{});
 
     // The member's consumption before the replacement still counts in the statistics.
     auto* stats = p_->open<points::TFormxhtj>("TFormxhtj");
-    fill(child<QLineEdit>(stats, "Edit1"), "张三");
+    typeOver(child<QLineEdit>(stats, "Edit1"), "张三");
     click(child<QPushButton>(stats, "spSkinButton4"));
     QCOMPARE(gridRows(child<platform::Grid>(stats, "DBGrid1"), {"khxm", "khkh", "expr1002"}), QStringList{"张三|C001|100"});
 
@@ -307,11 +307,11 @@ class MemberCardsTest : public QObject {
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(gridRows(grid, {"xkh"}), QStringList{"B1"});
     // Emptying the operator box and the start date lists every operator's, in entry order.
-    fill(box->lineEdit(), "");
-    fill(child<QLineEdit>(w, "Edit2"), "");
+    typeOver(box->lineEdit(), "");
+    typeOver(child<QLineEdit>(w, "Edit2"), "");
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(gridRows(grid, {"xkh"}), (QStringList{"B1", "B2", "B3"}));
-    fill(child<QLineEdit>(w, "Edit1"), "张");
+    typeOver(child<QLineEdit>(w, "Edit1"), "张");
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(gridRows(grid, {"xkh"}), (QStringList{"B1", "B2"}));
 

@@ -19,7 +19,7 @@
 #include "points/TFormjfdh.h"
 #include "points/TFormxhcpgm.h"
 #include "points/TFormxhgm.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormftgl.h"
 #include "ui_TFormxhgm.h"
@@ -52,12 +52,12 @@ class FtglWindowTest : public QObject {
   void clickMember(const QString& djh) {
     const int row = rowOf(djh);
     QVERIFY2(row >= 0, qPrintable(djh));
-    mgestures::clickCell(ui()->DBGrid1, row, 1);
+    gestures::clickCell(ui()->DBGrid1, row, 1);
   }
   // "消费购买" and one of its menu entries, as the clerk clicks them.
   void purchaseMenu(const char* entry) {
-    mgestures::click(ui()->spSkinButton1);
-    mgestures::clickMenuItem(w_->pop1, w_->pop1->findChild<QAction*>(entry));
+    gestures::click(ui()->spSkinButton1);
+    gestures::chooseMenuEntry(w_->pop1, w_->pop1->findChild<QAction*>(entry));
   }
 
  private slots:
@@ -116,7 +116,7 @@ class FtglWindowTest : public QObject {
     QFETCH(QString, preset);
     QFETCH(QStringList, expected);
     QFETCH(QString, label);
-    mgestures::choose(ui()->ComboBox1, preset);
+    gestures::chooseItem(ui()->ComboBox1, preset);
     QCOMPARE(listed(), expected);
     QCOMPARE(w_->StatusCount(), QString::number(expected.size()));
     QCOMPARE(ui()->Edit1->isVisible(), !label.isEmpty());
@@ -150,11 +150,11 @@ class FtglWindowTest : public QObject {
     QFETCH(bool, byEnter);
     QFETCH(QStringList, expected);
     QFETCH(QString, message);
-    mgestures::choose(ui()->ComboBox1, preset);
+    gestures::chooseItem(ui()->ComboBox1, preset);
     testsupport::MessageRecorder messages;
-    if (ui()->Edit1->isVisible()) mgestures::fill(ui()->Edit1, text);
-    if (byEnter) mgestures::enter(ui()->Edit1);
-    else mgestures::click(ui()->spSkinButton4);
+    if (ui()->Edit1->isVisible()) gestures::typeOver(ui()->Edit1, text);
+    if (byEnter) gestures::enter(ui()->Edit1);
+    else gestures::click(ui()->spSkinButton4);
     QCOMPARE(messages.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(listed(), expected);
   }
@@ -168,12 +168,12 @@ class FtglWindowTest : public QObject {
       return 7;
     });
     clickMember("K3");
-    mgestures::click(ui()->spSkinButton2);
+    gestures::click(ui()->spSkinButton2);
     QCOMPARE(messages.texts(), QStringList{"此会员已挂失，不能兑换"});
     purchaseMenu("N1");
     purchaseMenu("N2");
     clickMember("K4");
-    mgestures::click(ui()->spSkinButton2);
+    gestures::click(ui()->spSkinButton2);
     QCOMPARE(opened, (QStringList{"points::TFormxhgm", "points::TFormxhcpgm", "points::TFormjfdh"}));
     QCOMPARE(messages.texts().size(), 1);
   }
@@ -181,17 +181,17 @@ class FtglWindowTest : public QObject {
   // A purchase for the member clicked; afterwards the list shows the new totals and the
   // cursor is back on that member.
   void purchaseReturnsToTheMember() {
-    mgestures::choose(ui()->ComboBox1, "总消费前10名的客户");
+    gestures::chooseItem(ui()->ComboBox1, "总消费前10名的客户");
     clickMember("K2");
     QCOMPARE(core::SelectedRowIid, int(value("select iid from jf_khzlb where djh='K2'").toInt()));
     QString shownName;
     platform::Modal::Push([&](QDialog* d) {
       auto* dialog = qobject_cast<points::TFormxhgm*>(d);
       shownName = dialog->ui()->Edit6->text();
-      mgestures::fill(dialog->ui()->Edit3, "600");
-      mgestures::fill(dialog->ui()->Edit4, "100");
-      mgestures::click(dialog->ui()->spSkinButton5);
-      mgestures::click(dialog->ui()->spSkinButton6);
+      gestures::typeOver(dialog->ui()->Edit3, "600");
+      gestures::typeOver(dialog->ui()->Edit4, "100");
+      gestures::click(dialog->ui()->spSkinButton5);
+      gestures::click(dialog->ui()->spSkinButton6);
       return d->result();
     });
     purchaseMenu("N1");
@@ -214,7 +214,7 @@ class FtglWindowTest : public QObject {
       text = pdfText(pdf);
       return 7;
     });
-    mgestures::click(ui()->spSkinButton3);
+    gestures::click(ui()->spSkinButton3);
     QCOMPARE(rows("select dybz,khkh,khxm,khxb,zjfs,czy from tb_mxb order by khkh"),
              (QStringList{"888|8001|张三|男|100|wkj", "888|8002|李四|女|50|wkj", "888|8003|赵六|女|20|wkj",
                           "888|9001|王五|男|300|wkj"}));
@@ -225,8 +225,8 @@ class FtglWindowTest : public QObject {
     // By card number on paper.
     QVERIFY(text.indexOf("8003") < text.indexOf("9001"));
 
-    mgestures::choose(ui()->ComboBox1, "特定名字的客户");
-    mgestures::click(ui()->spSkinButton3);  // nothing listed: no preview, buffers untouched
+    gestures::chooseItem(ui()->ComboBox1, "特定名字的客户");
+    gestures::click(ui()->spSkinButton3);  // nothing listed: no preview, buffers untouched
     QCOMPARE(count("tb_mxb"), 4);
   }
 
@@ -236,17 +236,17 @@ class FtglWindowTest : public QObject {
       templateText = qobject_cast<platform::ReportDesigner*>(d)->editor()->toPlainText();
       return 7;
     });
-    mgestures::click(ui()->spSkinButton5);
+    gestures::click(ui()->spSkinButton5);
     QVERIFY(templateText.contains("qdddb_s") && templateText.contains("客户积分表"));
   }
 
   // Actions on an empty list do nothing and say nothing.
   void emptyListActionsDoNothing() {
-    mgestures::choose(ui()->ComboBox1, "特定名字的客户");
+    gestures::chooseItem(ui()->ComboBox1, "特定名字的客户");
     testsupport::MessageRecorder messages;
     platform::Modal::SetHandler([](QDialog* d) -> int { qFatal("no dialog was expected: %s", d->metaObject()->className()); });
-    mgestures::click(ui()->spSkinButton2);
-    mgestures::click(ui()->spSkinButton7);
+    gestures::click(ui()->spSkinButton2);
+    gestures::click(ui()->spSkinButton7);
     purchaseMenu("N1");
     QVERIFY(messages.texts().isEmpty());
   }

@@ -18,7 +18,7 @@
 #include "platform/Text.h"
 #include "points/MemberCommon.h"
 #include "points/TFormjfdh.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormjfdh.h"
 
@@ -35,11 +35,11 @@ class JfdhWindowTest : public QObject {
   void open(const QString& djh = "K1") { w_ = openFor<TFormjfdh>(djh); }
   // The exchange goods looked up by a search text (one match), then the quantity typed.
   void lookUp(const QString& search, const QString& quantity = QString()) {
-    mgestures::fill(ui()->Edit14, search);
-    mgestures::click(ui()->BitBtn3);
-    if (!quantity.isNull()) mgestures::fill(ui()->Edit16, quantity);
+    gestures::typeOver(ui()->Edit14, search);
+    gestures::click(ui()->BitBtn3);
+    if (!quantity.isNull()) gestures::typeOver(ui()->Edit16, quantity);
   }
-  void save() { mgestures::click(ui()->spSkinButton1); }
+  void save() { gestures::click(ui()->spSkinButton1); }
   QString movements() {
     return rows("select czlx,yjfs,jfs,xjfs,spmc,dgjf,dhsl from jf_dhmxb order by iid").join(';');
   }
@@ -92,21 +92,21 @@ class JfdhWindowTest : public QObject {
   void typeChoices() {
     open();
     lookUp("bwb", "2");
-    mgestures::fill(ui()->Edit2, "备注");
-    mgestures::click(ui()->rbb2);
+    gestures::typeOver(ui()->Edit2, "备注");
+    gestures::click(ui()->rbb2);
     QVERIFY(!ui()->Edit14->isVisible() && !ui()->BitBtn3->isVisible() && !ui()->Edit16->isVisible());
     QVERIFY(ui()->sp2->isVisible());
     QCOMPARE(ui()->Edit1->text(), QString());
     QCOMPARE(ui()->Edit2->text(), QString());
     QVERIFY(ui()->Edit1->hasFocus());
-    mgestures::click(ui()->rbb3);
+    gestures::click(ui()->rbb3);
     QVERIFY(ui()->Edit14->isVisible() && !ui()->sp2->isVisible());
     QCOMPARE(ui()->Edit14->text(), QString("保温杯"));
-    mgestures::fill(ui()->Edit16, "3");
+    gestures::typeOver(ui()->Edit16, "3");
     QCOMPARE(ui()->Edit1->text(), QString("90"));  // a reversal gives the points back
-    mgestures::click(ui()->rbb1);
+    gestures::click(ui()->rbb1);
     QCOMPARE(ui()->Edit1->text(), QString("-"));
-    mgestures::fill(ui()->Edit16, "2");
+    gestures::typeOver(ui()->Edit16, "2");
     QCOMPARE(ui()->Edit1->text(), QString("-60"));
   }
 
@@ -118,9 +118,9 @@ class JfdhWindowTest : public QObject {
     QCOMPARE(ui()->Edit15->text(), QString("30"));
     QCOMPARE(ui()->Edit16->text(), QString("1"));
     QCOMPARE(ui()->Edit1->text(), QString("-30"));
-    mgestures::fill(ui()->Edit16, "3");
+    gestures::typeOver(ui()->Edit16, "3");
     QCOMPARE(ui()->Edit1->text(), QString("-90"));
-    mgestures::fill(ui()->Edit2, "换杯子");
+    gestures::typeOver(ui()->Edit2, "换杯子");
     testsupport::MessageRecorder messages;
     save();
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
@@ -139,7 +139,7 @@ class JfdhWindowTest : public QObject {
     open();
     lookUp("bwb", "4");
     QCOMPARE(ui()->Edit1->text(), QString("-120"));
-    mgestures::fill(ui()->Edit3, "1000");
+    gestures::typeOver(ui()->Edit3, "1000");
     testsupport::MessageRecorder messages;
     save();
     QCOMPARE(messages.texts(), QStringList{"此用户积分不足，不能兑换！"});
@@ -147,11 +147,11 @@ class JfdhWindowTest : public QObject {
     QCOMPARE(balance("K1"), QString("100"));
     // Another workstation's exchange lowered the balance meanwhile: the stored value counts.
     exec("update jf_khzlb set zjfs=50 where djh='K1'");
-    mgestures::fill(ui()->Edit3, "100");
-    mgestures::fill(ui()->Edit16, "2");
+    gestures::typeOver(ui()->Edit3, "100");
+    gestures::typeOver(ui()->Edit16, "2");
     save();
     QCOMPARE(messages.texts().last(), QString("此用户积分不足，不能兑换！"));
-    mgestures::fill(ui()->Edit16, "1");
+    gestures::typeOver(ui()->Edit16, "1");
     save();
     QCOMPARE(movements(), QString("积分兑换|50|-30|20|保温杯|30|1"));
     QCOMPARE(balance("K1"), QString("20"));
@@ -185,13 +185,13 @@ class JfdhWindowTest : public QObject {
     QFETCH(QString, message);
     open();
     testsupport::MessageRecorder messages;
-    mgestures::click(w_->findChild<QRadioButton*>(type));
+    gestures::click(w_->findChild<QRadioButton*>(type));
     for (const QString& step : goods.split(';', Qt::SkipEmptyParts)) {
       if (step.startsWith("lookup:")) lookUp(step.mid(7));
-      else mgestures::fill(ui()->Edit14, step);
+      else gestures::typeOver(ui()->Edit14, step);
     }
-    if (!quantity.isNull()) mgestures::fill(ui()->Edit16, quantity);
-    if (!points.isNull()) mgestures::fill(ui()->Edit1, points);
+    if (!quantity.isNull()) gestures::typeOver(ui()->Edit16, quantity);
+    if (!points.isNull()) gestures::typeOver(ui()->Edit1, points);
     save();
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(count("jf_dhmxb"), 0);
@@ -201,10 +201,10 @@ class JfdhWindowTest : public QObject {
   // A gift needs no goods; a reversal gives the goods' points back with a negative quantity.
   void giftAndReversal() {
     open();
-    mgestures::click(ui()->rbb2);
-    mgestures::fill(ui()->Edit1, "50");
+    gestures::click(ui()->rbb2);
+    gestures::typeOver(ui()->Edit1, "50");
     save();
-    mgestures::click(ui()->rbb3);
+    gestures::click(ui()->rbb3);
     lookUp("bwb", "3");
     QCOMPARE(ui()->Edit1->text(), QString("90"));
     save();
@@ -216,10 +216,10 @@ class JfdhWindowTest : public QObject {
   // Empty fields read as 0 at the save without recomputing the points the clerk typed.
   void typedPointsSurviveTheZeroFill() {
     open();
-    mgestures::click(ui()->rbb3);
+    gestures::click(ui()->rbb3);
     lookUp("bwb");
-    mgestures::fill(ui()->Edit16, "");
-    mgestures::fill(ui()->Edit1, "45");
+    gestures::typeOver(ui()->Edit16, "");
+    gestures::typeOver(ui()->Edit1, "45");
     save();
     QCOMPARE(movements(), QString("积分兑换冲正|100|45|145|保温杯|30|0"));
   }
@@ -229,10 +229,10 @@ class JfdhWindowTest : public QObject {
     open();
     lookUp("bwb", "3");
     save();
-    mgestures::click(ui()->rbb2);
-    mgestures::fill(ui()->Edit1, "50");
+    gestures::click(ui()->rbb2);
+    gestures::typeOver(ui()->Edit1, "50");
     save();
-    mgestures::click(ui()->rbb3);
+    gestures::click(ui()->rbb3);
     lookUp("ys", "1");
     save();
     platform::Grid* grid = ui()->DBGrid1;
@@ -240,8 +240,8 @@ class JfdhWindowTest : public QObject {
 
     QString text;
     expectPreview(&text);
-    mgestures::click(ui()->rbb2);
-    mgestures::doubleClickCell(grid, 0);
+    gestures::click(ui()->rbb2);
+    gestures::doubleClickCell(grid, 0);
     QVERIFY(ui()->rbb1->isChecked());  // the row's type is chosen
     QCOMPARE(rows("select khkh,khxm,dhjf,yjf,xjf,spmc,sl,czy,dgjf from jf_dhdyb"),
              QStringList{"8001|张三|90|100|10|保温杯|3|wkj|30"});
@@ -250,12 +250,12 @@ class JfdhWindowTest : public QObject {
     QCOMPARE(ui()->Edit1->text(), QString("-"));
 
     expectPreview(&text);
-    mgestures::doubleClickCell(grid, 1);
+    gestures::doubleClickCell(grid, 1);
     QVERIFY(ui()->rbb2->isChecked());
     QVERIFY2(text.contains("赠送积分单") && text.contains("50") && text.contains("60"), qPrintable(text));
     QVERIFY(!text.contains("积分兑换单"));
 
-    mgestures::doubleClickCell(grid, 2);  // no preview is expected (none queued)
+    gestures::doubleClickCell(grid, 2);  // no preview is expected (none queued)
     QVERIFY(ui()->rbb3->isChecked());
     QCOMPARE(rows("select dhjf,spmc from jf_dhdyb"), QStringList{"-25|雨伞"});
   }
@@ -266,7 +266,7 @@ class JfdhWindowTest : public QObject {
     lookUp("bwb", "3");
     QString text;
     expectPreview(&text);
-    mgestures::click(ui()->sp2);
+    gestures::click(ui()->sp2);
     QVERIFY2(text.contains("积分兑换单") && text.contains("90") && text.contains("10"), qPrintable(text));
     QCOMPARE(rows("select dhjf,yjf,xjf,sl,dgjf from jf_dhdyb"), QStringList{"90|100|10|3|30"});
     QCOMPARE(count("jf_dhmxb"), 0);
@@ -274,7 +274,7 @@ class JfdhWindowTest : public QObject {
     save();
     QCOMPARE(movements(), QString("积分兑换|100|-90|10|保温杯|30|3"));
     testsupport::MessageRecorder messages;
-    mgestures::click(ui()->sp2);  // the points field reads "-" again
+    gestures::click(ui()->sp2);  // the points field reads "-" again
     QCOMPARE(messages.texts(), QStringList{"请输入积分数"});
   }
 
@@ -288,17 +288,17 @@ class JfdhWindowTest : public QObject {
       templateText = designer->editor()->toPlainText();
       return 7;
     });
-    mgestures::click(ui()->spSkinButton3);
+    gestures::click(ui()->spSkinButton3);
     QVERIFY(templateText.contains("积分兑换单"));
-    mgestures::click(ui()->rbb2);
+    gestures::click(ui()->rbb2);
     platform::Modal::Push([&](QDialog* d) {
       templateText = qobject_cast<platform::ReportDesigner*>(d)->editor()->toPlainText();
       return 7;
     });
-    mgestures::click(ui()->spSkinButton3);
+    gestures::click(ui()->spSkinButton3);
     QVERIFY(templateText.contains("赠送积分单"));
-    mgestures::click(ui()->rbb3);
-    mgestures::click(ui()->spSkinButton3);  // nothing opens
+    gestures::click(ui()->rbb3);
+    gestures::click(ui()->spSkinButton3);  // nothing opens
   }
 
   // The hidden "print on save" box mirrors its setting and saves every change.

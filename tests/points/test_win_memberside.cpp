@@ -12,7 +12,7 @@
 #include "app/ShellFixture.h"
 #include "platform/Grid.h"
 #include "points/TFormftgl.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "ui_TFormftgl.h"
 
 using shelltest::Shell;
@@ -90,20 +90,20 @@ class MemberSideTest : public QObject {
     core::dbhouse->adoacccon.exec(
         "insert into jf_khzlb(djh,khkh,khxm,pyzjh) values ('K1','8001','张三','ZS'), ('K2','9001','李四','LS')");
     QMenuBar* bar = shell.main->menuBar();
-    mgestures::chooseMenu(bar, shell.item("m_rccl"), shell.item("s_rccl"));
+    gestures::chooseFromMenuBar(bar, shell.item("m_rccl"), shell.item("s_rccl"));
     auto* desk = qobject_cast<points::TFormftgl*>(shell.main->featureWindow("TFormftgl"));
     QVERIFY(desk);
     QCOMPARE(desk->windowTitle(), QString("日常管理"));
     QCOMPARE(desk->StatusCount(), QString("2"));
     // A card swiped into the desk inside the main window.
-    mgestures::click(desk->ui()->Edit1);
-    mgestures::typeText(desk->ui()->Edit1, "9001");
-    mgestures::enter(desk->ui()->Edit1);
+    gestures::click(desk->ui()->Edit1);
+    gestures::typeKeys(desk->ui()->Edit1, "9001");
+    gestures::enter(desk->ui()->Edit1);
     QCOMPARE(desk->StatusCount(), QString("1"));
-    mgestures::chooseMenu(bar, shell.item("m_jcsjgl"), shell.item("N5"));
+    gestures::chooseFromMenuBar(bar, shell.item("m_jcsjgl"), shell.item("N5"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(openTitles(shell.main), (QStringList{"日常管理", "员工信息查询"}));
-    mgestures::chooseMenu(bar, shell.item("m_jcsjgl"), shell.item("N6"));
+    gestures::chooseFromMenuBar(bar, shell.item("m_jcsjgl"), shell.item("N6"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(openTitles(shell.main), (QStringList{"日常管理", "兑换商品信息查询"}));
     QVERIFY(messages.texts().isEmpty());
@@ -180,28 +180,28 @@ class MemberSideTest : public QObject {
       if (p.main()->mdiArea()->horizontalScrollBar()->isVisible()) misfits << QString("%1: scrolls").arg(className);
       if (newButton) {
         platform::Modal::Push(checked());
-        mgestures::click(membertest::child<QPushButton>(w, newButton));
+        gestures::click(membertest::child<QPushButton>(w, newButton));
       }
       if (QString(className) == "TFormspcx") {
         platform::Modal::Push(checked());
-        mgestures::click(membertest::child<QPushButton>(w, "spSkinButton2"));
+        gestures::click(membertest::child<QPushButton>(w, "spSkinButton2"));
       }
     }
     // The customer desk's three dialogs, for its first member.
     auto* desk = qobject_cast<points::TFormftgl*>(p.main()->featureWindow("TFormftgl"));
     QVERIFY(desk);
-    auto introduced = [](QDialog* d) { mgestures::click(membertest::child<QRadioButton>(d, "rbb5")); };
+    auto introduced = [](QDialog* d) { gestures::click(membertest::child<QRadioButton>(d, "rbb5")); };
     for (const char* entry : {"N1", "N2"}) {
-      mgestures::click(desk->ui()->spSkinButton1);
+      gestures::click(desk->ui()->spSkinButton1);
       platform::Modal::Push(checked(introduced));
-      mgestures::clickMenuItem(desk->pop1, desk->pop1->findChild<QAction*>(entry));
+      gestures::chooseMenuEntry(desk->pop1, desk->pop1->findChild<QAction*>(entry));
     }
     platform::Modal::Push(checked());
-    mgestures::click(desk->ui()->spSkinButton2);
+    gestures::click(desk->ui()->spSkinButton2);
     // The customer points report's preview and its designer.
     for (QPushButton* report : {desk->ui()->spSkinButton3, desk->ui()->spSkinButton5}) {
       platform::Modal::Push(checked());
-      mgestures::click(report);
+      gestures::click(report);
     }
     // The member-card dialogs from the menu.
     for (const char* className : {"TFormgsgl", "TFormgsqx", "TFormhkgl"}) {

@@ -12,7 +12,7 @@
 #include "platform/Modal.h"
 #include "points/TFormdckh.h"
 #include "points/TFormdcspxx.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "support/TestSupport.h"
 #include "ui_TFormdckh.h"
 #include "ui_TFormdcspxx.h"
@@ -32,8 +32,8 @@ platform::Modal::Handler act(const PickerAct& a, QStringList* seenRows = nullptr
   return [a, seenRows, field](QDialog* d) {
     platform::Grid* grid = gridOf(d);
     if (!a.search.isNull()) {
-      mgestures::fill(d->findChild<QLineEdit*>("Edit1"), a.search);
-      mgestures::enter(d);
+      gestures::typeOver(d->findChild<QLineEdit*>("Edit1"), a.search);
+      gestures::enter(d);
     }
     if (seenRows) {
       QAbstractItemModel* m = grid->model();
@@ -41,14 +41,14 @@ platform::Modal::Handler act(const PickerAct& a, QStringList* seenRows = nullptr
         *seenRows << m->index(r, grid->columnOfField(field)).data().toString();
     }
     const bool hasRows = grid->model() && grid->model()->rowCount() > 0;
-    if (a.row >= 0 && hasRows) mgestures::clickCell(grid, a.row);
-    if (a.how == "double-click" && hasRows) mgestures::doubleClickCell(grid, a.row);
-    else if (a.how == "enter") mgestures::enter(grid);
-    else if (a.how == "escape") mgestures::escape(grid);
+    if (a.row >= 0 && hasRows) gestures::clickCell(grid, a.row);
+    if (a.how == "double-click" && hasRows) gestures::doubleClickCell(grid, a.row);
+    else if (a.how == "enter") gestures::enter(grid);
+    else if (a.how == "escape") gestures::escape(grid);
     else {
       const char* button = a.how == "cancel" ? (d->inherits("points::TFormdckh") ? "BitBtn3" : "BitBtn2")
                                              : (d->inherits("points::TFormdckh") ? "BitBtn2" : "BitBtn1");
-      mgestures::click(d->findChild<QPushButton*>(button));
+      gestures::click(d->findChild<QPushButton*>(button));
     }
     return d->isVisible() ? -1 : d->result();
   };
@@ -163,12 +163,12 @@ class PickersTest : public QObject {
   void customerPickerAfterEmptySearch() {
     bool stayedOpen = false;
     platform::Modal::Push([&](QDialog* d) {
-      mgestures::fill(d->findChild<QLineEdit*>("Edit1"), "无此人");
-      mgestures::enter(d);
-      mgestures::enter(gridOf(d));
-      mgestures::doubleClick(gridOf(d)->viewport());
+      gestures::typeOver(d->findChild<QLineEdit*>("Edit1"), "无此人");
+      gestures::enter(d);
+      gestures::enter(gridOf(d));
+      gestures::doubleClick(gridOf(d)->viewport());
       stayedOpen = d->isVisible();
-      mgestures::click(d->findChild<QPushButton*>("BitBtn2"));
+      gestures::click(d->findChild<QPushButton*>("BitBtn2"));
       return d->result();
     });
     QVERIFY(points::FindCustomer(host_.get(), "张"));
@@ -235,14 +235,14 @@ class PickersTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       auto* p = qobject_cast<points::TFormdcspxx*>(d);
       if (p->windowTitle() != "商品信息查询") qFatal("caption");
-      mgestures::fill(p->ui()->Edit1, "皂");
-      mgestures::click(p->ui()->BitBtn3);
+      gestures::typeOver(p->ui()->Edit1, "皂");
+      gestures::click(p->ui()->BitBtn3);
       for (int r = 0; r < gridOf(d)->model()->rowCount(); ++r)
         widened << gridOf(d)->model()->index(r, 1).data().toString();
-      mgestures::fill(p->ui()->Edit1, "没有的东西");
-      mgestures::enter(p);
+      gestures::typeOver(p->ui()->Edit1, "没有的东西");
+      gestures::enter(p);
       if (!d->isVisible()) qFatal("an empty search closed the picker");
-      mgestures::click(p->ui()->BitBtn1);
+      gestures::click(p->ui()->BitBtn1);
       return d->result();
     });
     QVERIFY(!points::FindGoods(host_.get(), "洗", "东仓库"));

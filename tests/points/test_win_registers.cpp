@@ -11,7 +11,7 @@
 #include "points/TFormxzsp.h"
 #include "points/TFormxzyg.h"
 #include "points/TFormygcx.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormspcx.h"
 #include "ui_TFormxgsp.h"
@@ -67,14 +67,14 @@ class RegistersTest : public QObject {
     QCOMPARE(w->windowTitle(), QString("员工信息查询"));
     QCOMPARE(listedColumn(w->ui()->DBGrid1, "ygxm"), (QStringList{"周敏", "钱进", "张力"}));
     QCOMPARE(w->StatusCount(), QString("3"));
-    mgestures::fill(w->ui()->Edit1, "z");  // pinyin initials, either letter case
-    mgestures::click(w->ui()->spSkinButton4);
+    gestures::typeOver(w->ui()->Edit1, "z");  // pinyin initials, either letter case
+    gestures::click(w->ui()->spSkinButton4);
     QCOMPARE(listedColumn(w->ui()->DBGrid1, "ygxm"), (QStringList{"周敏", "张力"}));
-    mgestures::fill(w->ui()->Edit2, "1390001");
-    mgestures::click(w->ui()->spSkinButton4);
+    gestures::typeOver(w->ui()->Edit2, "1390001");
+    gestures::click(w->ui()->spSkinButton4);
     QCOMPARE(listedColumn(w->ui()->DBGrid1, "ygxm"), (QStringList{"周敏", "张力"}));
-    mgestures::fill(w->ui()->Edit2, "139000");  // the contact matches as a whole only
-    mgestures::click(w->ui()->spSkinButton4);
+    gestures::typeOver(w->ui()->Edit2, "139000");  // the contact matches as a whole only
+    gestures::click(w->ui()->spSkinButton4);
     QCOMPARE(listedColumn(w->ui()->DBGrid1, "ygxm"), QStringList{});
     QCOMPARE(w->StatusCount(), QString("0"));
   }
@@ -87,23 +87,23 @@ class RegistersTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       auto* dialog = qobject_cast<points::TFormxzyg*>(d);
       auto* ui = dialog->ui();
-      mgestures::click(ui->spSkinButton4);  // no name
-      mgestures::fill(ui->Edit1, "孙悦");
+      gestures::click(ui->spSkinButton4);  // no name
+      gestures::typeOver(ui->Edit1, "孙悦");
       pinyinShown = ui->Edit2->text();
-      mgestures::fill(ui->Edit1, "");
+      gestures::typeOver(ui->Edit1, "");
       pinyinCleared = ui->Edit2->text();
-      mgestures::fill(ui->Edit1, "孙悦");
-      mgestures::fill(ui->Edit3, "1390009");
-      mgestures::click(ui->spSkinButton4);
+      gestures::typeOver(ui->Edit1, "孙悦");
+      gestures::typeOver(ui->Edit3, "1390009");
+      gestures::click(ui->spSkinButton4);
       if (!ui->Edit1->text().isEmpty()) qFatal("the dialog was not cleared");
-      mgestures::fill(ui->Edit1, "周敏");
-      mgestures::fill(ui->Edit3, "1390000");
-      mgestures::fill(ui->Edit4, "调岗");
-      mgestures::click(ui->spSkinButton4);
-      mgestures::click(ui->spSkinButton1);
+      gestures::typeOver(ui->Edit1, "周敏");
+      gestures::typeOver(ui->Edit3, "1390000");
+      gestures::typeOver(ui->Edit4, "调岗");
+      gestures::click(ui->spSkinButton4);
+      gestures::click(ui->spSkinButton1);
       return d->result();
     });
-    mgestures::click(w->ui()->spSkinButton1);
+    gestures::click(w->ui()->spSkinButton1);
     QCOMPARE(pinyinShown, QString("SY"));
     QCOMPARE(pinyinCleared, QString());
     QCOMPARE(messages.texts(), (QStringList{"员工姓名不能为空！", "保存成功！", "保存成功！"}));
@@ -117,11 +117,11 @@ class RegistersTest : public QObject {
     auto w = openList<points::TFormygcx>();
     testsupport::MessageRecorder messages;
     messages.answer(false);
-    mgestures::clickCell(w->ui()->DBGrid1, 1);
-    mgestures::click(w->ui()->spSkinButton3);
+    gestures::clickCell(w->ui()->DBGrid1, 1);
+    gestures::click(w->ui()->spSkinButton3);
     QCOMPARE(count("jf_ygb"), 3);
-    mgestures::clickCell(w->ui()->DBGrid1, 1);
-    mgestures::click(w->ui()->spSkinButton3);
+    gestures::clickCell(w->ui()->DBGrid1, 1);
+    gestures::click(w->ui()->spSkinButton3);
     QCOMPARE(messages.texts(), (QStringList{"您确定要删除选中的记录吗？", "您确定要删除选中的记录吗？"}));
     QCOMPARE(rows("select ygxm from jf_ygb order by iid"), (QStringList{"周敏", "张力"}));
     QCOMPARE(listedColumn(w->ui()->DBGrid1, "ygxm"), (QStringList{"周敏", "张力"}));
@@ -136,20 +136,20 @@ class RegistersTest : public QObject {
     QString filtered;
     platform::Modal::Push([&](QDialog* d) {
       auto* ui = qobject_cast<points::TFormxzsp*>(d)->ui();
-      mgestures::click(ui->spSkinButton4);  // no name
-      mgestures::fill(ui->Edit1, "台灯");
-      mgestures::enter(ui->Edit1);
+      gestures::click(ui->spSkinButton4);  // no name
+      gestures::typeOver(ui->Edit1, "台灯");
+      gestures::enter(ui->Edit1);
       enterMovedOn = ui->Edit2->hasFocus();
-      mgestures::click(ui->spSkinButton4);  // price and points empty: 0 and 0
-      mgestures::fill(ui->Edit1, "雨伞");
-      mgestures::fill(ui->Edit3, "2a8.5x");
+      gestures::click(ui->spSkinButton4);  // price and points empty: 0 and 0
+      gestures::typeOver(ui->Edit1, "雨伞");
+      gestures::typeOver(ui->Edit3, "2a8.5x");
       filtered = ui->Edit3->text();
-      mgestures::fill(ui->Edit4, "30");
-      mgestures::click(ui->spSkinButton4);
-      mgestures::click(ui->spSkinButton1);
+      gestures::typeOver(ui->Edit4, "30");
+      gestures::click(ui->spSkinButton4);
+      gestures::click(ui->spSkinButton1);
       return d->result();
     });
-    mgestures::click(w->ui()->spSkinButton1);
+    gestures::click(w->ui()->spSkinButton1);
     QVERIFY(enterMovedOn);
     QCOMPARE(filtered, QString("28.5"));
     QCOMPARE(messages.texts(), QStringList{"商品名称不能为空！"});
@@ -160,20 +160,20 @@ class RegistersTest : public QObject {
   // Modify changes price and points only; a points field that is no number writes nothing.
   void modifyExchangeGoods() {
     auto w = openList<points::TFormspcx>();
-    mgestures::clickCell(w->ui()->DBGrid1, 1);  // 雨伞
+    gestures::clickCell(w->ui()->DBGrid1, 1);  // 雨伞
     testsupport::MessageRecorder messages;
     platform::Modal::Push([&](QDialog* d) {
       auto* ui = qobject_cast<points::TFormxgsp*>(d)->ui();
       if (!ui->Edit1->isReadOnly() || ui->Edit1->text() != "雨伞" || ui->Edit4->text() != "25") qFatal("filled wrong");
-      mgestures::fill(ui->Edit4, "");
-      mgestures::click(ui->spSkinButton4);
+      gestures::typeOver(ui->Edit4, "");
+      gestures::click(ui->spSkinButton4);
       if (!d->isVisible()) qFatal("closed after a refused save");
-      mgestures::fill(ui->Edit3, "27");
-      mgestures::fill(ui->Edit4, "26");
-      mgestures::click(ui->spSkinButton4);
+      gestures::typeOver(ui->Edit3, "27");
+      gestures::typeOver(ui->Edit4, "26");
+      gestures::click(ui->spSkinButton4);
       return d->result();
     });
-    mgestures::click(w->ui()->spSkinButton2);
+    gestures::click(w->ui()->spSkinButton2);
     QCOMPARE(messages.texts(), (QStringList{"兑换需积分数“”不是有效的数值！", "修改成功！"}));
     QCOMPARE(rows("select spmc,dj,jf from jf_spmcbd order by iid"),
              (QStringList{"保温杯|39|30", "雨伞|27|26", "雨衣|20|20"}));
@@ -187,17 +187,17 @@ class RegistersTest : public QObject {
     platform::Grid* grid = w->ui()->DBGrid1;
     const int dj = grid->columnOfField("dj");
     testsupport::MessageRecorder messages;
-    mgestures::doubleClickCell(grid, 0, dj);
-    mgestures::key(grid, Qt::Key_A, QString(), Qt::ControlModifier);
-    mgestures::typeText(grid, "abc");
-    mgestures::enter(grid);
+    gestures::doubleClickCell(grid, 0, dj);
+    gestures::key(grid, Qt::Key_A, Qt::ControlModifier);
+    gestures::typeKeys(grid, "abc");
+    gestures::enter(grid);
     QCOMPARE(messages.texts(), QStringList{"'abc' 不是有效的数值"});
-    mgestures::doubleClickCell(grid, 0, dj);
-    mgestures::key(grid, Qt::Key_A, QString(), Qt::ControlModifier);
-    mgestures::typeText(grid, "41.5");
-    mgestures::enter(grid);
+    gestures::doubleClickCell(grid, 0, dj);
+    gestures::key(grid, Qt::Key_A, Qt::ControlModifier);
+    gestures::typeKeys(grid, "41.5");
+    gestures::enter(grid);
     QCOMPARE(value("select dj from jf_spmcbd where spmc='保温杯'"), QString("39"));  // not yet: the row is still current
-    mgestures::clickCell(grid, 2);
+    gestures::clickCell(grid, 2);
     QCOMPARE(value("select dj from jf_spmcbd where spmc='保温杯'"), QString("41.5"));
     QCOMPARE(grid->model()->index(0, dj).data().toString(), QString("41.5"));
   }
@@ -206,9 +206,9 @@ class RegistersTest : public QObject {
     auto w = openList<points::TFormspcx>();
     testsupport::MessageRecorder messages;
     const int iid = value("select iid from jf_spmcbd where spmc='雨衣'").toInt();
-    mgestures::clickCell(w->ui()->DBGrid1, 2);
+    gestures::clickCell(w->ui()->DBGrid1, 2);
     QCOMPARE(core::SelectedRowIid, iid);  // the click hands the row over
-    mgestures::click(w->ui()->spSkinButton3);
+    gestures::click(w->ui()->spSkinButton3);
     QCOMPARE(rows("select spmc from jf_spmcbd order by iid"), (QStringList{"保温杯", "雨伞"}));
     QCOMPARE(w->StatusCount(), QString("3"));  // the count is not refreshed by a delete
   }

@@ -16,8 +16,8 @@
 #include "points/TFormygyjcx.h"
 
 using namespace membertest;
-using mgestures::click;
-using mgestures::fill;
+using gestures::click;
+using gestures::typeOver;
 
 namespace {
 
@@ -58,8 +58,8 @@ const char* const kD4 = "2024-01-10|-40";
 // A staff name typed into the editable staff box; the box completes a typed beginning to the
 // first name it matches, and Delete takes the completion away again.
 void typeStaff(QComboBox* box, const QString& text) {
-  fill(box->lineEdit(), text);
-  mgestures::key(box, Qt::Key_Delete);
+  typeOver(box->lineEdit(), text);
+  gestures::key(box, Qt::Key_Delete);
 }
 
 QStringList sorted(QStringList l) {
@@ -134,10 +134,10 @@ class StatisticsWindowsTest : public QObject {
     QVERIFY(child<QComboBox>(w, "cbczy")->isEnabled());
     QCOMPARE(child<QComboBox>(w, "cbczy")->currentText(), QString("管理员"));
     QCOMPARE(child<QComboBox>(w, "cbczy")->itemText(0), QString("管理所有记录"));
-    fill(child<QLineEdit>(w, "Edit1"), text);
-    fill(child<QLineEdit>(w, "Edit12"), from);
-    fill(child<QLineEdit>(w, "Edit13"), to);
-    mgestures::choose(child<QComboBox>(w, "cbczy"), operatorName);
+    typeOver(child<QLineEdit>(w, "Edit1"), text);
+    typeOver(child<QLineEdit>(w, "Edit12"), from);
+    typeOver(child<QLineEdit>(w, "Edit13"), to);
+    gestures::chooseItem(child<QComboBox>(w, "cbczy"), operatorName);
     click(child<QPushButton>(w, "spSkinButton4"));
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     QCOMPARE(sorted(gridRows(grid, {"khxm", "khkh", "expr1001", "expr1002", "expr1003"})), sorted(rows));
@@ -147,17 +147,17 @@ class StatisticsWindowsTest : public QObject {
   void consumptionNeedsBothDates() {
     auto* w = p_->open<points::TFormxhtj>("TFormxhtj");
     for (const char* field : {"Edit12", "Edit13"}) {
-      fill(child<QLineEdit>(w, "Edit12"), "2024-03-01");
-      fill(child<QLineEdit>(w, "Edit13"), "2024-03-31");
-      fill(child<QLineEdit>(w, field), "");
+      typeOver(child<QLineEdit>(w, "Edit12"), "2024-03-01");
+      typeOver(child<QLineEdit>(w, "Edit13"), "2024-03-31");
+      typeOver(child<QLineEdit>(w, field), "");
       testsupport::MessageRecorder messages;
       click(child<QPushButton>(w, "spSkinButton4"));
       QCOMPARE(messages.texts(), QStringList{"消费日期不能为空！"});
       QVERIFY(!core::dbhouse->qxhtj.Active());
     }
     // A text that is no date stops the query with the conversion error; the grid stays empty.
-    fill(child<QLineEdit>(w, "Edit12"), "2024-13-01");
-    fill(child<QLineEdit>(w, "Edit13"), "2024-03-31");
+    typeOver(child<QLineEdit>(w, "Edit12"), "2024-13-01");
+    typeOver(child<QLineEdit>(w, "Edit13"), "2024-03-31");
     testsupport::MessageRecorder messages;
     click(child<QPushButton>(w, "spSkinButton4"));
     QCOMPARE(messages.messages().size(), 1);
@@ -190,7 +190,7 @@ class StatisticsWindowsTest : public QObject {
     QCOMPARE(from->text(), QString("2024-02-29"));
     QCOMPARE(w->focusWidget(), child<QLineEdit>(w, "Edit13"));
     // The main window is active again once the picker has closed.
-    mgestures::activate(w);
+    gestures::activate(w);
     QVERIFY(!fromButton->isVisible());
     QVERIFY(toButton->isVisible());
   }
@@ -203,8 +203,8 @@ class StatisticsWindowsTest : public QObject {
     auto* box = child<QComboBox>(w, "cbczy");
     QVERIFY(!box->isEnabled());
     QCOMPARE(box->currentText(), QString("王五"));
-    fill(child<QLineEdit>(w, "Edit12"), "2024-01-01");
-    fill(child<QLineEdit>(w, "Edit13"), "2024-12-31");
+    typeOver(child<QLineEdit>(w, "Edit12"), "2024-01-01");
+    typeOver(child<QLineEdit>(w, "Edit13"), "2024-12-31");
     click(box);  // a disabled box does not open
     QVERIFY(!box->view()->isVisible());
     click(child<QPushButton>(w, "spSkinButton4"));
@@ -237,11 +237,11 @@ class StatisticsWindowsTest : public QObject {
     auto* w = p_->open<points::TFormjfdhcx>("TFormjfdhcx");
     QCOMPARE(child<QComboBox>(w, "ComboBox1")->currentText(), QString());
     QCOMPARE(child<QComboBox>(w, "ComboBox1")->count(), 4);
-    fill(child<QLineEdit>(w, "Edit1"), text);
-    fill(child<QLineEdit>(w, "Edit2"), from);
-    fill(child<QLineEdit>(w, "Edit3"), to);
+    typeOver(child<QLineEdit>(w, "Edit1"), text);
+    typeOver(child<QLineEdit>(w, "Edit2"), from);
+    typeOver(child<QLineEdit>(w, "Edit3"), to);
     if (!staff.isEmpty()) typeStaff(child<QComboBox>(w, "ComboBox1"), staff);
-    mgestures::choose(child<QComboBox>(w, "cbczy"), operatorName);
+    gestures::chooseItem(child<QComboBox>(w, "cbczy"), operatorName);
     click(child<QPushButton>(w, "BitBtn1"));
     // Entry order: the movements were inserted in the order of their numbers.
     QCOMPARE(gridRows(child<platform::Grid>(w, "DBGrid1"), {"rq", "jfs"}), rows);
@@ -269,8 +269,8 @@ class StatisticsWindowsTest : public QObject {
     QFETCH(QStringList, rows);
     QFETCH(QString, totals);
     auto* w = p_->open<points::TFormygyjcx>("TFormygyjcx");
-    fill(child<QLineEdit>(w, "Edit2"), from);
-    fill(child<QLineEdit>(w, "Edit3"), to);
+    typeOver(child<QLineEdit>(w, "Edit2"), from);
+    typeOver(child<QLineEdit>(w, "Edit3"), to);
     typeStaff(child<QComboBox>(w, "ComboBox1"), staff);
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(sorted(gridRows(child<platform::Grid>(w, "DBGrid1"), {"ygxm", "expr1001", "expr1002", "expr1003"})),
@@ -295,8 +295,8 @@ class StatisticsWindowsTest : public QObject {
     QFETCH(QStringList, rows);
     QFETCH(QString, total);
     auto* w = p_->open<points::TFormkhdhtj>("TFormkhdhtj");
-    fill(child<QLineEdit>(w, "Edit2"), from);
-    fill(child<QLineEdit>(w, "Edit3"), "2024-03-31");
+    typeOver(child<QLineEdit>(w, "Edit2"), from);
+    typeOver(child<QLineEdit>(w, "Edit3"), "2024-03-31");
     typeStaff(child<QComboBox>(w, "ComboBox1"), staff);
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(sorted(gridRows(child<platform::Grid>(w, "DBGrid1"), {"ygxm", "expr1001"})), sorted(rows));
@@ -308,7 +308,7 @@ class StatisticsWindowsTest : public QObject {
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     // Shown: every member at once, in card order.
     QCOMPARE(gridRows(grid, {"khkh", "khxm", "zjfs"}), (QStringList{"C001|张三|120", "C003|王二|0", "C009|李四|30"}));
-    fill(child<QLineEdit>(w, "Edit1"), "李");
+    typeOver(child<QLineEdit>(w, "Edit1"), "李");
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(gridRows(grid, {"khkh", "khxm", "zjfs"}), QStringList{"C009|李四|30"});
   }
@@ -329,7 +329,7 @@ class StatisticsWindowsTest : public QObject {
     QVERIFY(QFileInfo(folder.path("members.xlsx")).size() > 0);
     QCOMPARE(p_->opened, QStringList{folder.path("members.xlsx")});
 
-    fill(child<QLineEdit>(w, "Edit1"), "无此人");
+    typeOver(child<QLineEdit>(w, "Edit1"), "无此人");
     click(child<QPushButton>(w, "BitBtn1"));
     click(child<QPushButton>(w, "BitBtn2"));
     QCOMPARE(asked, 1);

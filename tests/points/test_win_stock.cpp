@@ -23,8 +23,8 @@
 #include "ui_TFormxzpd.h"
 
 using namespace membertest;
-using mgestures::click;
-using mgestures::fill;
+using gestures::click;
+using gestures::typeOver;
 
 namespace {
 
@@ -66,15 +66,15 @@ class StockWindowsTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* dialog = static_cast<points::TFormxzpd*>(d);
-      if (!e.warehouse.isNull()) fill(dialog->ui()->cbckmc->lineEdit(), e.warehouse);
-      fill(dialog->ui()->Edit1, e.search);
+      if (!e.warehouse.isNull()) typeOver(dialog->ui()->cbckmc->lineEdit(), e.warehouse);
+      typeOver(dialog->ui()->Edit1, e.search);
       if (e.pickRow >= 0) {
         platform::Modal::Push([&](QDialog* picker) {
           ready(picker);
           auto* grid = static_cast<points::TFormdckcxx*>(picker)->ui()->DBGrid1;
           pickerWarehouse_ = static_cast<points::TFormdckcxx*>(picker)->ui()->Edit2->text();
           pickerRows_ = gridRows(grid, {"spbh", "spmc", "kcsl"});
-          mgestures::doubleClickCell(grid, e.pickRow, 1);
+          gestures::doubleClickCell(grid, e.pickRow, 1);
           return picker->result();
         });
       }
@@ -82,8 +82,8 @@ class StockWindowsTest : public QObject {
       shown = QStringList{dialog->ui()->Edit1->text(), dialog->ui()->Edit4->text(), dialog->ui()->Edit2->text(),
                           dialog->ui()->Edit5->text()};
       // Enter the counted quantity where the search left the focus.
-      if (!e.counted.isEmpty()) mgestures::typeText(d, e.counted);
-      fill(dialog->ui()->Edit7, e.remark);
+      if (!e.counted.isEmpty()) gestures::typeKeys(d, e.counted);
+      typeOver(dialog->ui()->Edit7, e.remark);
       if (beforeSave) beforeSave();
       click(dialog->ui()->BitBtn2);
       click(dialog->ui()->BitBtn3);
@@ -99,13 +99,13 @@ class StockWindowsTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* ui = static_cast<points::TFormxzdb*>(d)->ui();
-      fill(ui->cbckmc1->lineEdit(), e.from);
-      fill(ui->Edit1, e.search);
+      typeOver(ui->cbckmc1->lineEdit(), e.from);
+      typeOver(ui->Edit1, e.search);
       if (!e.search.isEmpty()) click(ui->BitBtn3);
-      if (!e.code.isNull()) fill(ui->Edit1, e.code);
-      if (!e.name.isNull()) fill(ui->Edit2, e.name);
-      fill(ui->Edit4, e.quantity);
-      fill(ui->cbckmc2->lineEdit(), e.to);
+      if (!e.code.isNull()) typeOver(ui->Edit1, e.code);
+      if (!e.name.isNull()) typeOver(ui->Edit2, e.name);
+      typeOver(ui->Edit4, e.quantity);
+      typeOver(ui->cbckmc2->lineEdit(), e.to);
       click(ui->BitBtn1);
       click(ui->BitBtn2);
       return d->result();
@@ -118,7 +118,7 @@ class StockWindowsTest : public QObject {
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     const int row = gridRowOf(grid, "spmc", spmc);
     QVERIFY2(row >= 0, qPrintable(spmc));
-    mgestures::clickCell(grid, row, grid->columnOfField("spmc"));
+    gestures::clickCell(grid, row, grid->columnOfField("spmc"));
     testsupport::MessageRecorder messages;
     messages.answer(yes);
     click(child<QPushButton>(w, "BitBtn3"));
@@ -189,10 +189,10 @@ class StockWindowsTest : public QObject {
     // Nothing is listed before the query.
     QVERIFY(!core::dbhouse->qxsckcx.Active());
     QCOMPARE(child<QLineEdit>(w, "Edit3")->text(), platform::DateToText(QDate::currentDate()));
-    fill(child<QLineEdit>(w, "Edit1"), text);
-    fill(child<QLineEdit>(w, "Edit2"), from);
-    fill(child<QLineEdit>(w, "Edit3"), to);
-    fill(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
+    typeOver(child<QLineEdit>(w, "Edit1"), text);
+    typeOver(child<QLineEdit>(w, "Edit2"), from);
+    typeOver(child<QLineEdit>(w, "Edit3"), to);
+    typeOver(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
     click(child<QPushButton>(w, "spSkinButton4"));
     QCOMPARE(sorted(gridRows(child<platform::Grid>(w, "DBGrid1"), {"djh", "ckmc", "sl", "je"})), rows);
     QCOMPARE(panels(child<QStatusBar>(w, "sb1"), 4), totals);
@@ -221,8 +221,8 @@ class StockWindowsTest : public QObject {
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     // Listed at once, every warehouse (the admin has none of his own).
     QCOMPARE(gridRows(grid, {"spbh"}).size(), 4);
-    fill(child<QLineEdit>(w, "Edit1"), text);
-    fill(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
+    typeOver(child<QLineEdit>(w, "Edit1"), text);
+    typeOver(child<QComboBox>(w, "cbckmc")->lineEdit(), warehouse);
     click(child<QPushButton>(w, "spSkinButton4"));
     QCOMPARE(sorted(gridRows(grid, {"spbh", "spmc", "ckmc", "kcsl", "kcje"})), rows);
     QCOMPARE(panels(child<QStatusBar>(w, "sb1"), 4), totals);
@@ -352,10 +352,10 @@ class StockWindowsTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* ui = static_cast<points::TFormxzpd*>(d)->ui();
-      fill(ui->cbckmc->lineEdit(), warehouse);
-      fill(ui->Edit1, search);
+      typeOver(ui->cbckmc->lineEdit(), warehouse);
+      typeOver(ui->Edit1, search);
       if (lookUp) click(ui->BitBtn1);
-      fill(ui->Edit6, counted);
+      typeOver(ui->Edit6, counted);
       click(ui->BitBtn2);
       click(ui->BitBtn3);
       return d->result();
@@ -374,10 +374,10 @@ class StockWindowsTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* ui = static_cast<points::TFormxzpd*>(d)->ui();
-      fill(ui->cbckmc->lineEdit(), "东库");
-      fill(ui->Edit1, "茶杯");
+      typeOver(ui->cbckmc->lineEdit(), "东库");
+      typeOver(ui->Edit1, "茶杯");
       click(ui->BitBtn1);
-      mgestures::typeText(d, "7a-.5x");
+      gestures::typeKeys(d, "7a-.5x");
       typed = ui->Edit6->text();
       testsupport::MessageRecorder messages;
       click(ui->BitBtn2);
@@ -475,7 +475,7 @@ class StockWindowsTest : public QObject {
     // The list shows the transfer at once; deleting it asks by source warehouse and goods name.
     QCOMPARE(gridRows(grid, {"ckmc_c", "spmc", "sl", "ckmc_r"}),
              QStringList{QString("%1|%2|%3|%4").arg(from, spmc, quantity, to)});
-    mgestures::clickCell(grid, 0, grid->columnOfField("spmc"));
+    gestures::clickCell(grid, 0, grid->columnOfField("spmc"));
     testsupport::MessageRecorder recorder;
     click(child<QPushButton>(w, "spSkinButton3"));
     QCOMPARE(recorder.texts(),
@@ -526,16 +526,16 @@ class StockWindowsTest : public QObject {
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* ui = static_cast<points::TFormxzdb*>(d)->ui();
-      fill(ui->Edit1, "C");
+      typeOver(ui->Edit1, "C");
       click(ui->BitBtn3);  // no source warehouse chosen yet: nothing is found
       if (!ui->Edit2->text().isEmpty()) qFatal("goods taken without a source warehouse");
-      fill(ui->cbckmc1->lineEdit(), "西库");
-      fill(ui->Edit1, "C");  // pinyin initials: 茶杯 CB and 茶壶 CH, but only 茶杯 is stocked in 西库
+      typeOver(ui->cbckmc1->lineEdit(), "西库");
+      typeOver(ui->Edit1, "C");  // pinyin initials: 茶杯 CB and 茶壶 CH, but only 茶杯 is stocked in 西库
       click(ui->BitBtn3);
       found = QStringList{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
                           QString::number(QApplication::focusWidget() == ui->Edit4)};
-      mgestures::typeText(d, "1");
-      fill(ui->cbckmc2->lineEdit(), "东库");
+      gestures::typeKeys(d, "1");
+      typeOver(ui->cbckmc2->lineEdit(), "东库");
       click(ui->BitBtn1);
       afterSave = QStringList{ui->cbckmc1->currentText(), ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
                               ui->Edit4->text(), ui->cbckmc2->currentText(), ui->Edit5->text()};
@@ -559,7 +559,7 @@ class StockWindowsTest : public QObject {
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     QCOMPARE(gridRows(grid, {"spmc", "yksl"}), QStringList{"茶壶|1"});
-    fill(child<QLineEdit>(w, "Edit2"), "");
+    typeOver(child<QLineEdit>(w, "Edit2"), "");
     click(child<QPushButton>(w, "BitBtn1"));
     QCOMPARE(sorted(gridRows(grid, {"spmc", "yksl"})), (QStringList{"茶壶|1", "茶杯|0"}));
   }

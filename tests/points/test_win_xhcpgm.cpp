@@ -14,7 +14,7 @@
 #include "platform/Text.h"
 #include "points/MemberCommon.h"
 #include "points/TFormxhcpgm.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormxhcpgm.h"
 
@@ -42,15 +42,15 @@ class XhcpgmWindowTest : public QObject {
     if (pickerRow >= 0)
       platform::Modal::Push([pickerRow](QDialog* d) {
         auto* grid = d->findChild<platform::Grid*>("DBGrid1");
-        mgestures::clickCell(grid, pickerRow);
-        mgestures::enter(grid);
+        gestures::clickCell(grid, pickerRow);
+        gestures::enter(grid);
         return d->result();
       });
-    mgestures::fill(ui()->Edit1, search);
-    mgestures::click(ui()->BitBtn3);
-    mgestures::fill(ui()->Edit4, quantity);
-    if (!price.isNull()) mgestures::fill(ui()->Edit5, price);
-    mgestures::click(ui()->BitBtn4);
+    gestures::typeOver(ui()->Edit1, search);
+    gestures::click(ui()->BitBtn3);
+    gestures::typeOver(ui()->Edit4, quantity);
+    if (!price.isNull()) gestures::typeOver(ui()->Edit5, price);
+    gestures::click(ui()->BitBtn4);
   }
   QString stock() {
     return rows("select spbh,ckmc,kcsl,kcje from jf_kcb order by spbh,ckmc desc").join(';');
@@ -103,7 +103,7 @@ class XhcpgmWindowTest : public QObject {
     QCOMPARE(w_->StatusPanelText(5), QString("36"));
     QVERIFY(!w_->findChild<QLabel*>("sb1Panel5")->isVisible());  // the cost total is not shown
     testsupport::MessageRecorder messages;
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->BitBtn7);
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
     const QString today = platform::DateToText(QDate::currentDate());
     QCOMPARE(rows("select djh,spbh,sl,dj,je,drq,czy,ckmc from jf_xsb order by spbh"),
@@ -140,7 +140,7 @@ class XhcpgmWindowTest : public QObject {
     core::GlobalSettings->strjfz = rate;
     open();
     addLine("xz", "1", -1, price);
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(value("select jf from jf_xhgmb"), points);
     QCOMPARE(balance("K1"), QString::number(100 + points.toInt()));
   }
@@ -151,13 +151,13 @@ class XhcpgmWindowTest : public QObject {
     core::GlobalSettings->strjfz3 = "5";
     core::GlobalSettings->strjfz2 = "10";
     open();
-    mgestures::click(ui()->rbb5);
+    gestures::click(ui()->rbb5);
     QVERIFY(ui()->gb1->isVisible());
-    mgestures::fill(ui()->Edit19, "ls");
-    mgestures::enter(ui()->Edit19);
+    gestures::typeOver(ui()->Edit19, "ls");
+    gestures::enter(ui()->Edit19);
     QCOMPARE(ui()->Edit20->text(), QString("8002"));
     addLine("xz", "20");  // 70
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(rows("select djhr,djh,khxm,khkh,gmlx,xhje,cbje,ylje,jf from jf_xhgmb order by djhr"),
              (QStringList{docNumber("XH", 1) + "|K1|张三|8001|被介绍购买|70|40|30|14",
                           docNumber("XH", 2) + "|K2|李四|8002|介绍别人购买|0|0|0|7"}));
@@ -169,14 +169,14 @@ class XhcpgmWindowTest : public QObject {
   // A correction turns a typed quantity negative at once and returns the stock.
   void correctionReturnsStock() {
     open();
-    mgestures::click(ui()->rbb3);
-    mgestures::fill(ui()->Edit1, "xz");
-    mgestures::click(ui()->BitBtn3);
-    mgestures::fill(ui()->Edit4, "3");
+    gestures::click(ui()->rbb3);
+    gestures::typeOver(ui()->Edit1, "xz");
+    gestures::click(ui()->BitBtn3);
+    gestures::typeOver(ui()->Edit4, "3");
     QCOMPARE(ui()->Edit4->text(), QString("-3"));
     QCOMPARE(ui()->Edit6->text(), QString("-10.5"));
-    mgestures::click(ui()->BitBtn4);
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->BitBtn4);
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(rows("select czlx,xhje,cbje,ylje,jf from jf_xhgmb"), QStringList{"消费金额冲正|-10.5|-6|-4.5|-10"});
     QCOMPARE(stock(), QString("A01|总仓库|40|320;A01|东仓库|5|40;B02|总仓库|103|206;C03|总仓库|10|0"));
   }
@@ -185,15 +185,15 @@ class XhcpgmWindowTest : public QObject {
   void editedLineKeepsItsPurchasePrice() {
     open();
     addLine("A01", "2", 1);  // 洗衣粉 of 东仓库, purchase price 8
-    mgestures::fill(ui()->Edit1, "xz");
-    mgestures::click(ui()->BitBtn3);  // 香皂 found last: purchase price 2
-    mgestures::doubleClickCell(ui()->DBGrid2, 0);
+    gestures::typeOver(ui()->Edit1, "xz");
+    gestures::click(ui()->BitBtn3);  // 香皂 found last: purchase price 2
+    gestures::doubleClickCell(ui()->DBGrid2, 0);
     QCOMPARE(ui()->Edit2->text(), QString("洗衣粉"));
     QCOMPARE(ui()->Edit6->text(), QString("25"));
-    mgestures::fill(ui()->Edit4, "5");
+    gestures::typeOver(ui()->Edit4, "5");
     QCOMPARE(ui()->Edit6->text(), QString("62.5"));
     testsupport::MessageRecorder messages;
-    mgestures::click(ui()->BitBtn5);
+    gestures::click(ui()->BitBtn5);
     QCOMPARE(messages.texts(), QStringList{"修改成功！"});
     QCOMPARE(lines(), QString("A01|洗衣粉|袋|5|12.5|62.5|8|40|22.5"));
     QCOMPARE(w_->StatusPanelText(5), QString("40"));
@@ -215,11 +215,11 @@ class XhcpgmWindowTest : public QObject {
     QFETCH(QString, line);
     open();
     addLine("xz", "1");  // 香皂 through the search: purchase price 2
-    mgestures::fill(ui()->Edit1, code);
-    mgestures::fill(ui()->Edit2, name);
-    mgestures::fill(ui()->Edit4, "2");
-    mgestures::fill(ui()->Edit5, "10");
-    mgestures::click(ui()->BitBtn4);
+    gestures::typeOver(ui()->Edit1, code);
+    gestures::typeOver(ui()->Edit2, name);
+    gestures::typeOver(ui()->Edit4, "2");
+    gestures::typeOver(ui()->Edit5, "10");
+    gestures::click(ui()->BitBtn4);
     QCOMPARE(lines(), "B02|香皂|块|1|3.5|3.5|2|2|1.5;" + line);
     // The goods found by the search keep the price the search gave them.
     addLine("xz", "1");
@@ -232,21 +232,21 @@ class XhcpgmWindowTest : public QObject {
     addLine("毛巾", "2");
     testsupport::MessageRecorder messages;
     messages.answer(false);
-    mgestures::clickCell(ui()->DBGrid2, 1);
-    mgestures::click(ui()->BitBtn6);
+    gestures::clickCell(ui()->DBGrid2, 1);
+    gestures::click(ui()->BitBtn6);
     QCOMPARE(lines().count(';'), 1);
-    mgestures::clickCell(ui()->DBGrid2, 1);
-    mgestures::click(ui()->BitBtn6);
+    gestures::clickCell(ui()->DBGrid2, 1);
+    gestures::click(ui()->BitBtn6);
     QCOMPARE(lines(), QString("B02|香皂|块|1|3.5|3.5|2|2|1.5"));
     QCOMPARE(w_->StatusPanelText(3), QString("3.5"));
-    mgestures::click(ui()->BitBtn8);
+    gestures::click(ui()->BitBtn8);
     QCOMPARE(messages.texts(), (QStringList{"您确定要删除列表框中选择的这条记录吗？", "您确定要删除列表框中选择的这条记录吗？",
                                             "您确定要删除整张单据吗？"}));
     QCOMPARE(lines(), QString());
     QCOMPARE(w_->StatusPanelText(1), QString("0"));
     messages.clear();
     // Without lines, delete, save and the others do nothing at all.
-    for (QPushButton* b : {ui()->BitBtn5, ui()->BitBtn6, ui()->BitBtn8, ui()->BitBtn7}) mgestures::click(b);
+    for (QPushButton* b : {ui()->BitBtn5, ui()->BitBtn6, ui()->BitBtn8, ui()->BitBtn7}) gestures::click(b);
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(count("jf_xhgmb"), 0);
   }
@@ -255,26 +255,26 @@ class XhcpgmWindowTest : public QObject {
   void refusals() {
     open();
     testsupport::MessageRecorder messages;
-    mgestures::click(ui()->BitBtn4);
+    gestures::click(ui()->BitBtn4);
     QCOMPARE(messages.last(), QString("商品名称不能为空！"));
-    mgestures::fill(ui()->Edit1, "xz");
-    mgestures::click(ui()->BitBtn3);
-    mgestures::fill(ui()->Edit4, "2");
-    mgestures::click(ui()->rbb3);  // the correction chosen after the quantity was typed
-    mgestures::click(ui()->BitBtn4);
+    gestures::typeOver(ui()->Edit1, "xz");
+    gestures::click(ui()->BitBtn3);
+    gestures::typeOver(ui()->Edit4, "2");
+    gestures::click(ui()->rbb3);  // the correction chosen after the quantity was typed
+    gestures::click(ui()->BitBtn4);
     QCOMPARE(messages.last(), QString("冲正消费时，数量输入负数不能大于零！"));
-    mgestures::click(ui()->rbb1);
-    mgestures::click(ui()->BitBtn4);
-    mgestures::click(ui()->rbb3);
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->rbb1);
+    gestures::click(ui()->BitBtn4);
+    gestures::click(ui()->rbb3);
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(messages.last(), QString("金额冲正不能大于0"));
-    mgestures::click(ui()->rbb1);
-    mgestures::click(ui()->rbb5);
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->rbb1);
+    gestures::click(ui()->rbb5);
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(messages.last(), QString("介绍人姓名不能为空！"));
-    mgestures::click(ui()->rbb4);
-    mgestures::fill(ui()->cbckmc->lineEdit(), "");
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->rbb4);
+    gestures::typeOver(ui()->cbckmc->lineEdit(), "");
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(messages.last(), QString("仓库名称不能为空！"));
     QCOMPARE(count("jf_xhgmb") + count("jf_xsb"), 0);
     QCOMPARE(stock(), QString(kStartStock));
@@ -289,13 +289,13 @@ class XhcpgmWindowTest : public QObject {
     addLine("xz", "10");
     exec("alter table jf_khzlb rename to jf_khzlb_away");
     testsupport::MessageRecorder messages;
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->BitBtn7);
     exec("alter table jf_khzlb_away rename to jf_khzlb");
     QCOMPARE(messages.texts().size(), 1);
     QCOMPARE(count("jf_xsb") + count("jf_xhgmb"), 0);
     QCOMPARE(stock(), QString(kStartStock));
     QCOMPARE(lines().count(';'), 1);
-    mgestures::click(ui()->BitBtn7);
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(messages.texts().size(), 1);
     QCOMPARE(count("jf_xsb"), 2);
     QCOMPARE(count("jf_xhgmb"), 1);
@@ -308,8 +308,8 @@ class XhcpgmWindowTest : public QObject {
   void warehouseWithoutTheGoods() {
     open();
     addLine("xz", "1");
-    mgestures::choose(ui()->cbckmc, "东仓库");
-    mgestures::click(ui()->BitBtn7);
+    gestures::chooseItem(ui()->cbckmc, "东仓库");
+    gestures::click(ui()->BitBtn7);
     QCOMPARE(rows("select spbh,ckmc from jf_xsb"), QStringList{"B02|东仓库"});
     QCOMPARE(stock(), QString(kStartStock));
   }

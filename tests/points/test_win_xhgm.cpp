@@ -14,7 +14,7 @@
 #include "platform/Text.h"
 #include "points/MemberCommon.h"
 #include "points/TFormxhgm.h"
-#include "support/MemberGestures.h"
+#include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormxhgm.h"
 
@@ -34,18 +34,18 @@ class XhgmWindowTest : public QObject {
   Ui::TFormxhgm* ui() { return w_->ui(); }
 
   void open(const QString& djh = "K1") { w_ = openFor<TFormxhgm>(djh); }
-  void choose(QRadioButton* radio) { mgestures::click(radio); }
+  void choose(QRadioButton* radio) { gestures::click(radio); }
   // The clerk's entry: amount, cost (skipped when null), remark, then "保存" or Enter in the remark.
   void enter(const QString& amount, const QString& cost, const QString& remark = QString(), bool byEnter = false) {
-    mgestures::fill(ui()->Edit3, amount);
+    gestures::typeOver(ui()->Edit3, amount);
     if (!cost.isNull()) {
-      mgestures::enter(ui()->Edit3);  // Enter moves on to the cost
+      gestures::enter(ui()->Edit3);  // Enter moves on to the cost
       if (!ui()->Edit4->hasFocus()) qFatal("Enter in the amount did not move to the cost");
-      mgestures::fill(ui()->Edit4, cost);
+      gestures::typeOver(ui()->Edit4, cost);
     }
-    mgestures::fill(ui()->Edit5, remark);
-    if (byEnter) mgestures::enter(ui()->Edit5);
-    else mgestures::click(ui()->spSkinButton5);
+    gestures::typeOver(ui()->Edit5, remark);
+    if (byEnter) gestures::enter(ui()->Edit5);
+    else gestures::click(ui()->spSkinButton5);
   }
   // The stored totals of a member: points, consumption, cost, profit.
   QString storedTotals(const QString& djh) {
@@ -86,8 +86,8 @@ class XhgmWindowTest : public QObject {
     QVERIFY(ui()->cbczy->isEnabled());
     // By default the history shows the current operator's rows only.
     QCOMPARE(core::dbhouse->qgmcx.RecordCount(), 1);
-    mgestures::choose(ui()->cbczy, "管理所有记录");
-    mgestures::click(ui()->spSkinButton4);
+    gestures::chooseItem(ui()->cbczy, "管理所有记录");
+    gestures::click(ui()->spSkinButton4);
     QCOMPARE(core::dbhouse->qgmcx.RecordCount(), 2);
   }
 
@@ -96,14 +96,14 @@ class XhgmWindowTest : public QObject {
     open();
     choose(ui()->rbb5);
     QVERIFY(ui()->gb1->isVisible());
-    mgestures::fill(ui()->Edit4, "12");
+    gestures::typeOver(ui()->Edit4, "12");
     choose(ui()->rbb2);  // refund: own purchase, no introducer, no cost
     QVERIFY(ui()->rbb4->isChecked() && !ui()->gb1->isVisible() && !ui()->rbb5->isEnabled());
     QVERIFY(!ui()->Edit4->isVisible() && !ui()->Label4->isVisible());
     QCOMPARE(ui()->Edit3->text(), QString("-"));
     QVERIFY(ui()->Edit3->hasFocus());
     QCOMPARE(ui()->Edit4->text(), QString("12"));  // the cost is left as it was
-    mgestures::typeText(ui()->Edit3, "30");
+    gestures::typeKeys(ui()->Edit3, "30");
     QCOMPARE(ui()->Edit3->text(), QString("-30"));  // the caret stood at the end
     choose(ui()->rbb3);  // correction: "-" in both
     QVERIFY(ui()->rbb5->isEnabled() && ui()->Edit4->isVisible());
@@ -113,7 +113,7 @@ class XhgmWindowTest : public QObject {
     QCOMPARE(ui()->Edit3->text(), QString());
     QVERIFY(ui()->Edit3->hasFocus());
     // The amount takes signed decimals only.
-    mgestures::typeText(ui()->Edit3, "1a2.5x");
+    gestures::typeKeys(ui()->Edit3, "1a2.5x");
     QCOMPARE(ui()->Edit3->text(), QString("12.5"));
   }
 
@@ -224,11 +224,11 @@ class XhgmWindowTest : public QObject {
     choose(w_->findChild<QRadioButton*>(type));
     if (introduced) {
       choose(ui()->rbb5);
-      mgestures::fill(ui()->Edit14, introducer);
+      gestures::typeOver(ui()->Edit14, introducer);
     }
-    mgestures::fill(ui()->Edit3, amount);
-    if (!cost.isNull()) mgestures::fill(ui()->Edit4, cost);
-    mgestures::click(ui()->spSkinButton5);
+    gestures::typeOver(ui()->Edit3, amount);
+    if (!cost.isNull()) gestures::typeOver(ui()->Edit4, cost);
+    gestures::click(ui()->spSkinButton5);
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(count("jf_xhgmb"), 0);
     QCOMPARE(storedTotals("K1"), QString("100|1000|800|200"));
@@ -244,8 +244,8 @@ class XhgmWindowTest : public QObject {
     core::GlobalSettings->strjfz2 = "10";
     open();
     choose(ui()->rbb5);
-    mgestures::fill(ui()->Edit14, "ls");
-    mgestures::enter(ui()->Edit14);  // one match: taken at once
+    gestures::typeOver(ui()->Edit14, "ls");
+    gestures::enter(ui()->Edit14);  // one match: taken at once
     QCOMPARE(ui()->Edit14->text(), QString("李四"));
     QCOMPARE(ui()->Edit15->text(), QString("8002"));
     QVERIFY(ui()->Edit15->hasFocus());
@@ -268,13 +268,13 @@ class XhgmWindowTest : public QObject {
     choose(ui()->rbb5);
     platform::Modal::Push([](QDialog* d) {
       auto* grid = d->findChild<platform::Grid*>("DBGrid1");
-      mgestures::doubleClickCell(grid, 0);  // 张三 himself, the first by entry order
+      gestures::doubleClickCell(grid, 0);  // 张三 himself, the first by entry order
       return d->result();
     });
-    mgestures::fill(ui()->Edit14, "张");
-    mgestures::click(ui()->BitBtn4);
+    gestures::typeOver(ui()->Edit14, "张");
+    gestures::click(ui()->BitBtn4);
     QCOMPARE(ui()->Edit15->text(), QString("8001"));
-    mgestures::fill(ui()->Edit14, "三哥");
+    gestures::typeOver(ui()->Edit14, "三哥");
     enter("20", "0");
     QCOMPARE(rows("select khxm,khkh,djh,jf from jf_xhgmb where gmlx='介绍别人购买'"), QStringList{"三哥|8001|K1|20"});
     QCOMPARE(balance("K1"), QString("140"));
@@ -291,7 +291,7 @@ class XhgmWindowTest : public QObject {
     QCOMPARE(count("jf_xhgmb"), 0);
     QCOMPARE(ui()->Edit3->text(), QString("100"));  // kept for another try
     messages.clear();
-    mgestures::click(ui()->spSkinButton5);
+    gestures::click(ui()->spSkinButton5);
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(count("jf_xhgmb"), 1);
     QCOMPARE(storedTotals("K1"), QString("200|1100|810|290"));
@@ -309,20 +309,20 @@ class XhgmWindowTest : public QObject {
       return out;
     };
     QCOMPARE(listed(), QStringList{});  // the default range ends today and starts 360 days ago
-    mgestures::fill(ui()->Edit12, "2024-01-01");
-    mgestures::fill(ui()->Edit13, "2024-12-31");
-    mgestures::click(ui()->spSkinButton4);
+    gestures::typeOver(ui()->Edit12, "2024-01-01");
+    gestures::typeOver(ui()->Edit13, "2024-12-31");
+    gestures::click(ui()->spSkinButton4);
     QCOMPARE(listed(), (QStringList{"XH1", "XH2"}));
     QCOMPARE(core::dbhouse->qgmcx.RecNo(), 1);  // on the last row
-    mgestures::choose(ui()->cbczy, "管理所有记录");
-    mgestures::fill(ui()->Edit13, "");
-    mgestures::click(ui()->spSkinButton4);
+    gestures::chooseItem(ui()->cbczy, "管理所有记录");
+    gestures::typeOver(ui()->Edit13, "");
+    gestures::click(ui()->spSkinButton4);
     QCOMPARE(listed(), (QStringList{"XH1", "XH2", "XH3"}));
     const int col = ui()->DBGrid1->columnOfField("xhje");
     QCOMPARE(ui()->DBGrid1->model()->index(1, col).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     testsupport::MessageRecorder messages;
-    mgestures::fill(ui()->Edit12, "2024-13-01");
-    mgestures::click(ui()->spSkinButton4);
+    gestures::typeOver(ui()->Edit12, "2024-13-01");
+    gestures::click(ui()->spSkinButton4);
     QCOMPARE(messages.texts(), QStringList{"'2024-13-01' 不是有效的日期"});
     QCOMPARE(listed(), (QStringList{"XH1", "XH2", "XH3"}));
   }

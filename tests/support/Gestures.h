@@ -1,50 +1,104 @@
 #pragma once
-// A clerk's gestures, delivered the way the desktop delivers them: mouse and key events go to
-// the top-level window (QWindow) that holds the widget, at the widget's position mapped into that
-// window, so a click lands on whatever is really drawn there (a hidden, covered or disabled button
-// does not receive it). Keys carry the text the desktop sends: Return "\r", Tab "\t", Escape
-// "\x1b", Shift+Tab as Backtab without text, typed characters as themselves.
+// A clerk's gestures, delivered the way the desktop delivers them.
+//
+// Mouse events go to the top-level window (QWindow) that holds the widget, at the widget's
+// position mapped into that window, so a click lands on whatever is really drawn there: a
+// hidden, covered or disabled control does not receive it, and a window that is not on the
+// screen receives nothing at all. A button inside an MDI child is clicked through the main
+// window's QWindow.
+//
+// Before a click or a key the window is made the active one, as the window manager does when a
+// person clicks into it; popups (menus, drop-down lists) are never activated, and a window
+// blocked by a modal dialog is left as it is (Qt drops what is sent to it, as on a desktop).
+//
+// Keys go to the keyboard focus of the widget's window and carry the text the desktop sends:
+// Return "\r", Tab "\t", Escape "\x1b", Backspace "\b", Shift+Tab as Key_Backtab without text,
+// typed characters as themselves (Chinese characters as keys that carry their text, as an input
+// method delivers them); keys held with Ctrl, Alt or Meta carry no text.
+//
+// A point inside a widget defaults to the widget's centre.
 
 #include <QPoint>
 #include <QString>
 #include <Qt>
 
+class QAbstractButton;
 class QAbstractItemView;
+class QAction;
 class QComboBox;
 class QMenu;
+class QMenuBar;
 class QWidget;
 class QWindow;
 
 namespace gestures {
 
-// The top-level window a widget is drawn in (an MDI child's buttons: the main window).
+inline constexpr QPoint kCentre{-1, -1};
+
+// --- Windows ----------------------------------------------------------------------------------
+
+// The window system's window of the top-level widget that holds widget (an MDI child's
+// controls: the main window's).
 QWindow* windowOf(QWidget* widget);
+// Brings the top-level window of widget to the front and waits until it is the active window,
+// as a clerk's click on it does; false when it is not shown or did not become active.
+bool activate(QWidget* widget);
 
-// A click (press and release) at pos inside widget; pos defaults to the widget's centre.
-void click(QWidget* widget, QPoint pos = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void doubleClick(QWidget* widget, QPoint pos = QPoint(-1, -1));
-void rightClick(QWidget* widget, QPoint pos = QPoint(-1, -1));
+// --- Mouse ------------------------------------------------------------------------------------
 
-// A cell of a list view: click, double-click.
+// A left click: the pointer moves there, the button goes down and comes up again, each event
+// delivered on its own.
+void click(QWidget* widget, QPoint at = kCentre, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void rightClick(QWidget* widget, QPoint at = kCentre);
+// Press, release, press (reported as a double click) and release.
+void doubleClick(QWidget* widget, QPoint at = kCentre);
+// A cell of a list or grid, scrolled into view first as a person scrolls to it.
 void clickCell(QAbstractItemView* view, int row, int column = 0);
 void doubleClickCell(QAbstractItemView* view, int row, int column = 0);
+// The left button pressed at from, the pointer moved in ten steps to to, the button released.
+void drag(QWidget* widget, QPoint from, QPoint to);
+// One message of the mouse wheel turned over the widget: delta in eighths of a degree, 120 one
+// notch away from the user (up), negative towards the user.
+void turnWheel(QWidget* widget, int delta);
 
-// Keys to the window that holds widget (the keyboard focus of that window receives them).
-void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// Typed text, one key per character.
-void type(QWidget* widget, const QString& text);
-// Clicks into a field and types text (after what it holds).
-void fill(QWidget* field, const QString& text);
-// Clicks into a field, selects what it holds and types text over it.
-void retype(QWidget* field, const QString& text);
+// --- Keyboard ---------------------------------------------------------------------------------
 
-// Opens a drop-down list with a click and clicks the entry with this text in its list.
-void chooseComboItem(QComboBox* box, const QString& text);
+// One key pressed and released in the window of inWindowOf (its focus widget receives it).
+void key(QWidget* inWindowOf, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void tab(QWidget* inWindowOf);
+void backtab(QWidget* inWindowOf);
+void enter(QWidget* inWindowOf);
+void escape(QWidget* inWindowOf);
+// Characters typed one key at a time into whatever has the focus in the window of inWindowOf.
+void typeKeys(QWidget* inWindowOf, const QString& text);
+// Clicks into the field and types text where the click put the caret; what the field holds
+// stays.
+void typeInto(QWidget* field, const QString& text);
+// Clicks into the field, selects all it holds (Ctrl+A) and types text over it; an empty text
+// deletes what was selected.
+void typeOver(QWidget* field, const QString& text);
 
-// Chooses an entry of an open popup menu (its own top-level window) by its text.
-void chooseMenuEntry(QMenu* menu, const QString& text);
+// --- Drop-down lists and menus ----------------------------------------------------------------
+
+// Opens the box's list with a click (an editable box at its arrow, the rest of it being the
+// text field) and clicks the entry with this text in the list.
+void chooseItem(QComboBox* box, const QString& text);
+// An editable box: the text typed over its text field; a fixed box: the entry chosen in its list.
+void typeOrChoose(QComboBox* box, const QString& text);
+
 // The popup menu shown at the moment (nullptr when none).
 QMenu* openPopup();
+// Clicks an entry of an open popup menu where the menu draws it (the menu is a top-level
+// window of its own).
+void chooseMenuEntry(QMenu* menu, QAction* entry);
+void chooseMenuEntry(QMenu* menu, const QString& caption);
+// A command of the main menu: its title clicked in the menu bar, then the entry in the menu.
+void chooseFromMenuBar(QMenuBar* bar, QAction* title, QAction* entry);
+// A button that pops up a menu clicked, then the entry clicked in the menu; false when the menu
+// did not open or did not close after the click.
+bool chooseFromButtonMenu(QAbstractButton* button, QMenu* menu, QAction* entry);
+
+// Clicks "取消" of the next progress dialog, through its window, as soon as it shows.
+void cancelProgressWhenShown();
 
 }  // namespace gestures

@@ -6,19 +6,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QApplication>
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QMenu>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QTimer>
-#include <QWindow>
-#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -156,45 +147,6 @@ QStringList ControlsOutside(QWidget* w, QWidget* inside) {
     if (!area.contains(r)) out << c->objectName();
   }
   return out;
-}
-
-void ClickThroughWindow(QWidget* widget) {
-  QWidget* top = widget->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
-}
-
-void TypeThroughWindow(QLineEdit* edit, const QString& text) {
-  ClickThroughWindow(edit);
-  QWindow* window = edit->window()->windowHandle();
-  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-  for (QChar ch : text) QTest::keyClick(window, ch.toLatin1());
-}
-
-bool ChooseFromPopup(QPushButton* button, QMenu* menu, const QString& entry) {
-  ClickThroughWindow(button);
-  if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) return false;
-  QAction* action = menu->findChild<QAction*>(entry);
-  if (!action) return false;
-  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
-  return QTest::qWaitFor([menu] { return !menu->isVisible(); });
-}
-
-void CancelProgressWhenShown() {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QProgressDialog*>(w);
-      if (!dialog || !dialog->isVisible()) continue;
-      QPushButton* cancel = dialog->findChild<QPushButton*>();
-      if (!cancel) continue;
-      QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, cancel->mapTo(dialog, cancel->rect().center()));
-      timer->stop();
-      timer->deleteLater();
-      return;
-    }
-  });
-  timer->start();
 }
 
 }  // namespace testsupport

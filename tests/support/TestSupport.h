@@ -7,15 +7,12 @@
 #include <QStringList>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "platform/Db.h"
-
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QWidget;
 #include "platform/Messages.h"
+#include "platform/Modal.h"
 
 class QWidget;
 
@@ -97,15 +94,18 @@ class MessageRecorder {
 // The visible buttons, fields, boxes and labels of w that are not wholly inside `inside` (cut
 // off on the screen), by object name.
 QStringList ControlsOutside(QWidget* w, QWidget* inside);
-// Gestures sent the way the desktop sends them: through the widget's top-level window.
-// A left click in the middle of the widget.
-void ClickThroughWindow(QWidget* widget);
-// A click into the field, Ctrl+A and the text typed key by key (Latin-1 text).
-void TypeThroughWindow(QLineEdit* edit, const QString& text);
-// A click on the button that opens the popup menu, then a click on the entry named entry.
-// False when the menu did not open or has no such entry.
-bool ChooseFromPopup(QPushButton* button, QMenu* menu, const QString& entry);
-// Clicks "取消" of the next progress dialog, through its window, as soon as it shows.
-void CancelProgressWhenShown();
+
+// Acts on the next modal dialog as the clerk does (body), instead of waiting for it; the
+// dialog's result is what it closed with (0 while it stays open). Another kind of dialog than
+// the one expected ends the test program.
+template <typename Dialog>
+void onDialog(std::function<void(Dialog*)> body) {
+  platform::Modal::Push([body](QDialog* d) {
+    auto* dialog = qobject_cast<Dialog*>(d);
+    if (!dialog) qFatal("unexpected dialog %s", d->metaObject()->className());
+    body(dialog);
+    return d->isVisible() ? 0 : d->result();
+  });
+}
 
 }  // namespace testsupport

@@ -145,16 +145,23 @@ void TFormxzsf::wireFields() {
   u->BitBtn5->installEventFilter(this);
 }
 
+void TFormxzsf::focusAsTab(QWidget* field) {
+  // As Tab hands it on: what the field holds is selected, so typing replaces it (a previous
+  // reading, an amount kept from the last document), and the focus is drawn where it is.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  field->setFocus(Qt::TabFocusReason);
+}
+
 void TFormxzsf::moveFocusAfter(QWidget* field) {
   static const int none = -1;
   int i = enterChain_.indexOf(field);
   if (i != none && i + 1 < enterChain_.size()) {
-    enterChain_[i + 1]->setFocus();
+    focusAsTab(enterChain_[i + 1]);
     return;
   }
   const QList<QWidget*> property = {ui_->Edit28, ui_->Edit29, ui_->Edit30, ui_->Edit31, ui_->combobox12};
   i = property.indexOf(field);
-  if (i != none && i + 1 < property.size()) property[i + 1]->setFocus();
+  if (i != none && i + 1 < property.size()) focusAsTab(property[i + 1]);
 }
 
 bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
@@ -176,7 +183,7 @@ bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
             platform::Messages::Show("本次收费类型不能为空！");
             return;
           }
-          if (LookupHousehold()) ui_->Edit6->setFocus();
+          if (LookupHousehold()) focusAsTab(ui_->Edit6);
         });
         return true;
       }
@@ -439,7 +446,7 @@ void TFormxzsf::takeHousehold() {
   u->Edit7->setText(q.FieldByName("xqmc").AsString());
   u->Edit33->setText(q.FieldByName("dmc").AsString());
   u->Edit34->setText(q.FieldByName("dymc").AsString());
-  u->Edit9->setFocus();
+  focusAsTab(u->Edit9);
 }
 
 void TFormxzsf::takePropertyTerms() {

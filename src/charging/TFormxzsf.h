@@ -66,6 +66,7 @@ class TFormxzsf : public QDialog {
   bool takePreviousReadings();
   void showPropertyBlock(bool show);
   void moveFocusAfter(QWidget* field);
+  void focusAsTab(QWidget* field);
   void zeroFill(const QList<QLineEdit*>& fields);
 
   std::unique_ptr<Ui::TFormxzsf> ui_;

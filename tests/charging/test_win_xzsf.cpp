@@ -577,6 +577,61 @@ class TestWinXzsf : public QObject {
     QCOMPARE(ui()->Edit4->text(), QString());  // ready for the next document
   }
 
+  // Enter moves on as Tab does: a field reached with Enter has what it holds selected, so what
+  // the clerk types replaces it (a previous reading, an amount kept from the last document),
+  // and the focus is drawn where it landed, on "保存" too.
+  void enterSelectsWhatTheNextFieldHolds_data() {
+    QTest::addColumn<QString>("from");   // where the clerk clicks first ("" after the lookup)
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("previous reading after the lookup") << "" << 2 << "Edit9" << "321" << "330";
+    QTest::newRow("amount kept from the last document") << "Edit22" << 2 << "Edit23" << "20" << "35";
+    QTest::newRow("item name kept from the last document") << "Edit22" << 1 << "ComboBox6" << "卫生费" << "停车费";
+  }
+  void enterSelectsWhatTheNextFieldHolds() {
+    QFETCH(QString, from);
+    QFETCH(int, enters);
+    QFETCH(QString, target);
+    QFETCH(QString, held);
+    QFETCH(QString, typed);
+    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001'," +
+        QString::number(QDate::currentDate().year()) + ",1,'A101',321,654)");
+    core::GlobalSettings->ss_bl = "是";
+    core::GlobalSettings->ss_kxlb1 = "卫生费";
+    core::GlobalSettings->ss_je1 = "20";
+    openNew();
+    QVERIFY(testsupport::activate(w_.get()));
+    chooseType("水电费");
+    ui()->Edit4->setFocus();
+    testsupport::typeKeys(ui()->Edit4, "A101");
+    testsupport::enter(ui()->Edit4);
+    QVERIFY(ui()->Edit6->hasFocus());
+    QWidget* start = from.isEmpty() ? ui()->Edit6 : w_->findChild<QWidget*>(from);
+    if (!from.isEmpty()) testsupport::click(start);
+    for (int i = 0; i < enters; ++i) testsupport::enter(QApplication::focusWidget());
+    QWidget* field = w_->findChild<QWidget*>(target);
+    QVERIFY2(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
+    auto text = [field] {
+      if (auto* box = qobject_cast<QComboBox*>(field)) return box->currentText();
+      return qobject_cast<QLineEdit*>(field)->text();
+    };
+    QCOMPARE(text(), held);
+    testsupport::typeKeys(field, typed);
+    QCOMPARE(text(), typed);
+  }
+  void focusOnSaveIsDrawn() {
+    openNew();
+    QVERIFY(testsupport::activate(w_.get()));
+    const QImage unfocused = ui()->BitBtn5->grab().toImage();
+    testsupport::click(ui()->Edit27);
+    testsupport::enter(ui()->Edit27);
+    QVERIFY(ui()->BitBtn5->hasFocus());
+    QVERIFY2(ui()->BitBtn5->grab().toImage() != unfocused, "the focus on 保存 is not drawn");
+  }
+
   // The editor's ">>>" stands beside the date whatever has the focus, and a click on it opens
   // the picker.
   void dateButtonIsAlwaysThere() {

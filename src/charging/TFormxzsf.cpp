@@ -531,8 +531,9 @@ bool TFormxzsf::LookupHousehold() {
     qdcyh.First();
   } else {
     TFormdcyh picker(this);
-    // A cancelled picker takes nothing and changes nothing in the document.
-    if (platform::Modal::Exec(&picker) != 6) return false;
+    // A cancelled picker takes nothing and changes nothing in the document; nor does one
+    // confirmed while its own search lists no household.
+    if (platform::Modal::Exec(&picker) != 6 || qdcyh.IsEmpty()) return false;
   }
   takeHousehold();
   takePropertyTerms();

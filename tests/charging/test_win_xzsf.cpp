@@ -194,7 +194,16 @@ class TestWinXzsf : public QObject {
     QCOMPARE(ui()->Edit6->text(), QString());
   }
 
+  // A picker closed without a household changes nothing in the document: cancelled, or
+  // confirmed when its own search found no household.
+  void cancelledPickerChangesNothing_data() {
+    QTest::addColumn<bool>("confirmEmptySearch");
+    QTest::newRow("取消") << false;
+    QTest::newRow("确定 after a search that found nothing") << true;
+  }
   void cancelledPickerChangesNothing() {
+    QFETCH(bool, confirmEmptySearch);
+    testsupport::MessageRecorder messages;
     openNew();
     chooseType("水电费");
     lookup("B201");  // a household charged by area: property fee 120
@@ -202,14 +211,30 @@ class TestWinXzsf : public QObject {
     const QStringList before = {ui()->Edit5->text(), ui()->Edit6->text(), ui()->Edit7->text(),
                                 ui()->Edit14->text(), ui()->Edit21->text(), ui()->Edit28->text(),
                                 ui()->Edit31->text(), ui()->Edit27->text(), ui()->Edit9->text()};
-    platform::Modal::Push(pick(-1));
+    if (confirmEmptySearch) {
+      platform::Modal::Push([](QDialog* d) {
+        auto* picker = qobject_cast<charging::TFormdcyh*>(d);
+        if (!picker) qFatal("the household picker was expected");
+        d->show();
+        if (!testsupport::activate(d)) qFatal("the picker did not become active");
+        testsupport::click(picker->ui()->Edit1);
+        testsupport::typeKeys(picker->ui()->Edit1, "zzz");
+        if (picker->ui()->DBGrid1->model()->rowCount() != 0) qFatal("the search should find nobody");
+        testsupport::click(picker->ui()->BitBtn1);
+        return d->result();
+      });
+    } else {
+      platform::Modal::Push(pick(-1));
+    }
     lookup("zs");
     QCOMPARE(platform::Modal::Pending(), 0);
     const QStringList after = {ui()->Edit5->text(), ui()->Edit6->text(), ui()->Edit7->text(),
                                ui()->Edit14->text(), ui()->Edit21->text(), ui()->Edit28->text(),
                                ui()->Edit31->text(), ui()->Edit27->text(), ui()->Edit9->text()};
     QCOMPARE(after, before);
+    QCOMPARE(ui()->Edit4->text(), QString("zs"));
     QVERIFY(!ui()->gb1->isHidden());
+    QVERIFY(messages.texts().isEmpty());
   }
 
   void meterArithmetic_data() {

@@ -305,6 +305,7 @@ void TFormxzsf::PrepareModify(const platform::Dataset& row) {
   u->Edit1->setText(text("nf"));
   u->ComboBox1->setEditText(text("yf"));
   u->Edit2->setText(text("sgdh"));
+  openedDjh_ = text("djh");
   u->Edit8->setText(platform::DateToText(row.FieldByName("drq").AsDate()));
   u->Edit3->setText(text("djh"));
   u->Edit5->setText(text("xh"));
@@ -635,6 +636,13 @@ void TFormxzsf::Save() {
   const QString missing = MissingFieldMessage(DocumentTexts());
   if (!missing.isEmpty()) {
     platform::Messages::Show(missing);
+    return;
+  }
+  // A change is saved to the document that was opened: under another document's number it
+  // would overwrite that one (audited or not), under an unused number it would be stored a
+  // second time beside the original.
+  if (!creating_ && u->Edit3->text() != openedDjh_) {
+    platform::Messages::Show(QString("修改单据时不能更改自动单号，本单据的自动单号是 %1。").arg(openedDjh_));
     return;
   }
   // A text no database can store stops the save before anything (settings included) is written.

@@ -71,6 +71,7 @@ class TFormxzsf : public QDialog {
 
   std::unique_ptr<Ui::TFormxzsf> ui_;
   bool creating_ = true;
+  QString openedDjh_;  // the number of the document opened for a change
   bool recalculating_ = false;
   bool propertyRecalculating_ = false;
   QList<QWidget*> enterChain_;

@@ -805,6 +805,61 @@ class TestWinXzsf : public QObject {
     QVERIFY(ui()->Edit3->text() != drawn && ui()->Edit3->text() != "SD9901010010007");
   }
 
+  // A change is saved to the document that was opened and to no other: its number typed over
+  // with another document's number (audited or not) or with an unused one is refused, and
+  // nothing is written, neither over the other document nor as a second copy of this one.
+  void changeStaysWithItsDocument_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("another document's number") << "SD9901010010007";
+    QTest::newRow("an unused number") << "SD9901010019999";
+  }
+  void changeStaysWithItsDocument() {
+    QFETCH(QString, typed);
+    sql("insert into d_djb(djh,nf,yf,hh,hm,zje,shf) values ('SD9901010010007',2024,1,'X9','别人',77,'是')");
+    sql("insert into d_mxb(djh,hh,xmmc,xmlb,je,shf) values ('SD9901010010007','X9','水费','水费',77,'是')");
+    sql("insert into d_djb(djh,nf,yf,drq,xh,hh,hm,sds1,sds2,sdl,shjsl,sdj,sje,zje,dyf,bclx,shf) values "
+        "('SD9901010010001',2024,1,'2024-01-05',1,'A101','张三',100,110,10,10,2,20,20,'否','水费','否')");
+    sql("insert into d_mxb(djh,hh,xmmc,xmlb,je) values ('SD9901010010001','A101','水费','水费',20)");
+    testsupport::MessageRecorder messages;
+    platform::Dataset& row = core::dbhouse->qdjcx;
+    row.Close();
+    row.SetSQL("select * from d_djb where djh= 'SD9901010010001' ");
+    row.Open();
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareModify(row);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    clickThroughWindow(ui()->Edit10);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow("130");
+    clickThroughWindow(ui()->Edit3);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(typed);
+    clickThroughWindow(ui()->BitBtn5);
+
+    QCOMPARE(messages.texts(), QStringList{"修改单据时不能更改自动单号，本单据的自动单号是 SD9901010010001。"});
+    QVERIFY(w_->isVisible());
+    QCOMPARE(ui()->Edit10->text(), QString("130"));
+    QCOMPARE(count("d_djb"), 2);
+    QCOMPARE(scalar("select hm from d_djb where djh='SD9901010010007'").toString(), QString("别人"));
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010007'").toDouble(), 77.0);
+    QCOMPARE(count("d_mxb where djh='SD9901010010007'"), 1);
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010001'").toDouble(), 20.0);
+
+    // With its own number back the change is saved as usual.
+    messages.clear();
+    clickThroughWindow(ui()->Edit3);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow("SD9901010010001");
+    clickThroughWindow(ui()->BitBtn5);
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(count("d_djb"), 2);
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010001'").toDouble(), 60.0);
+    row.Close();
+  }
+
   // A text with a NUL character (pasted in) is refused naming its field, before the settings
   // or the database are written.
   void textWithNulIsRefusedBeforeAnythingIsWritten_data() {

@@ -860,6 +860,35 @@ class TestWinXzsf : public QObject {
     row.Close();
   }
 
+  // A change saved after another workstation audited the document is refused: the audited
+  // document keeps what it held.
+  void changeOfADocumentAuditedMeanwhileIsRefused() {
+    sql("insert into d_djb(djh,nf,yf,drq,xh,hh,hm,sds1,sds2,sdl,shjsl,sdj,sje,zje,dyf,bclx,shf) values "
+        "('SD9901010010001',2024,1,'2024-01-05',1,'A101','张三',100,110,10,10,2,20,20,'否','水费','否')");
+    sql("insert into d_mxb(djh,hh,xmmc,xmlb,je,shf) values ('SD9901010010001','A101','水费','水费',20,'否')");
+    testsupport::MessageRecorder messages;
+    platform::Dataset& row = core::dbhouse->qdjcx;
+    row.Close();
+    row.SetSQL("select * from d_djb where djh= 'SD9901010010001' ");
+    row.Open();
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareModify(row);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    clickThroughWindow(ui()->Edit10);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow("130");
+    sql("update d_djb set shf='是' where djh='SD9901010010001'");  // audited at another workstation
+    clickThroughWindow(ui()->BitBtn5);
+    QCOMPARE(messages.texts(), QStringList{"此记录已经审核了，不能再修改！"});
+    QVERIFY(w_->isVisible());
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010001'").toDouble(), 20.0);
+    QCOMPARE(scalar("select je from d_mxb where djh='SD9901010010001'").toDouble(), 20.0);
+    row.Close();
+  }
+
   // A text with a NUL character (pasted in) is refused naming its field, before the settings
   // or the database are written.
   void textWithNulIsRefusedBeforeAnythingIsWritten_data() {

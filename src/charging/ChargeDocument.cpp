@@ -6,6 +6,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/DocNumbers.h"
+#include "core/helpers/Lists.h"
 #include "platform/Db.h"
 #include "platform/Text.h"
 
@@ -70,6 +71,21 @@ QString convert(const ChargeDocumentTexts& t, Converted* c) {
 // The charge date goes with the charged flag: the document date unless the flag reads "否".
 QVariant chargeDate(const ChargeDocumentTexts& t, const Converted& c) {
   return t.dyf != "否" ? QVariant(c.drq) : QVariant();
+}
+
+// The stored document is audited (and so frozen). Its row stays locked against another
+// workstation's audit until the save ends.
+bool documentAudited(const QString& djh) {
+  platform::Dataset& qcx = core::dbhouse->qcx;
+  core::LockRowsInKeyOrder(qcx, "d_djb", "djh", ":djh", {{"djh", djh}});
+  qcx.Close();
+  qcx.ClearSQL();
+  qcx.AddSQL("select shf from d_djb where djh= :djh ");
+  qcx.SetParam("djh", djh);
+  qcx.Open();
+  const bool audited = !qcx.Eof() && qcx.FieldByName("shf").AsString() == "是";
+  qcx.Close();
+  return audited;
 }
 
 bool documentExists(const QString& djh) {
@@ -234,6 +250,12 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
     djh = core::ClaimChargeDocNo(djh);
   } else {
     exists = documentExists(djh);
+    // A change begun before another workstation audited the document is not saved over it.
+    if (exists && documentAudited(djh)) {
+      r.djh = djh;
+      r.message = QStringLiteral("此记录已经审核了，不能再修改！");
+      return r;
+    }
   }
   if (exists) {
     platform::Dataset& qup = core::dbhouse->qup;

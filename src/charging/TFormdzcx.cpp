@@ -24,6 +24,9 @@ namespace charging {
 
 TFormdzcx::TFormdzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdzcx) {
   ui->setupUi(this);
+  // No caption buttons, not even in the menu bar while maximised: the window closes when
+  // another window is opened (or the program ends).
+  setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   Formdzcx = this;
   AddStatusPanels(ui->ssbb4, {"金额合计", "0"});

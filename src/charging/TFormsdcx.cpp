@@ -35,6 +35,9 @@ namespace charging {
 
 TFormsdcx::TFormsdcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsdcx) {
   ui->setupUi(this);
+  // No caption buttons, not even in the menu bar while maximised: the window closes through
+  // its own buttons or when another window is opened.
+  setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   Formsdcx = this;
 

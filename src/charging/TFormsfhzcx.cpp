@@ -24,6 +24,9 @@ namespace charging {
 
 TFormsfhzcx::TFormsfhzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfhzcx) {
   ui->setupUi(this);
+  // No caption buttons, not even in the menu bar while maximised: the window closes through
+  // its own buttons or when another window is opened.
+  setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   Formsfhzcx = this;
   AddStatusPanels(ui->sb1, {"总金额：", "0"});

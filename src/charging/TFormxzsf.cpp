@@ -145,16 +145,23 @@ void TFormxzsf::wireFields() {
   u->BitBtn5->installEventFilter(this);
 }
 
+void TFormxzsf::focusAsTab(QWidget* field) {
+  // As Tab hands it on: what the field holds is selected, so typing replaces it (a previous
+  // reading, an amount kept from the last document), and the focus is drawn where it is.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  field->setFocus(Qt::TabFocusReason);
+}
+
 void TFormxzsf::moveFocusAfter(QWidget* field) {
   static const int none = -1;
   int i = enterChain_.indexOf(field);
   if (i != none && i + 1 < enterChain_.size()) {
-    enterChain_[i + 1]->setFocus();
+    focusAsTab(enterChain_[i + 1]);
     return;
   }
   const QList<QWidget*> property = {ui_->Edit28, ui_->Edit29, ui_->Edit30, ui_->Edit31, ui_->combobox12};
   i = property.indexOf(field);
-  if (i != none && i + 1 < property.size()) property[i + 1]->setFocus();
+  if (i != none && i + 1 < property.size()) focusAsTab(property[i + 1]);
 }
 
 bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
@@ -176,7 +183,7 @@ bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
             platform::Messages::Show("本次收费类型不能为空！");
             return;
           }
-          if (LookupHousehold()) ui_->Edit6->setFocus();
+          if (LookupHousehold()) focusAsTab(ui_->Edit6);
         });
         return true;
       }
@@ -298,6 +305,7 @@ void TFormxzsf::PrepareModify(const platform::Dataset& row) {
   u->Edit1->setText(text("nf"));
   u->ComboBox1->setEditText(text("yf"));
   u->Edit2->setText(text("sgdh"));
+  openedDjh_ = text("djh");
   u->Edit8->setText(platform::DateToText(row.FieldByName("drq").AsDate()));
   u->Edit3->setText(text("djh"));
   u->Edit5->setText(text("xh"));
@@ -439,7 +447,7 @@ void TFormxzsf::takeHousehold() {
   u->Edit7->setText(q.FieldByName("xqmc").AsString());
   u->Edit33->setText(q.FieldByName("dmc").AsString());
   u->Edit34->setText(q.FieldByName("dymc").AsString());
-  u->Edit9->setFocus();
+  focusAsTab(u->Edit9);
 }
 
 void TFormxzsf::takePropertyTerms() {
@@ -524,8 +532,9 @@ bool TFormxzsf::LookupHousehold() {
     qdcyh.First();
   } else {
     TFormdcyh picker(this);
-    // A cancelled picker takes nothing and changes nothing in the document.
-    if (platform::Modal::Exec(&picker) != 6) return false;
+    // A cancelled picker takes nothing and changes nothing in the document; nor does one
+    // confirmed while its own search lists no household.
+    if (platform::Modal::Exec(&picker) != 6 || qdcyh.IsEmpty()) return false;
   }
   takeHousehold();
   takePropertyTerms();
@@ -627,6 +636,13 @@ void TFormxzsf::Save() {
   const QString missing = MissingFieldMessage(DocumentTexts());
   if (!missing.isEmpty()) {
     platform::Messages::Show(missing);
+    return;
+  }
+  // A change is saved to the document that was opened: under another document's number it
+  // would overwrite that one (audited or not), under an unused number it would be stored a
+  // second time beside the original.
+  if (!creating_ && u->Edit3->text() != openedDjh_) {
+    platform::Messages::Show(QString("修改单据时不能更改自动单号，本单据的自动单号是 %1。").arg(openedDjh_));
     return;
   }
   // A text no database can store stops the save before anything (settings included) is written.

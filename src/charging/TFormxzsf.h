@@ -66,10 +66,12 @@ class TFormxzsf : public QDialog {
   bool takePreviousReadings();
   void showPropertyBlock(bool show);
   void moveFocusAfter(QWidget* field);
+  void focusAsTab(QWidget* field);
   void zeroFill(const QList<QLineEdit*>& fields);
 
   std::unique_ptr<Ui::TFormxzsf> ui_;
   bool creating_ = true;
+  QString openedDjh_;  // the number of the document opened for a change
   bool recalculating_ = false;
   bool propertyRecalculating_ = false;
   QList<QWidget*> enterChain_;

@@ -96,7 +96,12 @@ struct Report::Impl {
   // building the document from its HTML for every record. Used when every field is a field of
   // the documents' dataset standing in text (not in a tag) and the document repeats no rows.
   std::unique_ptr<QTextDocument> prototype;
-  std::vector<std::pair<int, int>> prototypeMarks;  // position, column; last position first
+  struct Mark {
+    int position;
+    int column;     // of the documents' dataset; -1: a field it does not have
+    bool hideZero;  // "{{name|hidezero}}"
+  };
+  std::vector<Mark> prototypeMarks;  // last position first
   int prototypeShows = -1;                          // the record it holds now (-1: markers)
   std::unique_ptr<QTextDocument> flowDoc;
   QString flowHtml;
@@ -303,6 +308,7 @@ struct Report::Impl {
     if (!documents) return;
     const QStringList fields = documents->FieldNames();
     QList<int> columns;  // marker n stands for column columns[n]
+    QList<bool> hideZero;  // and is printed with the field's hidezero format or not
     bool usable = true;
     std::function<void(const std::vector<Segment>&, size_t, size_t, QString&)> mark =
         [&](const std::vector<Segment>& segs, size_t from, size_t to, QString& out) {
@@ -323,6 +329,7 @@ struct Report::Impl {
               }
               out += QChar(char16_t(0xE000 + columns.size()));
               columns << column;
+              hideZero << seg.hideZero;
             }
           }
         };
@@ -336,14 +343,16 @@ struct Report::Impl {
     doc->setUndoRedoEnabled(true);
     for (int pos = 0; pos < doc->characterCount(); ++pos) {
       const char16_t ch = doc->characterAt(pos).unicode();
-      if (ch >= 0xE000 && ch < 0xE000 + columns.size()) prototypeMarks.emplace_back(pos, columns[ch - 0xE000]);
+      if (ch >= 0xE000 && ch < 0xE000 + columns.size())
+        prototypeMarks.push_back({pos, columns[ch - 0xE000], hideZero[ch - 0xE000]});
     }
     // A marker inside a tag or lost by the layout: the document is built from HTML instead.
     if (static_cast<int>(prototypeMarks.size()) != columns.size()) {
       prototypeMarks.clear();
       return;
     }
-    std::sort(prototypeMarks.begin(), prototypeMarks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(prototypeMarks.begin(), prototypeMarks.end(),
+              [](const Mark& a, const Mark& b) { return a.position > b.position; });
     prototype = std::move(doc);
   }
 
@@ -355,8 +364,9 @@ struct Report::Impl {
     if (!documents->MoveTo(i)) return nullptr;
     QTextCursor cursor(prototype.get());
     cursor.beginEditBlock();
-    for (const auto& [pos, column] : prototypeMarks) {
+    for (const auto& [pos, column, hidesZero] : prototypeMarks) {
       QString value = column >= 0 ? documents->FieldAt(column).AsString() : QString();
+      if (hidesZero && value == QLatin1String("0")) value.clear();
       value.remove('\r');
       value.replace('\n', QChar::LineSeparator);
       cursor.setPosition(pos);

@@ -238,21 +238,22 @@ void TestWinMainwindow::everyEntryOpensItsWindow_data() {
   QTest::addColumn<QString>("opens");    // the feature class
   QTest::addColumn<QString>("how");      // "maximised", "normal" (a child window) or "modal"
   QTest::addColumn<QString>("caption");  // the window's title
-  QTest::newRow("住户信息登记") << "m_jcsjgl" << "住户信息登记" << "TFormsbyhgl" << "maximised" << "住户信息管理";
-  QTest::newRow("收费项目设置") << "m_jcsjgl" << "收费项目设置" << "TFormsfxmgl" << "maximised" << "收费项目设置管理";
-  QTest::newRow("其它设置") << "m_jcsjgl" << "其它设置" << "TFormqtcs" << "normal" << "其它参数";
-  QTest::newRow("导入客户资料") << "m_jcsjgl" << "导入客户资料" << "TFormdyzl" << "modal" << "导入资料信息";
-  QTest::newRow("单据管理") << "m_rccl" << "单据管理" << "TFormdjgl" << "maximised" << "收费单据管理";
-  QTest::newRow("收费明细查询") << "m_sjtj" << "收费明细查询" << "TFormsdcx" << "maximised" << "费用明细查询";
-  QTest::newRow("收费汇总查询") << "m_sjtj" << "收费汇总查询" << "TFormsfhzcx" << "maximised" << "费用汇总查询";
+  QTest::addColumn<bool>("noCaptionButtons");  // the window has none, not even in the menu bar
+  QTest::newRow("住户信息登记") << "m_jcsjgl" << "住户信息登记" << "TFormsbyhgl" << "maximised" << "住户信息管理" << false;
+  QTest::newRow("收费项目设置") << "m_jcsjgl" << "收费项目设置" << "TFormsfxmgl" << "maximised" << "收费项目设置管理" << false;
+  QTest::newRow("其它设置") << "m_jcsjgl" << "其它设置" << "TFormqtcs" << "normal" << "其它参数" << false;
+  QTest::newRow("导入客户资料") << "m_jcsjgl" << "导入客户资料" << "TFormdyzl" << "modal" << "导入资料信息" << false;
+  QTest::newRow("单据管理") << "m_rccl" << "单据管理" << "TFormdjgl" << "maximised" << "收费单据管理" << false;
+  QTest::newRow("收费明细查询") << "m_sjtj" << "收费明细查询" << "TFormsdcx" << "maximised" << "费用明细查询" << true;
+  QTest::newRow("收费汇总查询") << "m_sjtj" << "收费汇总查询" << "TFormsfhzcx" << "maximised" << "费用汇总查询" << true;
   QTest::newRow("财务已收费对帐查询") << "m_sjtj" << "财务已收费对帐查询" << "TFormdzcx" << "maximised"
-                                     << "已上费对帐查询";
-  QTest::newRow("编辑操作员") << "m_czygl" << "编辑操作员" << "Tuserfm" << "maximised" << "用户管理";
-  QTest::newRow("操作员授权管理") << "m_czygl" << "操作员授权管理" << "Tyhsqglfm" << "maximised" << "用户授权管理";
+                                     << "已上费对帐查询" << true;
+  QTest::newRow("编辑操作员") << "m_czygl" << "编辑操作员" << "Tuserfm" << "maximised" << "用户管理" << false;
+  QTest::newRow("操作员授权管理") << "m_czygl" << "操作员授权管理" << "Tyhsqglfm" << "maximised" << "用户授权管理" << false;
   QTest::newRow("数据备份和恢复 (hidden)") << "m_xtwh" << "数据备份和恢复" << "TFormxtbf" << "maximised"
-                                           << "数据备份与恢复";
-  QTest::newRow("系统初始化") << "m_xtwh" << "系统初始化" << "TFormxtcsh" << "maximised" << "系统初始化";
-  QTest::newRow("在线帮助") << "About" << "在线帮助" << "TFormzxbz" << "normal" << "在线技术支持";
+                                           << "数据备份与恢复" << false;
+  QTest::newRow("系统初始化") << "m_xtwh" << "系统初始化" << "TFormxtcsh" << "maximised" << "系统初始化" << false;
+  QTest::newRow("在线帮助") << "About" << "在线帮助" << "TFormzxbz" << "normal" << "在线技术支持" << false;
 }
 
 // Each entry of the menu, chosen with the mouse after the super user's login, opens its window in
@@ -263,6 +264,7 @@ void TestWinMainwindow::everyEntryOpensItsWindow() {
   QFETCH(QString, opens);
   QFETCH(QString, how);
   QFETCH(QString, caption);
+  QFETCH(bool, noCaptionButtons);
   testsupport::MessageRecorder messages;
   Shell shell;
   shell.main->resize(1024, 768);
@@ -290,6 +292,14 @@ void TestWinMainwindow::everyEntryOpensItsWindow() {
     auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     QVERIFY(frame);
     QCOMPARE(frame->isMaximized(), how == "maximised");
+    if (noCaptionButtons) {
+      QCoreApplication::processEvents();
+      for (Qt::Corner corner : {Qt::TopRightCorner, Qt::TopLeftCorner}) {
+        QWidget* buttons = shell.main->menuBar()->cornerWidget(corner);
+        QVERIFY2(!buttons || !buttons->isVisible() || buttons->width() == 0, "caption buttons in the menu bar");
+      }
+      QVERIFY(!(frame->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+    }
   }
   QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
 }

@@ -109,12 +109,13 @@ class SharedListTest : public QObject {
   bool chooseFromMenu(const char* button, QMenu* menu, const char* entry) {
     return gestures::chooseFromButtonMenu(child<QPushButton>(button), menu, menu->findChild<QAction*>(entry));
   }
-  void tick(const QString& djh) {
+  void tick(const QString& djh) { clickCell(djh, "sfxz"); }
+  void clickCell(const QString& djh, const QString& field) {
     QAbstractItemModel* m = grid()->model();
     const int col = grid()->columnOfField("djh");
     for (int r = 0; r < m->rowCount(); ++r)
       if (m->index(r, col).data().toString() == djh) {
-        gestures::clickCell(grid(), r, grid()->columnOfField("sfxz"));
+        gestures::clickCell(grid(), r, grid()->columnOfField(field));
         return;
       }
     QFAIL(qPrintable("not listed: " + djh));
@@ -192,6 +193,28 @@ class SharedListTest : public QObject {
     QCOMPARE(withValue("dyf", "是"), (QStringList{"D02", "D05", "D07", "D10", "D11", "D12"}));
     QCOMPARE(header("D02", "sfrq"), QString("2024-04-30"));
     QCOMPARE(value("select count(*) from d_mxb where djh='D12' and dyf='是'"), QString("2"));
+    QCOMPARE(value("select count(*) from d_mxb where djh='D01' and dyf='是'"), QString("0"));
+  }
+
+  // The charged state of the one document in hand is refused when another workstation audited
+  // it since the query, as it is for a document listed audited: header and lines keep theirs.
+  void chargedStateOfOneDocumentAuditedSinceIsRefused() {
+    testsupport::MessageRecorder messages;
+    query();
+    clickCell("D01", "djh");
+    otherExec("update d_djb set shf='是' where djh='D01'");
+    otherExec("update d_mxb set shf='是' where djh='D01'");
+    platform::Modal::Push([](QDialog* d) {
+      auto* combo = d->findChild<QComboBox*>("ComboBox1");
+      combo->setCurrentIndex(combo->findText("是"));
+      gestures::click(d->findChild<QPushButton*>("BitBtn1"));
+      return d->result();
+    });
+    QVERIFY(chooseFromMenu("spSkinButton8", w_->popzt, "MenuItem7"));
+    QCOMPARE(platform::Modal::Pending(), 0);
+    QCOMPARE(messages.texts(), QStringList{"此记录已经审核了，不能再修改！"});
+    QCOMPARE(header("D01", "dyf"), QString("否"));
+    QCOMPARE(header("D01", "sfrq"), QString("<null>"));
     QCOMPARE(value("select count(*) from d_mxb where djh='D01' and dyf='是'"), QString("0"));
   }
 

@@ -96,6 +96,11 @@ class DyzlWindowTest : public QObject {
       QVERIFY(!child<QPushButton>(d, "spSkinButton1")->isVisible());
       QVERIFY(!child<QLabel>(d, "Label1")->isVisible());
       QCOMPARE(child<QProgressBar>(d, "pg1")->value(), 0);
+      // Each of the two hint lines reads as one line, the second going on where the first ends.
+      for (const char* hint : {"Label5", "Label6"}) {
+        auto* label = child<QLabel>(d, hint);
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), hint);
+      }
       gestures::click(child<QPushButton>(d, "spSkinButton5"));
       QVERIFY(!d->isVisible());
     });

@@ -169,7 +169,16 @@ class TestWinXzsf : public QObject {
     QCOMPARE(ui()->Edit6->text(), QString());
   }
 
+  // A picker closed without a household changes nothing in the document: cancelled, or
+  // confirmed when its own search found no household.
+  void cancelledPickerChangesNothing_data() {
+    QTest::addColumn<bool>("confirmEmptySearch");
+    QTest::newRow("取消") << false;
+    QTest::newRow("确定 after a search that found nothing") << true;
+  }
   void cancelledPickerChangesNothing() {
+    QFETCH(bool, confirmEmptySearch);
+    testsupport::MessageRecorder messages;
     openNew();
     chooseType("水电费");
     lookup("B201");  // a household charged by area: property fee 120
@@ -177,14 +186,30 @@ class TestWinXzsf : public QObject {
     const QStringList before = {ui()->Edit5->text(), ui()->Edit6->text(), ui()->Edit7->text(),
                                 ui()->Edit14->text(), ui()->Edit21->text(), ui()->Edit28->text(),
                                 ui()->Edit31->text(), ui()->Edit27->text(), ui()->Edit9->text()};
-    platform::Modal::Push(pick(-1));
+    if (confirmEmptySearch) {
+      platform::Modal::Push([](QDialog* d) {
+        auto* picker = qobject_cast<charging::TFormdcyh*>(d);
+        if (!picker) qFatal("the household picker was expected");
+        d->show();
+        if (!gestures::activate(d)) qFatal("the picker did not become active");
+        gestures::click(picker->ui()->Edit1);
+        gestures::typeKeys(picker->ui()->Edit1, "zzz");
+        if (picker->ui()->DBGrid1->model()->rowCount() != 0) qFatal("the search should find nobody");
+        gestures::click(picker->ui()->BitBtn1);
+        return d->result();
+      });
+    } else {
+      platform::Modal::Push(pick(-1));
+    }
     lookup("zs");
     QCOMPARE(platform::Modal::Pending(), 0);
     const QStringList after = {ui()->Edit5->text(), ui()->Edit6->text(), ui()->Edit7->text(),
                                ui()->Edit14->text(), ui()->Edit21->text(), ui()->Edit28->text(),
                                ui()->Edit31->text(), ui()->Edit27->text(), ui()->Edit9->text()};
     QCOMPARE(after, before);
+    QCOMPARE(ui()->Edit4->text(), QString("zs"));
     QVERIFY(!ui()->gb1->isHidden());
+    QVERIFY(messages.texts().isEmpty());
   }
 
   void meterArithmetic_data() {
@@ -552,6 +577,61 @@ class TestWinXzsf : public QObject {
     QCOMPARE(ui()->Edit4->text(), QString());  // ready for the next document
   }
 
+  // Enter moves on as Tab does: a field reached with Enter has what it holds selected, so what
+  // the clerk types replaces it (a previous reading, an amount kept from the last document),
+  // and the focus is drawn where it landed, on "保存" too.
+  void enterSelectsWhatTheNextFieldHolds_data() {
+    QTest::addColumn<QString>("from");   // where the clerk clicks first ("" after the lookup)
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("previous reading after the lookup") << "" << 2 << "Edit9" << "321" << "330";
+    QTest::newRow("amount kept from the last document") << "Edit22" << 2 << "Edit23" << "20" << "35";
+    QTest::newRow("item name kept from the last document") << "Edit22" << 1 << "ComboBox6" << "卫生费" << "停车费";
+  }
+  void enterSelectsWhatTheNextFieldHolds() {
+    QFETCH(QString, from);
+    QFETCH(int, enters);
+    QFETCH(QString, target);
+    QFETCH(QString, held);
+    QFETCH(QString, typed);
+    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001'," +
+        QString::number(QDate::currentDate().year()) + ",1,'A101',321,654)");
+    core::GlobalSettings->ss_bl = "是";
+    core::GlobalSettings->ss_kxlb1 = "卫生费";
+    core::GlobalSettings->ss_je1 = "20";
+    openNew();
+    QVERIFY(gestures::activate(w_.get()));
+    chooseType("水电费");
+    ui()->Edit4->setFocus();
+    gestures::typeKeys(ui()->Edit4, "A101");
+    testsupport::enter(ui()->Edit4);
+    QVERIFY(ui()->Edit6->hasFocus());
+    QWidget* start = from.isEmpty() ? ui()->Edit6 : w_->findChild<QWidget*>(from);
+    if (!from.isEmpty()) gestures::click(start);
+    for (int i = 0; i < enters; ++i) testsupport::enter(QApplication::focusWidget());
+    QWidget* field = w_->findChild<QWidget*>(target);
+    QVERIFY2(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
+    auto text = [field] {
+      if (auto* box = qobject_cast<QComboBox*>(field)) return box->currentText();
+      return qobject_cast<QLineEdit*>(field)->text();
+    };
+    QCOMPARE(text(), held);
+    gestures::typeKeys(field, typed);
+    QCOMPARE(text(), typed);
+  }
+  void focusOnSaveIsDrawn() {
+    openNew();
+    QVERIFY(gestures::activate(w_.get()));
+    const QImage unfocused = ui()->BitBtn5->grab().toImage();
+    gestures::click(ui()->Edit27);
+    testsupport::enter(ui()->Edit27);
+    QVERIFY(ui()->BitBtn5->hasFocus());
+    QVERIFY2(ui()->BitBtn5->grab().toImage() != unfocused, "the focus on 保存 is not drawn");
+  }
+
   // The editor's ">>>" stands beside the date whatever has the focus, and a click on it opens
   // the picker.
   void dateButtonIsAlwaysThere() {
@@ -698,6 +778,90 @@ class TestWinXzsf : public QObject {
     QCOMPARE(scalar("select je from d_mxb where djh='" + drawn + "'").toDouble(), 24.0);
     // Ready for the next document under the next number.
     QVERIFY(ui()->Edit3->text() != drawn && ui()->Edit3->text() != "SD9901010010007");
+  }
+
+  // A change is saved to the document that was opened and to no other: its number typed over
+  // with another document's number (audited or not) or with an unused one is refused, and
+  // nothing is written, neither over the other document nor as a second copy of this one.
+  void changeStaysWithItsDocument_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("another document's number") << "SD9901010010007";
+    QTest::newRow("an unused number") << "SD9901010019999";
+  }
+  void changeStaysWithItsDocument() {
+    QFETCH(QString, typed);
+    sql("insert into d_djb(djh,nf,yf,hh,hm,zje,shf) values ('SD9901010010007',2024,1,'X9','别人',77,'是')");
+    sql("insert into d_mxb(djh,hh,xmmc,xmlb,je,shf) values ('SD9901010010007','X9','水费','水费',77,'是')");
+    sql("insert into d_djb(djh,nf,yf,drq,xh,hh,hm,sds1,sds2,sdl,shjsl,sdj,sje,zje,dyf,bclx,shf) values "
+        "('SD9901010010001',2024,1,'2024-01-05',1,'A101','张三',100,110,10,10,2,20,20,'否','水费','否')");
+    sql("insert into d_mxb(djh,hh,xmmc,xmlb,je) values ('SD9901010010001','A101','水费','水费',20)");
+    testsupport::MessageRecorder messages;
+    platform::Dataset& row = core::dbhouse->qdjcx;
+    row.Close();
+    row.SetSQL("select * from d_djb where djh= 'SD9901010010001' ");
+    row.Open();
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareModify(row);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    gestures::click(ui()->Edit10);
+    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
+    gestures::typeKeys(w_.get(), "130");
+    gestures::click(ui()->Edit3);
+    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
+    gestures::typeKeys(w_.get(), typed);
+    gestures::click(ui()->BitBtn5);
+
+    QCOMPARE(messages.texts(), QStringList{"修改单据时不能更改自动单号，本单据的自动单号是 SD9901010010001。"});
+    QVERIFY(w_->isVisible());
+    QCOMPARE(ui()->Edit10->text(), QString("130"));
+    QCOMPARE(count("d_djb"), 2);
+    QCOMPARE(scalar("select hm from d_djb where djh='SD9901010010007'").toString(), QString("别人"));
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010007'").toDouble(), 77.0);
+    QCOMPARE(count("d_mxb where djh='SD9901010010007'"), 1);
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010001'").toDouble(), 20.0);
+
+    // With its own number back the change is saved as usual.
+    messages.clear();
+    gestures::click(ui()->Edit3);
+    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
+    gestures::typeKeys(w_.get(), "SD9901010010001");
+    gestures::click(ui()->BitBtn5);
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
+    QCOMPARE(count("d_djb"), 2);
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010001'").toDouble(), 60.0);
+    row.Close();
+  }
+
+  // A change saved after another workstation audited the document is refused: the audited
+  // document keeps what it held.
+  void changeOfADocumentAuditedMeanwhileIsRefused() {
+    sql("insert into d_djb(djh,nf,yf,drq,xh,hh,hm,sds1,sds2,sdl,shjsl,sdj,sje,zje,dyf,bclx,shf) values "
+        "('SD9901010010001',2024,1,'2024-01-05',1,'A101','张三',100,110,10,10,2,20,20,'否','水费','否')");
+    sql("insert into d_mxb(djh,hh,xmmc,xmlb,je,shf) values ('SD9901010010001','A101','水费','水费',20,'否')");
+    testsupport::MessageRecorder messages;
+    platform::Dataset& row = core::dbhouse->qdjcx;
+    row.Close();
+    row.SetSQL("select * from d_djb where djh= 'SD9901010010001' ");
+    row.Open();
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareModify(row);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    gestures::click(ui()->Edit10);
+    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
+    gestures::typeKeys(w_.get(), "130");
+    sql("update d_djb set shf='是' where djh='SD9901010010001'");  // audited at another workstation
+    gestures::click(ui()->BitBtn5);
+    QCOMPARE(messages.texts(), QStringList{"此记录已经审核了，不能再修改！"});
+    QVERIFY(w_->isVisible());
+    QCOMPARE(scalar("select zje from d_djb where djh='SD9901010010001'").toDouble(), 20.0);
+    QCOMPARE(scalar("select je from d_mxb where djh='SD9901010010001'").toDouble(), 20.0);
+    row.Close();
   }
 
   // A text with a NUL character (pasted in) is refused naming its field, before the settings

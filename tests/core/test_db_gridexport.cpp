@@ -341,6 +341,17 @@ class TestDbGridExport : public QObject {
     const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
     for (const char* t : {"费用明细表", "名称", "张三", "12.5", "2024-03-05"}) QVERIFY2(text.contains(t), qPrintable(t));
     QVERIFY(!text.contains("备注一"));  // the hidden column is not printed
+    // Readable on paper: the title is set in 12 points, the cells in no less than 5 points
+    // (the height of a word's box on the page, in points).
+    const QString boxes = runTool("pdftotext", {"-bbox", pdf, "-"});
+    auto height = [&boxes](const QString& word) {
+      const auto box = QRegularExpression(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">)re" +
+                                          QRegularExpression::escape(word) + "</word>")
+                           .match(boxes);
+      return box.hasMatch() ? box.captured(2).toDouble() - box.captured(1).toDouble() : -1.0;
+    };
+    QVERIFY2(height("费用明细表") >= 10, qPrintable(QString::number(height("费用明细表"))));
+    QVERIFY2(height("张三") >= 5, qPrintable(QString::number(height("张三"))));
   }
 
   // A long export read page by page: every row once, in the grid's order (here a title-click

@@ -134,6 +134,33 @@ class TestReport : public QObject {
     QVERIFY(r.LastError().contains("blank"));
   }
 
+  // On paper too a zero under "hidezero" prints as nothing, whether the receipt is laid out
+  // once and filled record by record or built from its HTML for each record (a field inside a
+  // tag forces the latter).
+  void hideZeroOnPaper_data() {
+    QTest::addColumn<QString>("tagField");
+    QTest::newRow("laid out once") << QString();
+    QTest::newRow("built per record") << QString(" title=\"{{xh}}\"");
+  }
+  void hideZeroOnPaper() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext not installed");
+    QFETCH(QString, tagField);
+    conn_.exec("delete from t");
+    conn_.exec("insert into t(xh, hm, zje) values (1, 'a', 0)");
+    conn_.exec("insert into t(xh, hm, zje) values (2, 'b', 12.5)");
+    ds_->Close();
+    Report r;
+    QVERIFY(r.LoadFromText("<!--page A5 portrait per-page=1 copies=1 margin-mm=8--><html><body><!--rows qkdst_s-->"
+                           "<p" + tagField + ">NO.{{xh}} [{{zje|hidezero}}] [{{zje}}]</p><!--/rows--></body></html>"));
+    r.Publish("qkdst_s", ds_.get());
+    const QString pdf = folder_.path("hidezero.pdf");
+    QVERIFY2(r.ExportPdf(pdf), qPrintable(r.LastError()));
+    const QStringList pages = pdfText(pdf).split(QChar('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pages[0].contains("NO.1 [] [0]"), qPrintable(pages[0]));
+    QVERIFY2(pages[1].contains("NO.2 [12.5] [12.5]"), qPrintable(pages[1]));
+  }
+
   // Pages: three documents per sheet, or each document twice on its own sheet.
   void pageCounts_data() {
     QTest::addColumn<int>("perPage");

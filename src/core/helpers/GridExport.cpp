@@ -1,5 +1,6 @@
 #include "core/helpers/GridExport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -231,6 +232,9 @@ void RenderGridPages(Grid* grid, QPrinter* printer, const QString& title, int li
   WaitCursor wait;
   const QSizeF page = printer->pageLayout().paintRectPixels(printer->resolution()).size();
   QTextDocument doc;
+  // The text is laid out in the printer's own resolution, the unit of the page size below: laid
+  // out for the screen, a 9-point line would come out a fraction of a millimetre high.
+  doc.documentLayout()->setPaintDevice(printer);
   doc.setDefaultFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
   // Fit to the page width: a list too wide at 9 points is set smaller until it fits.
   double pointSize = 9;

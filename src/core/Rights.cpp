@@ -19,8 +19,9 @@ void InsertGrant(platform::Dataset& writer, const QString& code, const QString& 
 }  // namespace
 
 void LockOperatorGrants(platform::Dataset& writer, const QString& code) {
-  // Writing the operator's own row takes its row lock (PostgreSQL) or the write lock (SQLite)
-  // until the transaction ends; the column written is not used otherwise.
+  // Writing the operator's own row takes its row lock until the transaction ends (PostgreSQL;
+  // an SQLite transaction holds the write lock from its start); the column written is not
+  // used otherwise.
   writer.Close();
   writer.ClearSQL();
   writer.AddSQL("update userk set grant1=grant1 where dm= :dm ");

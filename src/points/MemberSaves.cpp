@@ -1,8 +1,6 @@
 #include "points/MemberSaves.h"
 
 #include <QDate>
-#include <QRandomGenerator>
-#include <QThread>
 #include <stdexcept>
 
 #include "core/DataModule.h"
@@ -28,46 +26,17 @@ class Refused : public std::runtime_error {
 
 [[noreturn]] void refuse(const QString& message) { throw Refused(message); }
 
-// Whether another workstation has stored one of these numbers meanwhile.
-bool anyNumberStored(const QStringList& numbers) {
-  platform::Dataset& qcx = core::dbhouse->qcx;
-  for (const QString& n : numbers) {
-    const QString table = n.startsWith("DH") ? "jf_dhmxb" : "jf_xhgmb";
-    OpenWith(qcx, "select count(*) as expr1000 from " + table + " where djhr= :djhr ", {{"djhr", n}});
-    const bool stored = qcx.FieldByName("expr1000").AsInteger() > 0;
-    qcx.Close();
-    if (stored) return true;
-  }
-  return false;
-}
-
 // Runs the writes of a save in one transaction (see the header): body appends every number it
-// draws to `drawn`, and the save runs again when one of them was stored by another workstation
-// while this one wrote (its unique key then refused the row).
-QStringList writeNumbered(const std::function<void(QStringList& drawn)>& body) {
-  constexpr int kAttempts = 30;
-  for (int attempt = 1;; ++attempt) {
-    QStringList drawn;
-    try {
-      platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-        drawn.clear();
-        body(drawn);
-      });
-      return drawn;
-    } catch (const platform::DbError&) {
-      bool retry = false;
-      if (attempt < kAttempts && !drawn.isEmpty()) {
-        try {
-          retry = anyNumberStored(drawn);
-        } catch (const platform::DbError&) {
-          retry = false;
-        }
-      }
-      if (!retry) throw;
-      // Workstations that keep drawing the same numbers take turns instead of colliding again.
-      QThread::msleep(QRandomGenerator::global()->bounded(1, 3 + 2 * attempt));
-    }
-  }
+// stores to `numbers`. A number is claimed under its base's lock (core::Claim...DocNo), so no
+// other workstation stores it meanwhile; a transaction the server aborted runs again from the
+// start with fresh numbers.
+QStringList writeNumbered(const std::function<void(QStringList& numbers)>& body) {
+  QStringList numbers;
+  platform::RunTransaction(core::dbhouse->adoacccon, [&] {
+    numbers.clear();
+    body(numbers);
+  });
+  return numbers;
 }
 
 // Runs a whole save: a refusal or a database error becomes the result's message.
@@ -232,13 +201,13 @@ SaveResult SavePurchase(const PurchaseEntry& e) {
       RowPerson introducer;
       if (introduced) introducer = readIntroducer(e.introducer);
       ConsumptionRow own{personOf(e.member), czlx, introduced ? "被介绍购买" : "", amount, cost, profit, memberPoints,
-                         e.remark, e.member.ygxm, core::NextPurchaseDocNo()};
+                         e.remark, e.member.ygxm, core::ClaimPurchaseDocNo(QString())};
       drawn << own.djhr;
       insertConsumption(own, today);
       if (introduced) {
         // The introducer's row credits points only: the amounts belong to the buyer.
         ConsumptionRow theirs{introducer, czlx, "介绍别人购买", 0, 0, 0, introducerPoints,
-                              e.remark, e.member.ygxm, core::NextPurchaseDocNo()};
+                              e.remark, e.member.ygxm, core::ClaimPurchaseDocNo(QString())};
         drawn << theirs.djhr;
         insertConsumption(theirs, today);
       }
@@ -277,7 +246,7 @@ SaveResult SaveMovement(const MovementEntry& e) {
     const QDate today = QDate::currentDate();
 
     r.numbers = writeNumbered([&](QStringList& drawn) {
-      const QString djhr = core::NextExchangeDocNo();
+      const QString djhr = core::ClaimExchangeDocNo(QString());
       drawn << djhr;
       platform::Dataset& qup = core::dbhouse->qup;
       platform::Dataset& qcx = core::dbhouse->qcx;
@@ -358,7 +327,7 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
       RowPerson introducer;
       if (e.introduced) introducer = readIntroducer(e.introducer);
       // Every line of the document and the buyer's row carry one number.
-      const QString number = core::NextPurchaseDocNo();
+      const QString number = core::ClaimPurchaseDocNo(QString());
       drawn << number;
       platform::Dataset& qins = core::dbhouse->qins;
       platform::Dataset& qjhdj = core::dbhouse->qjhdj;
@@ -392,7 +361,7 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
       if (e.introduced) {
         // As in the purchase by amount, the introducer's row carries points only.
         ConsumptionRow theirs{introducer, czlx, "介绍别人购买", 0, 0, 0, introducerPoints,
-                              QString(), e.member.ygxm, core::NextPurchaseDocNo()};
+                              QString(), e.member.ygxm, core::ClaimPurchaseDocNo(QString())};
         drawn << theirs.djhr;
         insertConsumption(theirs, today);
       }

@@ -25,9 +25,8 @@ int AddToStock(platform::Dataset& qup, const QString& ckmc, const QString& spbh,
   return qup.ExecSQL();
 }
 
-// Takes the row of a count or transfer: locks it before reading it (a row lock on PostgreSQL,
-// the write lock on SQLite, which a transaction must hold before it reads what it changes),
-// hands it to read and deletes it. False when the row is gone: deleted meanwhile on another
+// Takes the row of a count or transfer: locks it before reading it (a row lock on PostgreSQL;
+// an SQLite transaction holds the write lock from its start), hands it to read and deletes it. False when the row is gone: deleted meanwhile on another
 // workstation, it must not move stock a second time.
 bool TakeRow(const StockScratch& s, const QString& table, qint64 iid, const std::function<void(const platform::Dataset&)>& read) {
   s.qup.Close();

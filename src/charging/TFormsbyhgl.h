@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-class QComboBox;
-
 namespace Ui {
 class TFormsbyhgl;
 }
@@ -40,10 +38,6 @@ class TFormsbyhgl : public QWidget {
 
   bool shownOnce_ = false;
 };
-
-// Fills a name list from "select distinct ... " (stored names, "" included), first "所有" when
-// asked for.
-void FillNameList(QComboBox* box, const QString& sql, bool withAll);
 
 inline TFormsbyhgl* Formsbyhgl = nullptr;
 

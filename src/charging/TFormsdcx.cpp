@@ -13,13 +13,11 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "charging/QueryFilters.h"
-#include "charging/TFormsbyhgl.h"
+#include "core/helpers/ListControls.h"
 #include "core/DataModule.h"
 #include "core/helpers/FileDialogs.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListExport.h"
-#include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Grid.h"
@@ -39,7 +37,7 @@ TFormsdcx::TFormsdcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsdcx) {
   Formsdcx = this;
 
   // The total of the status bar stays hidden: the grid's footer shows it.
-  AddStatusPanels(ui->sb1, {"总金额：", "0"});
+  core::SetupStatusPanels(ui->sb1, {"总金额：", "0"}, 140);
   ui->sb1->setVisible(false);
 
   platform::Dataset& list = dbhouse->qsdcx;
@@ -59,18 +57,7 @@ TFormsdcx::TFormsdcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsdcx) {
   footer->setText("shf", "合计：");
   ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->dbgrid3) + 1, footer);
 
-  core::AttachDateButton(ui->Edit2, ui->BitBtn4);
-  core::AttachDateButton(ui->Edit3, ui->BitBtn5);
-  connect(ui->BitBtn4, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit2, ui->Edit3); });
-    ui->BitBtn4->setVisible(false);
-  });
-  connect(ui->BitBtn5, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit3, nullptr); });
-    ui->BitBtn5->setVisible(false);
-  });
-  ui->BitBtn4->setVisible(false);
-  ui->BitBtn5->setVisible(false);
+  core::AttachDateRange(this, ui->Edit2, ui->BitBtn4, ui->Edit3, ui->BitBtn5);
   connect(ui->ccbb3, &QCheckBox::clicked, this, [this] { DateModeClicked(true); });
   connect(ui->ccbb4, &QCheckBox::clicked, this, [this] { DateModeClicked(false); });
 
@@ -86,8 +73,7 @@ TFormsdcx::~TFormsdcx() {
 }
 
 QString TFormsdcx::StatusPanelText(int panel) const {
-  QLabel* label = StatusPanel(ui->sb1, panel);
-  return label ? label->text() : QString();
+  return core::StatusPanelText(ui->sb1, panel);
 }
 
 void TFormsdcx::showEvent(QShowEvent* event) {
@@ -117,20 +103,18 @@ bool TFormsdcx::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormsdcx::FormShow() {
-  const QDate today = QDate::currentDate();
-  ui->Edit2->setText(platform::DateToText(today.addDays(-365)));
-  ui->Edit3->setText(platform::DateToText(today.addDays(365)));
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 365, 365);
   const std::pair<QComboBox*, const char*> lists[] = {
       {ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc "},
       {ui->ComboBox4, "select distinct dmc from d_khmcb order by dmc "},
       {ui->ComboBox5, "select distinct dymc from d_khmcb order by dymc "},
       {ui->ComboBox3, "select distinct xmlb from d_sfxmb order by xmlb "}};
   for (const auto& [box, sql] : lists) {
-    FillNameList(box, sql, true);
+    core::FillNameList(box, sql, "所有");
     box->setCurrentText("所有");
   }
   ui->ComboBox2->setCurrentText("所有");
-  FillOperatorFilter(ui->cbczy);
+  core::FillOperatorFilter(ui->cbczy);
   ui->BitBtn1->click();
 }
 
@@ -153,14 +137,14 @@ void TFormsdcx::RunQuery() {
   const bool dateMode = byFillDate || byChargeDate;
   QList<std::pair<QString, QVariant>> clauses;  // clause, parameter value (named in the clause)
   if (dateMode && !ui->Edit2->text().isEmpty())
-    clauses.append({" and " + dateColumn + ">= :rq0 ", DateOfField(ui->Edit2)});
+    clauses.append({" and " + dateColumn + ">= :rq0 ", core::DateOfField(ui->Edit2)});
   if (dateMode && !ui->Edit3->text().isEmpty())
-    clauses.append({" and " + dateColumn + "<= :rq1 ", DateOfField(ui->Edit3)});
+    clauses.append({" and " + dateColumn + "<= :rq1 ", core::DateOfField(ui->Edit3)});
   if (ui->ComboBox1->currentText() != "所有") clauses.append({" and xqmc= :xqmc ", ui->ComboBox1->currentText()});
   if (ui->ComboBox4->currentText() != "所有") clauses.append({" and dmc= :dmc ", ui->ComboBox4->currentText()});
   if (ui->ComboBox5->currentText() != "所有") clauses.append({" and dymc= :dymc ", ui->ComboBox5->currentText()});
-  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", WholeNumberOf(ui->Edit4->text())});
-  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", WholeNumberOf(ui->ComboBox2->currentText())});
+  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", core::WholeNumberOf(ui->Edit4->text())});
+  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", core::WholeNumberOf(ui->ComboBox2->currentText())});
   if (ui->cbczy->currentText() != "所有") clauses.append({" and czy= :czy ", ui->cbczy->currentText()});
   if (ui->ComboBox3->currentText() != "所有") clauses.append({" and xmlb= :xmlb ", ui->ComboBox3->currentText()});
   if (!ui->Edit5->text().isEmpty()) clauses.append({" and bzsm like :bzsm ", "%" + ui->Edit5->text() + "%"});
@@ -189,7 +173,7 @@ void TFormsdcx::RunQuery() {
   sum.Open();
   const QString total = platform::FloatToText(sum.FieldByName("expr1001").AsFloat());
   sum.Close();
-  StatusPanel(ui->sb1, 1)->setText(total);
+  core::SetStatusPanel(ui->sb1, 1, total);
   footer->setText("je", total);
 }
 

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-class QComboBox;
-
 namespace Ui {
 class TFormsfxmgl;
 }
@@ -35,9 +33,6 @@ class TFormsfxmgl : public QWidget {
   bool ListHasRows() const;
   bool shownOnce_ = false;
 };
-
-// The hidden item list of the two dialogs: every item name.
-void FillItemNames(QComboBox* box);
 
 inline TFormsfxmgl* Formsfxmgl = nullptr;
 

@@ -32,14 +32,6 @@ Member Member::FromRow(const platform::Dataset& row) {
   return m;
 }
 
-void FillOperatorFilter(QComboBox* box) { core::FillOperatorBox(box, "管理所有记录"); }
-
-QDate DateOf(const QString& text) {
-  QDate d;
-  if (!platform::TextToDate(text, &d)) throw platform::DbError(QString("'%1' 不是有效的日期").arg(text));
-  return d;
-}
-
 long double NumberOf(const QString& text, const QString& caption) {
   long double v = 0;
   if (!platform::TextToFloat(text, &v))

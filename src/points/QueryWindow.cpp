@@ -29,14 +29,8 @@ void QueryWindow::showList(platform::Grid* grid, const QList<platform::DatasetMo
 void QueryWindow::wireButtons(QAbstractButton* query, QAbstractButton* exportButton, QAbstractButton* back) {
   connect(query, &QAbstractButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(exportButton, &QAbstractButton::clicked, this,
-          [this] { platform::Guarded([this] { core::ExportListToExcel(list_, grid_); }); });
+          [this] { platform::Guarded([this] { core::ExportListToExcel(grid_); }); });
   connect(back, &QAbstractButton::clicked, this, &QWidget::close);
-}
-
-void QueryWindow::presetDates(QLineEdit* from, QLineEdit* to, int daysBack) {
-  const QDate today = QDate::currentDate();
-  from->setText(platform::DateToText(today.addDays(-daysBack)));
-  to->setText(platform::DateToText(today));
 }
 
 void QueryWindow::showSums(QStatusBar* bar, platform::Dataset& sum, int count) {

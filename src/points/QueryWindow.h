@@ -31,8 +31,6 @@ class QueryWindow : public QWidget {
   void showList(platform::Grid* grid, const QList<platform::DatasetModel::Column>& columns);
   // query runs RunQuery, exportButton exports the grid, back closes the window.
   void wireButtons(QAbstractButton* query, QAbstractButton* exportButton, QAbstractButton* back);
-  // Date fields preset to today less daysBack and today.
-  static void presetDates(QLineEdit* from, QLineEdit* to, int daysBack);
   // Writes each sum of the sum dataset (expr1001, expr1002, ...) into the value panels 1, 3, 5.
   static void showSums(QStatusBar* bar, platform::Dataset& sum, int count);
 

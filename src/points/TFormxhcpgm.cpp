@@ -35,14 +35,10 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   // Totals: label and value panels; the cost total is kept but not shown.
-  const char* labels[3] = {"总记数量：", "总销售金额：", "总成本金额："};
-  for (int i = 0; i < 6; ++i) {
-    panels_[i] = new QLabel(i % 2 == 0 ? QString::fromUtf8(labels[i / 2]) : QString(), ui_->sb1);
-    panels_[i]->setObjectName(QString("sb1Panel%1").arg(i));
-    if (i % 2 == 1) panels_[i]->setMinimumWidth(90);
-    ui_->sb1->addWidget(panels_[i]);
-    if (i >= 4) panels_[i]->setVisible(false);
-  }
+  core::SetupStatusPanels(ui_->sb1, {"总记数量：", "", "总销售金额：", "", "总成本金额：", ""}, 90);
+  for (int i = 0; i < 6; ++i) panels_[i] = core::StatusPanel(ui_->sb1, i);
+  panels_[4]->setVisible(false);
+  panels_[5]->setVisible(false);
   ui_->sb1->setSizeGripEnabled(false);
 
   core::dbhouse->qgmcx.SetUpdateTarget("jf_xhgmb", "djhr");
@@ -83,7 +79,7 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   guarded(ui_->BitBtn6, &TFormxhcpgm::DeleteLine);
   guarded(ui_->BitBtn8, &TFormxhcpgm::DeleteAllLines);
   guarded(ui_->BitBtn7, &TFormxhcpgm::SaveDocument);
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
   connect(ui_->BitBtn9, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -102,9 +98,9 @@ void TFormxhcpgm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  PresetHistoryDates(ui_->Edit12, ui_->Edit13);
+  core::PresetDateRange(ui_->Edit12, ui_->Edit13, 360);
   platform::Guarded([this] {
-    FillOperatorFilter(ui_->cbczy);
+    core::FillOperatorBox(ui_->cbczy, "管理所有记录");
     core::FillWarehouseBox(ui_->cbckmc);
   });
   platform::Guarded([this] { RunHistory(); });

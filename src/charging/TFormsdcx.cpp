@@ -13,13 +13,13 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "core/helpers/ListControls.h"
 #include "core/DataModule.h"
-#include "core/helpers/FileDialogs.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/ListControls.h"
 #include "core/helpers/ListExport.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/GridFooter.h"
 #include "platform/Messages.h"
@@ -199,12 +199,12 @@ void TFormsdcx::SaveGridEhAs(platform::Grid* grid) {
       Messages::Info("没有可导出的数据");
       return;
     }
-    core::SaveFileRequest request;
+    platform::SaveFileRequest request;
     request.owner = this;
     request.caption = "导出";
     request.filters = QStringList{"Excel 文档 (*.xls)", "Text files (*.txt)", "Comma separated values (*.csv)",
                                   "HTML file (*.htm)", "Word 文档 (*.rtf)"};
-    const core::SaveFileAnswer answer = core::ChooseSaveFile(request);
+    const platform::SaveFileAnswer answer = platform::ChooseSaveFile(request);
     QString fileName = answer.fileName.trimmed();
     if (fileName.isEmpty()) return;
     const core::ListFormat formats[] = {core::ListFormat::Xls, core::ListFormat::Text, core::ListFormat::Csv,

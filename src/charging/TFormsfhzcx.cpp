@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "core/helpers/ListControls.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"

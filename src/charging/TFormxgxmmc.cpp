@@ -1,8 +1,8 @@
 #include "charging/TFormxgxmmc.h"
 
 #include "core/DataModule.h"
-#include "core/helpers/ListControls.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"

@@ -9,11 +9,11 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Dataset.h"
 #include "platform/Messages.h"
 #include "platform/Pinyin.h"
 #include "platform/Text.h"
-#include "points/MemberSql.h"
 
 namespace points {
 
@@ -91,7 +91,7 @@ QChar FilterPriceKey(QChar key) {
 void DeleteCurrentRow(platform::Dataset& list, const QString& table) {
   if (!list.Active() || list.IsEmpty()) return;
   if (!platform::Messages::Ask("您确定要删除选中的记录吗？")) return;
-  Execute(core::dbhouse->qup, "delete from " + table + " where iid= :iid ", {{"iid", list.FieldByName("iid").AsInteger()}});
+  core::Execute(core::dbhouse->qup, "delete from " + table + " where iid= :iid ", {{"iid", list.FieldByName("iid").AsInteger()}});
   list.Reopen();
 }
 

@@ -5,10 +5,10 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/DocNumbers.h"
+#include "core/helpers/Statements.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Pinyin.h"
-#include "points/MemberSql.h"
 
 namespace points {
 
@@ -107,7 +107,7 @@ void insertConsumption(const ConsumptionRow& row, const QDate& today) {
 }
 
 void addToTotals(const QString& djh, qint64 points, double amount, double cost, double profit) {
-  const int n = Execute(core::dbhouse->qup,
+  const int n = core::Execute(core::dbhouse->qup,
                      "update jf_khzlb set zjfs=zjfs+ :zjfs,zxhje=zxhje+ :zxhje,zcbje=zcbje+ :zcbje,zylje=zylje+ :zylje "
                      "where djh= :djh ",
                      {{"zjfs", points}, {"zxhje", amount}, {"zcbje", cost}, {"zylje", profit}, {"djh", djh}});
@@ -115,7 +115,7 @@ void addToTotals(const QString& djh, qint64 points, double amount, double cost, 
 }
 
 void addIntroducerPoints(const QString& djh, qint64 points) {
-  const int n = Execute(core::dbhouse->qup, "update jf_khzlb set zjfs=zjfs+ :zjfs where djh= :djh ",
+  const int n = core::Execute(core::dbhouse->qup, "update jf_khzlb set zjfs=zjfs+ :zjfs where djh= :djh ",
                      {{"zjfs", points}, {"djh", djh}});
   if (n == 0) refuse(QString("找不到介绍人的资料（客户编号“%1”），没有保存！").arg(djh));
 }
@@ -123,7 +123,7 @@ void addIntroducerPoints(const QString& djh, qint64 points) {
 // The introducer's own member row (sex, telephones, address of the introducer's row).
 RowPerson readIntroducer(const Introducer& who) {
   platform::Dataset& qls = core::dbhouse->qls;
-  OpenWith(qls, "select * from jf_khzlb where djh= :djh ", {{"djh", who.key}});
+  core::OpenWith(qls, "select * from jf_khzlb where djh= :djh ", {{"djh", who.key}});
   if (qls.Eof()) {
     qls.Close();
     refuse(QString("找不到介绍人的资料（客户编号“%1”），没有保存！").arg(who.key));
@@ -252,11 +252,11 @@ SaveResult SaveMovement(const MovementEntry& e) {
       platform::Dataset& qcx = core::dbhouse->qcx;
       // The stored balance decides, inside the transaction: the update refuses to take it below
       // zero whatever another workstation changed meanwhile.
-      const int n = exchange ? Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh and zjfs+ :t0>= 0 ",
+      const int n = exchange ? core::Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh and zjfs+ :t0>= 0 ",
                                     {{"t0", jfs}, {"djh", e.member.djh}})
-                             : Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh ",
+                             : core::Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh ",
                                     {{"t0", jfs}, {"djh", e.member.djh}});
-      OpenWith(qcx, "select zjfs from jf_khzlb where djh= :djh ", {{"djh", e.member.djh}});
+      core::OpenWith(qcx, "select zjfs from jf_khzlb where djh= :djh ", {{"djh", e.member.djh}});
       const bool found = !qcx.Eof();
       const double after = found ? qcx.FieldByName("zjfs").AsFloat() : 0;
       qcx.Close();
@@ -333,7 +333,7 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
       platform::Dataset& qjhdj = core::dbhouse->qjhdj;
       platform::Dataset& qup = core::dbhouse->qup;
       for (const SaleLine& line : e.lines) {
-        Execute(qins,
+        core::Execute(qins,
              "insert into jf_xsb(djh,spbh,spmc,dw,sl,dj,je,drq,czy,ckmc) "
              " values(:djh,:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:czy,:ckmc)",
              {{"djh", number},
@@ -347,11 +347,11 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
               {"czy", core::CurrentOperatorName},
               {"ckmc", e.warehouse}});
         // Stock is valued at the purchase price of the goods row in this warehouse.
-        OpenWith(qjhdj, "select * from jf_spmcb where spbh= :spbh and spmc= :spmc and ckmc= :ckmc  ",
+        core::OpenWith(qjhdj, "select * from jf_spmcb where spbh= :spbh and spmc= :spmc and ckmc= :ckmc  ",
              {{"spbh", line.spbh}, {"spmc", line.spmc}, {"ckmc", e.warehouse}});
         const double jhdj = qjhdj.Eof() ? 0 : qjhdj.FieldByName("jhdj").AsFloat();
         qjhdj.Close();
-        Execute(qup,
+        core::Execute(qup,
              "update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spmc= :spmc and spbh= :spbh and ckmc= :ckmc   ",
              {{"t0", -line.sl}, {"t1", -line.sl * jhdj}, {"spmc", line.spmc}, {"spbh", line.spbh}, {"ckmc", e.warehouse}});
       }

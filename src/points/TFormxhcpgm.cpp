@@ -6,13 +6,13 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "points/MemberHistory.h"
 #include "points/MemberSaves.h"
-#include "points/MemberSql.h"
 #include "points/MemberWidgets.h"
 #include "points/StockMoves.h"
 #include "points/TFormdckh.h"
@@ -106,7 +106,7 @@ void TFormxhcpgm::showEvent(QShowEvent* event) {
   platform::Guarded([this] { RunHistory(); });
   // Lines left by a dialog closed without saving are discarded.
   platform::Guarded([this] {
-    Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
+    core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
     OpenLines();
   });
   for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) f->clear();
@@ -281,7 +281,7 @@ void TFormxhcpgm::StoreLine() {
 void TFormxhcpgm::DeleteLine() {
   if (!HasLines()) return;
   if (!platform::Messages::Ask("您确定要删除列表框中选择的这条记录吗？")) return;
-  Execute(core::dbhouse->qupbd, "delete from jf_xslsb where iid= :iid ",
+  core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb where iid= :iid ",
           {{"iid", core::dbhouse->qsplsb.FieldByName("iid").AsInteger()}});
   ReloadLines();
 }
@@ -289,7 +289,7 @@ void TFormxhcpgm::DeleteLine() {
 void TFormxhcpgm::DeleteAllLines() {
   if (!HasLines()) return;
   if (!platform::Messages::Ask("您确定要删除整张单据吗？")) return;
-  Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
+  core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
   ReloadLines();
 }
 
@@ -311,7 +311,7 @@ void TFormxhcpgm::SaveDocument() {
   // The lines leave this workstation's table together with the save: emptied inside its
   // transaction, and kept when the save does not go through.
   platform::Transaction local(core::dbhouse->bdado);
-  const SaveResult r = SaveGoodsSale(e, [] { Execute(core::dbhouse->qupbd, "delete from jf_xslsb "); });
+  const SaveResult r = SaveGoodsSale(e, [] { core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb "); });
   if (!r.saved) {
     local.rollback();
     platform::Messages::Show(r.message);

@@ -117,9 +117,8 @@ const QHash<QString, QString>& ColumnSamples() {
 
 }  // namespace
 
-TFormdjgl::TFormdjgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdjgl) {
+TFormdjgl::TFormdjgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qdjcx), ui(new Ui::TFormdjgl) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formdjgl = this;
   for (QWidget* hidden : {static_cast<QWidget*>(ui->BitBtn1), static_cast<QWidget*>(ui->BitBtn4),
                           static_cast<QWidget*>(ui->BitBtn5), static_cast<QWidget*>(ui->BitBtn6),
@@ -232,17 +231,10 @@ QString TFormdjgl::StatusPanelText(int panel) const {
   return core::StatusPanelText(ui->sb1, panel);
 }
 
-void TFormdjgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
 void TFormdjgl::closeEvent(QCloseEvent* event) {
+  // A change of the grid not yet posted is dropped with the list.
   dbhouse->qdjcx.Cancel();
-  dbhouse->qdjcx.Close();
-  QWidget::closeEvent(event);
+  core::ListWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- showing, filters, query

@@ -21,9 +21,8 @@ using core::dbhouse;
 
 namespace charging {
 
-TFormdzcx::TFormdzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdzcx) {
+TFormdzcx::TFormdzcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qdzcx), ui(new Ui::TFormdzcx) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formdzcx = this;
   core::SetupStatusPanels(ui->ssbb4, {"金额合计", "0"}, 140);
   ui->DBGrid8->setDataset(&dbhouse->qdzcx);
@@ -43,11 +42,6 @@ TFormdzcx::~TFormdzcx() {
 }
 
 QString TFormdzcx::StatusPanelText(int panel) const { return core::StatusPanelText(ui->ssbb4, panel); }
-
-void TFormdzcx::closeEvent(QCloseEvent* event) {
-  dbhouse->qdzcx.Close();
-  QWidget::closeEvent(event);
-}
 
 void TFormdzcx::RunQuery() {
   if (ui->Edit56->text().isEmpty() || ui->Edit57->text().isEmpty()) {

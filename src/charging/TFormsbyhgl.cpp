@@ -22,9 +22,8 @@ using core::dbhouse;
 
 namespace charging {
 
-TFormsbyhgl::TFormsbyhgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsbyhgl) {
+TFormsbyhgl::TFormsbyhgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qyhcx), ui(new Ui::TFormsbyhgl) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsbyhgl = this;
   ui->BitBtn1->setVisible(false);
 
@@ -67,18 +66,6 @@ TFormsbyhgl::~TFormsbyhgl() {
 }
 
 QString TFormsbyhgl::StatusPanelText(int panel) const { return core::StatusPanelText(ui->sb1, panel); }
-
-void TFormsbyhgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
-void TFormsbyhgl::closeEvent(QCloseEvent* event) {
-  dbhouse->qyhcx.Close();
-  QWidget::closeEvent(event);
-}
 
 void TFormsbyhgl::FormShow() {
   if (!dbhouse->adoacccon.isOpen()) core::ReconnectDatabase();

@@ -31,9 +31,8 @@ using platform::Messages;
 
 namespace charging {
 
-TFormsdcx::TFormsdcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsdcx) {
+TFormsdcx::TFormsdcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qsdcx), ui(new Ui::TFormsdcx) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsdcx = this;
 
   // The total of the status bar stays hidden: the grid's footer shows it.
@@ -76,17 +75,9 @@ QString TFormsdcx::StatusPanelText(int panel) const {
   return core::StatusPanelText(ui->sb1, panel);
 }
 
-void TFormsdcx::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
 void TFormsdcx::closeEvent(QCloseEvent* event) {
   footer->setSumsShown(false);
-  dbhouse->qsdcx.Close();
-  QWidget::closeEvent(event);
+  core::ListWindow::closeEvent(event);
 }
 
 // Enter in the grid moves to the next cell, as Tab does.

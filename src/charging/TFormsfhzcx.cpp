@@ -21,9 +21,8 @@ using core::dbhouse;
 
 namespace charging {
 
-TFormsfhzcx::TFormsfhzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfhzcx) {
+TFormsfhzcx::TFormsfhzcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qhzcx), ui(new Ui::TFormsfhzcx) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsfhzcx = this;
   core::SetupStatusPanels(ui->sb1, {"总金额：", "0"}, 140);
   ui->DBGrid1->setDataset(&dbhouse->qhzcx);
@@ -40,18 +39,6 @@ TFormsfhzcx::~TFormsfhzcx() {
 }
 
 QString TFormsfhzcx::StatusPanelText(int panel) const { return core::StatusPanelText(ui->sb1, panel); }
-
-void TFormsfhzcx::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
-void TFormsfhzcx::closeEvent(QCloseEvent* event) {
-  dbhouse->qhzcx.Close();
-  QWidget::closeEvent(event);
-}
 
 void TFormsfhzcx::FormShow() {
   core::FillNameList(ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ");

@@ -22,9 +22,8 @@ using core::dbhouse;
 
 namespace charging {
 
-TFormsfxmgl::TFormsfxmgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfxmgl) {
+TFormsfxmgl::TFormsfxmgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qmxcx), ui(new Ui::TFormsfxmgl) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsfxmgl = this;
   ui->BitBtn1->setVisible(false);
 
@@ -55,18 +54,6 @@ TFormsfxmgl::~TFormsfxmgl() {
 }
 
 QString TFormsfxmgl::StatusPanelText(int panel) const { return core::StatusPanelText(ui->sb1, panel); }
-
-void TFormsfxmgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { RunQuery(); });
-}
-
-void TFormsfxmgl::closeEvent(QCloseEvent* event) {
-  dbhouse->qmxcx.Close();
-  QWidget::closeEvent(event);
-}
 
 void TFormsfxmgl::RunQuery() {
   platform::Dataset& list = dbhouse->qmxcx;

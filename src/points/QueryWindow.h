@@ -1,14 +1,12 @@
 #pragma once
-// What the query windows of the member side share: a list dataset of the data module shown in
-// the window's grid and closed with the window, presets filled when the window is first shown,
-// and the query, export and back buttons.
+// What the query windows of the member side share beside what every list window does: the
+// list's grid with the member tables' column widths, the query, export and back buttons, and
+// the sums in the status bar.
 
-#include <QWidget>
-
+#include "core/helpers/ListWindow.h"
 #include "platform/DatasetModel.h"
 
 class QAbstractButton;
-class QLineEdit;
 class QStatusBar;
 
 namespace platform {
@@ -18,7 +16,7 @@ class Grid;
 
 namespace points {
 
-class QueryWindow : public QWidget {
+class QueryWindow : public core::ListWindow {
   Q_OBJECT
  public:
   // The window's query (its query button).
@@ -34,16 +32,7 @@ class QueryWindow : public QWidget {
   // Writes each sum of the sum dataset (expr1001, expr1002, ...) into the value panels 1, 3, 5.
   static void showSums(QStatusBar* bar, platform::Dataset& sum, int count);
 
-  // Runs once, when the window is first shown.
-  virtual void FormShow() {}
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
-  platform::Dataset& list_;
   platform::Grid* grid_ = nullptr;
-
- private:
-  bool shownOnce_ = false;
 };
 
 }  // namespace points

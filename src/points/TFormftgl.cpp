@@ -82,9 +82,9 @@ const Preset* presetNamed(const QString& name) {
 
 }  // namespace
 
-TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormftgl>()) {
+TFormftgl::TFormftgl(QWidget* parent)
+    : core::ListWindow(parent, core::dbhouse->qftkh), ui_(std::make_unique<Ui::TFormftgl>()) {
   ui_->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   ui_->Edit1->setToolTip("请刷会员卡（光标放在这里），或输入后按回车查询");
 
   count_ = core::AddCountPanels(ui_->sb1);
@@ -144,10 +144,7 @@ TFormftgl::~TFormftgl() = default;
 
 QString TFormftgl::StatusCount() const { return count_->text(); }
 
-void TFormftgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
+void TFormftgl::FormShow() {
   move(core::ChildFormTop, core::ChildFormLeft);
   // The card preset is shown without running it.
   ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->findText("客户卡号"));
@@ -156,11 +153,6 @@ void TFormftgl::showEvent(QShowEvent* event) {
   ui_->Edit1->clear();
   platform::Guarded([this] { RunList("select * from jf_khzlb order by iid ", {}); });
   ui_->Edit1->setFocus();
-}
-
-void TFormftgl::closeEvent(QCloseEvent* event) {
-  core::dbhouse->qftkh.Close();
-  QWidget::closeEvent(event);
 }
 
 void TFormftgl::ShowSearchField(bool show) {

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "charging/Households.h"
-#include "charging/TFormsbyhgl.h"
+#include "core/helpers/ListControls.h"
 
 namespace charging {
 
@@ -30,9 +30,9 @@ HouseholdTexts FieldTexts(const Ui& ui) {
 // The area, building and unit lists: the names stored so far.
 template <typename Ui>
 void FillHouseholdNameLists(const Ui& ui) {
-  FillNameList(ui.ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ", false);
-  FillNameList(ui.ComboBox3, "select distinct dmc from d_khmcb order by dmc ", false);
-  FillNameList(ui.ComboBox4, "select distinct dymc from d_khmcb order by dymc ", false);
+  core::FillNameList(ui.ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ");
+  core::FillNameList(ui.ComboBox3, "select distinct dmc from d_khmcb order by dmc ");
+  core::FillNameList(ui.ComboBox4, "select distinct dymc from d_khmcb order by dymc ");
 }
 
 }  // namespace charging

@@ -1,5 +1,6 @@
 #include "charging/Households.h"
 
+#include "core/helpers/Statements.h"
 #include "platform/Pinyin.h"
 #include "platform/Text.h"
 #include "platform/WriteLock.h"
@@ -26,15 +27,9 @@ QString Convert(const HouseholdTexts& t, bool withSerial, Numbers* n) {
   return {};
 }
 
-qint64 Count(Dataset& qcx, const QString& sql, const QList<std::pair<QString, QVariant>>& params) {
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL(sql);
-  for (const auto& [name, value] : params) qcx.SetParam(name, value);
-  qcx.Open();
-  const qint64 n = qcx.FieldByName("expr1001").AsInteger();
-  qcx.Close();
-  return n;
+// A count(*) aliased expr1001.
+qint64 Count(Dataset& qcx, const QString& sql, core::SqlParams params) {
+  return core::ReadField(qcx, sql, params, "expr1001").AsInteger();
 }
 
 // The fields both saves write, bound by name.
@@ -57,15 +52,7 @@ void BindFields(Dataset& ds, const HouseholdTexts& t, const Numbers& n) {
 void UpdateDocumentNames(Dataset& qup, const HouseholdTexts& t, int year) {
   for (const char* sql : {"update d_djb set xqmc= :xqmc,dmc= :dmc,dymc= :dymc where hh= :hh and nf= :nf ",
                           "update d_mxb set xqmc= :xqmc,dmc= :dmc,dymc= :dymc where hh= :hh and nf= :nf "}) {
-    qup.Close();
-    qup.ClearSQL();
-    qup.AddSQL(sql);
-    qup.SetParam("xqmc", t.xqmc);
-    qup.SetParam("dmc", t.dmc);
-    qup.SetParam("dymc", t.dymc);
-    qup.SetParam("hh", t.hh);
-    qup.SetParam("nf", year);
-    qup.ExecSQL();
+    core::Execute(qup, sql, {{"xqmc", t.xqmc}, {"dmc", t.dmc}, {"dymc", t.dymc}, {"hh", t.hh}, {"nf", year}});
   }
 }
 

@@ -17,8 +17,8 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/ListControls.h"
 #include "core/helpers/Lists.h"
-#include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/ListQuery.h"
@@ -34,21 +34,6 @@ using platform::Messages;
 namespace charging {
 
 namespace {
-
-// A typed date as the statements bind it; a text that is no date stops the action before it
-// writes anything.
-QDate DateOf(const QLineEdit* field) {
-  QDate d;
-  if (!platform::TextToDate(field->text(), &d))
-    throw platform::DbError(QString("'%1' 不是有效的日期").arg(field->text()));
-  return d;
-}
-
-int IntegerOf(const QString& text) {
-  int v = 0;
-  if (!platform::TextToInt(text, &v)) throw platform::DbError(QString("'%1' 不是有效的整数").arg(text));
-  return v;
-}
 
 // The list's columns in order: field, title, and the widest usual content, to which the grid
 // sizes the column (or to the title when that is wider).
@@ -132,9 +117,8 @@ const QHash<QString, QString>& ColumnSamples() {
 
 }  // namespace
 
-TFormdjgl::TFormdjgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdjgl) {
+TFormdjgl::TFormdjgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qdjcx), ui(new Ui::TFormdjgl) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formdjgl = this;
   for (QWidget* hidden : {static_cast<QWidget*>(ui->BitBtn1), static_cast<QWidget*>(ui->BitBtn4),
                           static_cast<QWidget*>(ui->BitBtn5), static_cast<QWidget*>(ui->BitBtn6),
@@ -142,13 +126,7 @@ TFormdjgl::TFormdjgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdjgl) {
     hidden->setVisible(false);
 
   // Status bar: label panel and value panel.
-  auto* panel0 = new QLabel("总金额", ui->sb1);
-  panel0->setObjectName("sb1Panel0");
-  auto* panel1 = new QLabel("0", ui->sb1);
-  panel1->setObjectName("sb1Panel1");
-  panel1->setMinimumWidth(160);
-  ui->sb1->addWidget(panel0);
-  ui->sb1->addWidget(panel1);
+  core::SetupStatusPanels(ui->sb1, {"总金额", "0"}, 160);
 
   // The list grid over qdjcx: the tick column is the one editable column, posted by iid.
   platform::Dataset& list = dbhouse->qdjcx;
@@ -171,18 +149,7 @@ TFormdjgl::TFormdjgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdjgl) {
     b->setMaximumWidth(qMax(64, b->fontMetrics().horizontalAdvance(b->text()) + 24));
 
   // Date fields with their ">>>" pickers.
-  core::AttachDateButton(ui->Edit2, ui->BitBtn2);
-  core::AttachDateButton(ui->Edit3, ui->BitBtn3);
-  connect(ui->BitBtn2, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit2, ui->Edit3); });
-    ui->BitBtn2->setVisible(false);
-  });
-  connect(ui->BitBtn3, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit3, ui->ComboBox1); });
-    ui->BitBtn3->setVisible(false);
-  });
-  ui->BitBtn2->setVisible(false);
-  ui->BitBtn3->setVisible(false);
+  core::AttachDateRange(this, ui->Edit2, ui->BitBtn2, ui->Edit3, ui->BitBtn3, ui->ComboBox1);
 
   connect(ui->ccbb1, &QCheckBox::clicked, this, [this] { DateModeClicked(true); });
   connect(ui->ccbb2, &QCheckBox::clicked, this, [this] { DateModeClicked(false); });
@@ -261,30 +228,20 @@ QAction* TFormdjgl::addAction(QMenu* menu, const QString& name, const QString& t
 }
 
 QString TFormdjgl::StatusPanelText(int panel) const {
-  auto* label = ui->sb1->findChild<QLabel*>(QString("sb1Panel%1").arg(panel));
-  return label ? label->text() : QString();
-}
-
-void TFormdjgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
+  return core::StatusPanelText(ui->sb1, panel);
 }
 
 void TFormdjgl::closeEvent(QCloseEvent* event) {
+  // A change of the grid not yet posted is dropped with the list.
   dbhouse->qdjcx.Cancel();
-  dbhouse->qdjcx.Close();
-  QWidget::closeEvent(event);
+  core::ListWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- showing, filters, query
 
 void TFormdjgl::FormShow() {
   if (!dbhouse->adoacccon.isOpen()) core::ReconnectDatabase();
-  const QDate today = QDate::currentDate();
-  ui->Edit2->setText(platform::DateToText(today.addDays(-365)));
-  ui->Edit3->setText(platform::DateToText(today.addDays(365)));
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 365, 365);
   FillFilterLists();
   ui->ComboBox2->setCurrentText("所有");
   ui->ComboBox13->setCurrentIndex(0);
@@ -292,23 +249,16 @@ void TFormdjgl::FormShow() {
 }
 
 void TFormdjgl::FillFilterLists() {
-  platform::Dataset& qcx = dbhouse->qcx;
   const std::pair<QComboBox*, QString> lists[] = {
       {ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc "},
       {ui->ComboBox3, "select distinct dmc from d_khmcb order by dmc "},
-      {ui->ComboBox4, "select distinct dymc from d_khmcb order by dymc "},
-      {ui->cbczy, "select loginuser from userk order by loginuser "}};
+      {ui->ComboBox4, "select distinct dymc from d_khmcb order by dymc "}};
   for (const auto& [box, sql] : lists) {
-    box->clear();
-    box->addItem("所有");
-    box->addItems(core::QueryTexts(qcx, sql));
+    core::FillNameList(box, sql, "所有");
     box->setCurrentIndex(0);
   }
   // An operator without the scope "1" sees only the own documents.
-  const bool allOperators = core::GlobalSettings && core::GlobalSettings->strall == "1";
-  ui->cbczy->setEnabled(allOperators);
-  if (allOperators) ui->cbczy->setCurrentIndex(0);
-  else ui->cbczy->setCurrentText(core::CurrentOperatorName);
+  core::FillOperatorFilter(ui->cbczy);
 }
 
 void TFormdjgl::DateModeClicked(bool fillDateBox) {
@@ -323,8 +273,8 @@ void TFormdjgl::DateModeClicked(bool fillDateBox) {
 }
 
 void TFormdjgl::ResetTicks() {
-  const QDate from = DateOf(ui->Edit2);
-  const QDate to = DateOf(ui->Edit3);
+  const QDate from = core::DateOfField(ui->Edit2);
+  const QDate to = core::DateOfField(ui->Edit3);
   platform::Dataset& qup = dbhouse->qup;
   // Only rows that carry a tick are written: the result is the same and a month of documents
   // is not rewritten on every query.
@@ -355,13 +305,13 @@ void TFormdjgl::RunQuery() {
     return;
   }
   // Every typed value is converted before anything is written.
-  const QDate from = DateOf(ui->Edit2);
-  const QDate to = DateOf(ui->Edit3);
+  const QDate from = core::DateOfField(ui->Edit2);
+  const QDate to = core::DateOfField(ui->Edit3);
   const bool byFillDate = ui->ccbb1->isChecked();
   const QString year = ui->Edit4->text();
-  const int nf = year.isEmpty() ? 0 : IntegerOf(year);
+  const int nf = year.isEmpty() ? 0 : core::WholeNumberOf(year);
   const QString month = ui->ComboBox2->currentText();
-  const int yf = month == "所有" ? 0 : IntegerOf(month);
+  const int yf = month == "所有" ? 0 : core::WholeNumberOf(month);
 
   ResetTicks();
 
@@ -588,10 +538,7 @@ void TFormdjgl::ChangeChargedState(Scope scope) {
     if (dyf != "是" && dyf != "否") return;
     QVariant sfrq;  // Null: not charged
     if (dyf == "是") {
-      QDate d;
-      if (!platform::TextToDate(dialog.ChargeDateText(), &d))
-        throw platform::DbError(QString("'%1' 不是有效的日期").arg(dialog.ChargeDateText()));
-      sfrq = d;
+      sfrq = core::DateOfText(dialog.ChargeDateText());
     }
     if (scope == Scope::Single) {
       const qint64 iid = list.FieldByName("iid").AsInteger();

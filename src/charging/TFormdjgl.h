@@ -8,7 +8,8 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
-#include <QWidget>
+
+#include "core/helpers/ListWindow.h"
 
 namespace Ui {
 class TFormdjgl;
@@ -21,7 +22,7 @@ namespace charging {
 
 enum class ChargeVariant;
 
-class TFormdjgl : public QWidget {
+class TFormdjgl : public core::ListWindow {
   Q_OBJECT
  public:
   explicit TFormdjgl(QWidget* parent = nullptr);
@@ -36,13 +37,12 @@ class TFormdjgl : public QWidget {
   QString StatusPanelText(int panel) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void FormShow() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   enum class Scope { Single, Listed, Ticked };
 
-  void FormShow();
   void FillFilterLists();
   void DateModeClicked(bool fillDateBox);
   void CellClicked(int row);
@@ -81,7 +81,6 @@ class TFormdjgl : public QWidget {
   QStringList where_;
   QHash<QString, QVariant> whereParams_;
   int keptOn_ = -1;  // the connection's generation when the list was kept
-  bool shownOnce_ = false;
   QAction* addAction(QMenu* menu, const QString& name, const QString& text);
 };
 

@@ -6,9 +6,9 @@
 #include "app/TFormmain.h"
 #include "charging/WorkbookImport.h"
 #include "core/DataModule.h"
-#include "core/helpers/FileDialogs.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "ui_TFormdyzl.h"
 
@@ -74,12 +74,12 @@ void TFormdyzl::ImportClicked(Kind kind) {
   if (!Messages::Ask(households ? QStringLiteral("您确定要重新导入住户信息吗，如果是，则原有的客户信息数据会被更新")
                                 : QStringLiteral("您确定要重新导入配件信息吗，如果是，则原有的配件信息数据会被清除")))
     return;
-  core::OpenFileRequest request;
+  platform::OpenFileRequest request;
   request.owner = this;
   request.caption = QStringLiteral("打开");
   request.folder = app::TFormmain::ProgramFolder();
   request.filter = QStringLiteral("Excel 工作簿 (*.xls *.xlsx);;所有文件 (*)");
-  const QString path = core::ChooseOpenFileName(request);
+  const QString path = platform::ChooseOpenFileName(request);
   if (path.isEmpty()) return;
 
   ImportOutcome outcome;

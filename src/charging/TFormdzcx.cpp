@@ -8,10 +8,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "charging/QueryFilters.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
-#include "core/helpers/TBrDateForm.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -22,33 +21,19 @@ using core::dbhouse;
 
 namespace charging {
 
-TFormdzcx::TFormdzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormdzcx) {
+TFormdzcx::TFormdzcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qdzcx), ui(new Ui::TFormdzcx) {
   ui->setupUi(this);
   // No caption buttons, not even in the menu bar while maximised: the window closes when
   // another window is opened (or the program ends).
   setProperty("mdiNoCaptionButtons", true);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formdzcx = this;
-  AddStatusPanels(ui->ssbb4, {"金额合计", "0"});
+  core::SetupStatusPanels(ui->ssbb4, {"金额合计", "0"}, 140);
   ui->DBGrid8->setDataset(&dbhouse->qdzcx);
   ui->DBGrid8->setColumns({{"sfrq", "收费日期"}, {"xmlb", "费用名称"}, {"expr1001", "金额"}});
   ui->DBGrid8->horizontalHeader()->setDefaultSectionSize(160);
 
-  const QDate today = QDate::currentDate();
-  ui->Edit56->setText(platform::DateToText(today.addDays(-60)));
-  ui->Edit57->setText(platform::DateToText(today));
-  core::AttachDateButton(ui->Edit56, ui->BitBtn40);
-  core::AttachDateButton(ui->Edit57, ui->BitBtn41);
-  connect(ui->BitBtn40, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit56, ui->Edit57); });
-    ui->BitBtn40->setVisible(false);
-  });
-  connect(ui->BitBtn41, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit57, nullptr); });
-    ui->BitBtn41->setVisible(false);
-  });
-  ui->BitBtn40->setVisible(false);
-  ui->BitBtn41->setVisible(false);
+  core::PresetDateRange(ui->Edit56, ui->Edit57, 60);
+  core::AttachDateRange(this, ui->Edit56, ui->BitBtn40, ui->Edit57, ui->BitBtn41);
 
   connect(ui->BitBtn42, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(ui->BitBtn43, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportClicked(); }); });
@@ -59,23 +44,15 @@ TFormdzcx::~TFormdzcx() {
   delete ui;
 }
 
-QString TFormdzcx::StatusPanelText(int panel) const {
-  QLabel* label = StatusPanel(ui->ssbb4, panel);
-  return label ? label->text() : QString();
-}
-
-void TFormdzcx::closeEvent(QCloseEvent* event) {
-  dbhouse->qdzcx.Close();
-  QWidget::closeEvent(event);
-}
+QString TFormdzcx::StatusPanelText(int panel) const { return core::StatusPanelText(ui->ssbb4, panel); }
 
 void TFormdzcx::RunQuery() {
   if (ui->Edit56->text().isEmpty() || ui->Edit57->text().isEmpty()) {
     platform::Messages::Show("日期不能为空！");
     return;
   }
-  const QDate from = DateOfField(ui->Edit56);
-  const QDate to = DateOfField(ui->Edit57);
+  const QDate from = core::DateOfField(ui->Edit56);
+  const QDate to = core::DateOfField(ui->Edit57);
   platform::Dataset& list = dbhouse->qdzcx;
   list.Close();
   list.ClearSQL();
@@ -95,7 +72,7 @@ void TFormdzcx::RunQuery() {
   sum.SetParam("rq1", to);
   sum.SetParam("dyf", QString("是"));
   sum.Open();
-  StatusPanel(ui->ssbb4, 1)->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  core::SetStatusPanel(ui->ssbb4, 1, platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
   sum.Close();
 }
 

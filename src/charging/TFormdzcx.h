@@ -2,7 +2,7 @@
 // Paid-fee reconciliation "已上费对帐查询": the charged amounts of a charge-date range per day
 // and item, with their total; export.
 
-#include <QWidget>
+#include "core/helpers/ListWindow.h"
 
 namespace Ui {
 class TFormdzcx;
@@ -10,7 +10,7 @@ class TFormdzcx;
 
 namespace charging {
 
-class TFormdzcx : public QWidget {
+class TFormdzcx : public core::ListWindow {
   Q_OBJECT
  public:
   explicit TFormdzcx(QWidget* parent = nullptr);
@@ -21,9 +21,6 @@ class TFormdzcx : public QWidget {
   // "查询" (BitBtn42).
   void RunQuery();
   QString StatusPanelText(int panel) const;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ExportClicked();

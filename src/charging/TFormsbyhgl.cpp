@@ -10,10 +10,9 @@
 
 #include "charging/TFormxgyh.h"
 #include "charging/TFormxzyh.h"
-#include "charging/QueryFilters.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
-#include "core/helpers/Lists.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
@@ -23,22 +22,15 @@ using core::dbhouse;
 
 namespace charging {
 
-void FillNameList(QComboBox* box, const QString& sql, bool withAll) {
-  box->clear();
-  if (withAll) box->addItem("所有");
-  box->addItems(core::QueryTexts(dbhouse->qcx, sql));
-}
-
-TFormsbyhgl::TFormsbyhgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsbyhgl) {
+TFormsbyhgl::TFormsbyhgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qyhcx), ui(new Ui::TFormsbyhgl) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsbyhgl = this;
   ui->BitBtn1->setVisible(false);
 
-  AddStatusPanels(ui->sb1, {"总记录数：", "0"});
+  core::AddCountPanels(ui->sb1, 140);
   // The count follows the list whenever it is read again (by the query or after a dialog).
   connect(&dbhouse->qyhcx, &platform::Dataset::opened, this, [this] {
-    platform::Guarded([this] { StatusPanel(ui->sb1, 1)->setText(QString::number(dbhouse->qyhcx.RecordCount())); });
+    platform::Guarded([this] { core::SetStatusPanel(ui->sb1, 1, QString::number(dbhouse->qyhcx.RecordCount())); });
   });
 
   // The list over qyhcx; a household is acted on by its iid.
@@ -73,22 +65,7 @@ TFormsbyhgl::~TFormsbyhgl() {
   delete ui;
 }
 
-QString TFormsbyhgl::StatusPanelText(int panel) const {
-  QLabel* label = StatusPanel(ui->sb1, panel);
-  return label ? label->text() : QString();
-}
-
-void TFormsbyhgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
-void TFormsbyhgl::closeEvent(QCloseEvent* event) {
-  dbhouse->qyhcx.Close();
-  QWidget::closeEvent(event);
-}
+QString TFormsbyhgl::StatusPanelText(int panel) const { return core::StatusPanelText(ui->sb1, panel); }
 
 void TFormsbyhgl::FormShow() {
   if (!dbhouse->adoacccon.isOpen()) core::ReconnectDatabase();
@@ -97,7 +74,7 @@ void TFormsbyhgl::FormShow() {
       {ui->ComboBox2, "select distinct dmc from d_khmcb order by dmc "},
       {ui->ComboBox3, "select distinct dymc from d_khmcb order by dymc "}};
   for (const auto& [box, sql] : lists) {
-    FillNameList(box, sql, true);
+    core::FillNameList(box, sql, "所有");
     box->setCurrentText("所有");
   }
   RunQuery();

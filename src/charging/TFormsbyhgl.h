@@ -3,9 +3,7 @@
 // by area, building and unit, in serial or in area order, with new (TFormxzyh), edit
 // (TFormxgyh) and export.
 
-#include <QWidget>
-
-class QComboBox;
+#include "core/helpers/ListWindow.h"
 
 namespace Ui {
 class TFormsbyhgl;
@@ -13,7 +11,7 @@ class TFormsbyhgl;
 
 namespace charging {
 
-class TFormsbyhgl : public QWidget {
+class TFormsbyhgl : public core::ListWindow {
   Q_OBJECT
  public:
   explicit TFormsbyhgl(QWidget* parent = nullptr);
@@ -27,23 +25,15 @@ class TFormsbyhgl : public QWidget {
   QString StatusPanelText(int panel) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void FormShow() override;
 
  private:
-  void FormShow();
   void NewHousehold();
   void EditHousehold();
   void ExportList();
   void CellClicked(int row);
   bool ListHasRows() const;
-
-  bool shownOnce_ = false;
 };
-
-// Fills a name list from "select distinct ... " (stored names, "" included), first "所有" when
-// asked for.
-void FillNameList(QComboBox* box, const QString& sql, bool withAll);
 
 inline TFormsbyhgl* Formsbyhgl = nullptr;
 

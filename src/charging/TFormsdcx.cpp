@@ -13,15 +13,13 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "charging/QueryFilters.h"
-#include "charging/TFormsbyhgl.h"
 #include "core/DataModule.h"
-#include "core/helpers/FileDialogs.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/ListControls.h"
 #include "core/helpers/ListExport.h"
-#include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/GridFooter.h"
 #include "platform/Messages.h"
@@ -33,16 +31,15 @@ using platform::Messages;
 
 namespace charging {
 
-TFormsdcx::TFormsdcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsdcx) {
+TFormsdcx::TFormsdcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qsdcx), ui(new Ui::TFormsdcx) {
   ui->setupUi(this);
   // No caption buttons, not even in the menu bar while maximised: the window closes through
   // its own buttons or when another window is opened.
   setProperty("mdiNoCaptionButtons", true);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsdcx = this;
 
   // The total of the status bar stays hidden: the grid's footer shows it.
-  AddStatusPanels(ui->sb1, {"总金额：", "0"});
+  core::SetupStatusPanels(ui->sb1, {"总金额：", "0"}, 140);
   ui->sb1->setVisible(false);
 
   platform::Dataset& list = dbhouse->qsdcx;
@@ -62,18 +59,7 @@ TFormsdcx::TFormsdcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsdcx) {
   footer->setText("shf", "合计：");
   ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->dbgrid3) + 1, footer);
 
-  core::AttachDateButton(ui->Edit2, ui->BitBtn4);
-  core::AttachDateButton(ui->Edit3, ui->BitBtn5);
-  connect(ui->BitBtn4, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit2, ui->Edit3); });
-    ui->BitBtn4->setVisible(false);
-  });
-  connect(ui->BitBtn5, &QPushButton::clicked, this, [this] {
-    platform::Guarded([this] { core::PickDate(this, ui->Edit3, nullptr); });
-    ui->BitBtn5->setVisible(false);
-  });
-  ui->BitBtn4->setVisible(false);
-  ui->BitBtn5->setVisible(false);
+  core::AttachDateRange(this, ui->Edit2, ui->BitBtn4, ui->Edit3, ui->BitBtn5);
   connect(ui->ccbb3, &QCheckBox::clicked, this, [this] { DateModeClicked(true); });
   connect(ui->ccbb4, &QCheckBox::clicked, this, [this] { DateModeClicked(false); });
 
@@ -89,21 +75,12 @@ TFormsdcx::~TFormsdcx() {
 }
 
 QString TFormsdcx::StatusPanelText(int panel) const {
-  QLabel* label = StatusPanel(ui->sb1, panel);
-  return label ? label->text() : QString();
-}
-
-void TFormsdcx::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
+  return core::StatusPanelText(ui->sb1, panel);
 }
 
 void TFormsdcx::closeEvent(QCloseEvent* event) {
   footer->setSumsShown(false);
-  dbhouse->qsdcx.Close();
-  QWidget::closeEvent(event);
+  core::ListWindow::closeEvent(event);
 }
 
 // Enter in the grid moves to the next cell, as Tab does.
@@ -120,20 +97,18 @@ bool TFormsdcx::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormsdcx::FormShow() {
-  const QDate today = QDate::currentDate();
-  ui->Edit2->setText(platform::DateToText(today.addDays(-365)));
-  ui->Edit3->setText(platform::DateToText(today.addDays(365)));
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 365, 365);
   const std::pair<QComboBox*, const char*> lists[] = {
       {ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc "},
       {ui->ComboBox4, "select distinct dmc from d_khmcb order by dmc "},
       {ui->ComboBox5, "select distinct dymc from d_khmcb order by dymc "},
       {ui->ComboBox3, "select distinct xmlb from d_sfxmb order by xmlb "}};
   for (const auto& [box, sql] : lists) {
-    FillNameList(box, sql, true);
+    core::FillNameList(box, sql, "所有");
     box->setCurrentText("所有");
   }
   ui->ComboBox2->setCurrentText("所有");
-  FillOperatorFilter(ui->cbczy);
+  core::FillOperatorFilter(ui->cbczy);
   ui->BitBtn1->click();
 }
 
@@ -156,14 +131,14 @@ void TFormsdcx::RunQuery() {
   const bool dateMode = byFillDate || byChargeDate;
   QList<std::pair<QString, QVariant>> clauses;  // clause, parameter value (named in the clause)
   if (dateMode && !ui->Edit2->text().isEmpty())
-    clauses.append({" and " + dateColumn + ">= :rq0 ", DateOfField(ui->Edit2)});
+    clauses.append({" and " + dateColumn + ">= :rq0 ", core::DateOfField(ui->Edit2)});
   if (dateMode && !ui->Edit3->text().isEmpty())
-    clauses.append({" and " + dateColumn + "<= :rq1 ", DateOfField(ui->Edit3)});
+    clauses.append({" and " + dateColumn + "<= :rq1 ", core::DateOfField(ui->Edit3)});
   if (ui->ComboBox1->currentText() != "所有") clauses.append({" and xqmc= :xqmc ", ui->ComboBox1->currentText()});
   if (ui->ComboBox4->currentText() != "所有") clauses.append({" and dmc= :dmc ", ui->ComboBox4->currentText()});
   if (ui->ComboBox5->currentText() != "所有") clauses.append({" and dymc= :dymc ", ui->ComboBox5->currentText()});
-  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", WholeNumberOf(ui->Edit4->text())});
-  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", WholeNumberOf(ui->ComboBox2->currentText())});
+  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", core::WholeNumberOf(ui->Edit4->text())});
+  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", core::WholeNumberOf(ui->ComboBox2->currentText())});
   if (ui->cbczy->currentText() != "所有") clauses.append({" and czy= :czy ", ui->cbczy->currentText()});
   if (ui->ComboBox3->currentText() != "所有") clauses.append({" and xmlb= :xmlb ", ui->ComboBox3->currentText()});
   if (!ui->Edit5->text().isEmpty()) clauses.append({" and bzsm like :bzsm ", "%" + ui->Edit5->text() + "%"});
@@ -192,7 +167,7 @@ void TFormsdcx::RunQuery() {
   sum.Open();
   const QString total = platform::FloatToText(sum.FieldByName("expr1001").AsFloat());
   sum.Close();
-  StatusPanel(ui->sb1, 1)->setText(total);
+  core::SetStatusPanel(ui->sb1, 1, total);
   footer->setText("je", total);
 }
 
@@ -218,12 +193,12 @@ void TFormsdcx::SaveGridEhAs(platform::Grid* grid) {
       Messages::Info("没有可导出的数据");
       return;
     }
-    core::SaveFileRequest request;
+    platform::SaveFileRequest request;
     request.owner = this;
     request.caption = "导出";
     request.filters = QStringList{"Excel 文档 (*.xls)", "Text files (*.txt)", "Comma separated values (*.csv)",
                                   "HTML file (*.htm)", "Word 文档 (*.rtf)"};
-    const core::SaveFileAnswer answer = core::ChooseSaveFile(request);
+    const platform::SaveFileAnswer answer = platform::ChooseSaveFile(request);
     QString fileName = answer.fileName.trimmed();
     if (fileName.isEmpty()) return;
     const core::ListFormat formats[] = {core::ListFormat::Xls, core::ListFormat::Text, core::ListFormat::Csv,

@@ -4,7 +4,7 @@
 // of their amounts in the grid's footer; print preview of the list and export in five
 // formats.
 
-#include <QWidget>
+#include "core/helpers/ListWindow.h"
 
 namespace Ui {
 class TFormsdcx;
@@ -16,7 +16,7 @@ class GridFooter;
 
 namespace charging {
 
-class TFormsdcx : public QWidget {
+class TFormsdcx : public core::ListWindow {
   Q_OBJECT
  public:
   explicit TFormsdcx(QWidget* parent = nullptr);
@@ -30,19 +30,17 @@ class TFormsdcx : public QWidget {
   QString StatusPanelText(int panel) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void FormShow() override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
   void DateModeClicked(bool fillDateBox);
   void ExportClicked();
   void PrintClicked();
   // The five-format export of the grid's list.
   void SaveGridEhAs(platform::Grid* grid);
   bool ListHasRows() const;
-  bool shownOnce_ = false;
 };
 
 inline TFormsdcx* Formsdcx = nullptr;

@@ -9,10 +9,9 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "charging/QueryFilters.h"
-#include "charging/TFormsbyhgl.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"
@@ -22,14 +21,13 @@ using core::dbhouse;
 
 namespace charging {
 
-TFormsfhzcx::TFormsfhzcx(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfhzcx) {
+TFormsfhzcx::TFormsfhzcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qhzcx), ui(new Ui::TFormsfhzcx) {
   ui->setupUi(this);
   // No caption buttons, not even in the menu bar while maximised: the window closes through
   // its own buttons or when another window is opened.
   setProperty("mdiNoCaptionButtons", true);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsfhzcx = this;
-  AddStatusPanels(ui->sb1, {"总金额：", "0"});
+  core::SetupStatusPanels(ui->sb1, {"总金额：", "0"}, 140);
   ui->DBGrid1->setDataset(&dbhouse->qhzcx);
   ui->DBGrid1->setColumns({{"xmlb", "项目类型(费用名称)"}, {"expr1001", "金额"}});
   ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(180);
@@ -43,35 +41,20 @@ TFormsfhzcx::~TFormsfhzcx() {
   delete ui;
 }
 
-QString TFormsfhzcx::StatusPanelText(int panel) const {
-  QLabel* label = StatusPanel(ui->sb1, panel);
-  return label ? label->text() : QString();
-}
-
-void TFormsfhzcx::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
-void TFormsfhzcx::closeEvent(QCloseEvent* event) {
-  dbhouse->qhzcx.Close();
-  QWidget::closeEvent(event);
-}
+QString TFormsfhzcx::StatusPanelText(int panel) const { return core::StatusPanelText(ui->sb1, panel); }
 
 void TFormsfhzcx::FormShow() {
-  FillNameList(ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ", false);
+  core::FillNameList(ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ");
   ui->ComboBox1->setCurrentText("");
   ui->ComboBox2->setCurrentText("所有");
-  FillOperatorFilter(ui->cbczy);
+  core::FillOperatorFilter(ui->cbczy);
   ui->BitBtn1->click();
 }
 
 void TFormsfhzcx::RunQuery() {
   QList<std::pair<QString, QVariant>> clauses;
-  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", WholeNumberOf(ui->Edit4->text())});
-  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", WholeNumberOf(ui->ComboBox2->currentText())});
+  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", core::WholeNumberOf(ui->Edit4->text())});
+  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", core::WholeNumberOf(ui->ComboBox2->currentText())});
   if (ui->cbczy->currentText() != "所有") clauses.append({" and czy= :czy ", ui->cbczy->currentText()});
   if (ui->rb2->isChecked()) clauses.append({" and dyf= :dyf ", QString("是")});
   if (ui->rb3->isChecked()) clauses.append({" and dyf= :dyf ", QString("否")});
@@ -97,7 +80,7 @@ void TFormsfhzcx::RunQuery() {
   // Columns as wide as the first rows need (the amounts come into view).
   ui->DBGrid1->resizeColumnsToContents();
   sum.Open();
-  StatusPanel(ui->sb1, 1)->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  core::SetStatusPanel(ui->sb1, 1, platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
   sum.Close();
 }
 

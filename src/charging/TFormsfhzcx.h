@@ -2,7 +2,7 @@
 // Fee summary by item "费用汇总查询": the sum of the charge lines per item name, chosen by the
 // start of the area name, year, month, operator and charged state; export.
 
-#include <QWidget>
+#include "core/helpers/ListWindow.h"
 
 namespace Ui {
 class TFormsfhzcx;
@@ -10,7 +10,7 @@ class TFormsfhzcx;
 
 namespace charging {
 
-class TFormsfhzcx : public QWidget {
+class TFormsfhzcx : public core::ListWindow {
   Q_OBJECT
  public:
   explicit TFormsfhzcx(QWidget* parent = nullptr);
@@ -23,13 +23,10 @@ class TFormsfhzcx : public QWidget {
   QString StatusPanelText(int panel) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void FormShow() override;
 
  private:
-  void FormShow();
   void ExportClicked();
-  bool shownOnce_ = false;
 };
 
 inline TFormsfhzcx* Formsfhzcx = nullptr;

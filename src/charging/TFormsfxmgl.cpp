@@ -9,10 +9,9 @@
 
 #include "charging/TFormxgxmmc.h"
 #include "charging/TFormxzxmmc.h"
-#include "charging/QueryFilters.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
-#include "core/helpers/Lists.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -23,21 +22,15 @@ using core::dbhouse;
 
 namespace charging {
 
-void FillItemNames(QComboBox* box) {
-  box->clear();
-  box->addItems(core::QueryTexts(dbhouse->qcx, "select distinct xmlb from d_sfxmb order by xmlb "));
-}
-
-TFormsfxmgl::TFormsfxmgl(QWidget* parent) : QWidget(parent), ui(new Ui::TFormsfxmgl) {
+TFormsfxmgl::TFormsfxmgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qmxcx), ui(new Ui::TFormsfxmgl) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   Formsfxmgl = this;
   ui->BitBtn1->setVisible(false);
 
-  AddStatusPanels(ui->sb1, {"总记录数：", "0"});
+  core::AddCountPanels(ui->sb1, 140);
   // The count follows the list whenever it is read again (by the query or after a dialog).
   connect(&dbhouse->qmxcx, &platform::Dataset::opened, this, [this] {
-    platform::Guarded([this] { StatusPanel(ui->sb1, 1)->setText(QString::number(dbhouse->qmxcx.RecordCount())); });
+    platform::Guarded([this] { core::SetStatusPanel(ui->sb1, 1, QString::number(dbhouse->qmxcx.RecordCount())); });
   });
 
   platform::Dataset& list = dbhouse->qmxcx;
@@ -60,22 +53,7 @@ TFormsfxmgl::~TFormsfxmgl() {
   delete ui;
 }
 
-QString TFormsfxmgl::StatusPanelText(int panel) const {
-  QLabel* label = StatusPanel(ui->sb1, panel);
-  return label ? label->text() : QString();
-}
-
-void TFormsfxmgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { RunQuery(); });
-}
-
-void TFormsfxmgl::closeEvent(QCloseEvent* event) {
-  dbhouse->qmxcx.Close();
-  QWidget::closeEvent(event);
-}
+QString TFormsfxmgl::StatusPanelText(int panel) const { return core::StatusPanelText(ui->sb1, panel); }
 
 void TFormsfxmgl::RunQuery() {
   platform::Dataset& list = dbhouse->qmxcx;

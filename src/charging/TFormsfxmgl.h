@@ -2,9 +2,7 @@
 // Charge items "收费项目设置管理": the names of the further charge items a document can carry,
 // searched by name, with new (TFormxzxmmc), modify (TFormxgxmmc), delete and export.
 
-#include <QWidget>
-
-class QComboBox;
+#include "core/helpers/ListWindow.h"
 
 namespace Ui {
 class TFormsfxmgl;
@@ -12,7 +10,7 @@ class TFormsfxmgl;
 
 namespace charging {
 
-class TFormsfxmgl : public QWidget {
+class TFormsfxmgl : public core::ListWindow {
   Q_OBJECT
  public:
   explicit TFormsfxmgl(QWidget* parent = nullptr);
@@ -24,8 +22,8 @@ class TFormsfxmgl : public QWidget {
   QString StatusPanelText(int panel) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  // The list at once.
+  void FormShow() override { RunQuery(); }
 
  private:
   void NewItem();
@@ -33,11 +31,7 @@ class TFormsfxmgl : public QWidget {
   void DeleteItem();
   void ExportList();
   bool ListHasRows() const;
-  bool shownOnce_ = false;
 };
-
-// The hidden item list of the two dialogs: every item name.
-void FillItemNames(QComboBox* box);
 
 inline TFormsfxmgl* Formsfxmgl = nullptr;
 

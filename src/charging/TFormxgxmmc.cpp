@@ -1,8 +1,8 @@
 #include "charging/TFormxgxmmc.h"
 
-#include "charging/TFormsfxmgl.h"
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -27,7 +27,7 @@ TFormxgxmmc::~TFormxgxmmc() = default;
 void TFormxgxmmc::reject() { done(7); }
 
 void TFormxgxmmc::Fill(platform::Dataset& list) {
-  FillItemNames(ui_->ComboBox1);
+  core::FillNameList(ui_->ComboBox1, "select distinct xmlb from d_sfxmb order by xmlb ");
   iid_ = list.FieldByName("iid").AsInteger();
   ui_->Edit1->setText(list.FieldByName("xmlb").AsString());
   ui_->ComboBox1->setCurrentText(ui_->Edit1->text());

@@ -1,7 +1,7 @@
 #include "charging/TFormxzxmmc.h"
 
-#include "charging/TFormsfxmgl.h"
 #include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -32,7 +32,7 @@ void TFormxzxmmc::showEvent(QShowEvent* event) {
   shownOnce_ = true;
   ui_->Edit1->clear();
   ui_->Edit2->clear();
-  platform::Guarded([this] { FillItemNames(ui_->ComboBox1); });
+  platform::Guarded([this] { core::FillNameList(ui_->ComboBox1, "select distinct xmlb from d_sfxmb order by xmlb "); });
 }
 
 void TFormxzxmmc::Save() {
@@ -42,9 +42,7 @@ void TFormxzxmmc::Save() {
     return;
   }
   if (ui_->Edit2->text().isEmpty()) ui_->Edit2->setText("0");
-  double price = 0;
-  if (!platform::TextToFloat(ui_->Edit2->text(), &price))
-    throw platform::DbError(QString("'%1' 不是有效的数值").arg(ui_->Edit2->text()));
+  const double price = core::FloatOfField(ui_->Edit2);
   bool duplicate = false;
   // Test and insert hold the item table against other workstations doing the same.
   platform::RunTransaction(dbhouse->adoacccon, [&] {

@@ -63,7 +63,7 @@ void TFormxzyh::Save() {
   // The list behind shows the new household when it matches its filters.
   if (!dbhouse->qyhcx.lastStatement().isEmpty()) dbhouse->qyhcx.Reopen();
   // Ready for the next household: building, unit and the property-fee choice stay.
-  FillNameList(ui_->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ", false);
+  core::FillNameList(ui_->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ");
   ui_->ComboBox1->setCurrentText("");
   for (QLineEdit* e : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) e->clear();
   ui_->esdj->setText("0");

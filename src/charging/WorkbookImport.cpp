@@ -1,8 +1,5 @@
 #include "charging/WorkbookImport.h"
 
-#include <QSet>
-
-#include "platform/BulkWriter.h"
 #include "platform/Pinyin.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Text.h"
@@ -18,9 +15,8 @@ using platform::Dataset;
 // takes many rows; should the database refuse one of them, only this many are written again
 // one by one.
 constexpr int kTransactionRows = 10000;
-// Rows per statement: one delete and one insert of this many rows stay well inside every
-// engine's limit on the parameters of a statement.
-constexpr int kStatementRows = 500;
+// The progress moves on every this many rows.
+constexpr int kProgressRows = 500;
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
 
@@ -100,7 +96,7 @@ class Import {
         flush(&batch, &outcome);
       }
       batch.append(row);
-      if (progress && batch.size() % kStatementRows == 0) progress(sheetRow.number, reader.lastRow());
+      if (progress && batch.size() % kProgressRows == 0) progress(sheetRow.number, reader.lastRow());
     }
     if (tooNarrow()) return outcome;
     if (reader.failure() != platform::SpreadsheetReader::Failure::None)
@@ -184,47 +180,33 @@ struct HouseholdRow {
 const QStringList kHouseholdCaptions{"排序序号", "户号", "户名", "区域名称", "楼栋名称",
                                      "单元名称", "联系电话", "面积", "单价", "物业费按面积收费否"};
 
-// The rows in statements of at most kStatementRows rows, in order. Rows whose numbers could be
-// one in the database (equal ignoring letter case) go to different statements, so that each
-// statement's delete runs after the insert of the earlier row: the later row wins.
-template <typename Row>
-QList<QList<const Row*>> Statements(const QList<Row>& rows, const std::function<QString(const Row&)>& key) {
-  QList<QList<const Row*>> out;
-  QSet<QString> keys;
-  for (const Row& r : rows) {
-    const QString k = key(r).toLower();
-    if (out.isEmpty() || out.last().size() >= kStatementRows || (!k.isEmpty() && keys.contains(k))) {
-      out.append(QList<const Row*>());
-      keys.clear();
-    }
-    if (!k.isEmpty()) keys.insert(k);
-    out.last().append(&r);
-  }
-  return out;
-}
-
-// Each row replaces the household stored under its number (an empty number only deletes):
-// "delete from d_khmcb where hh= :hh", then "insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,
-// sfmj,dmc,dymc,pyzjh) values(...)", many rows at a time.
+// Each row replaces the household stored under its number (an empty number only deletes),
+// row after row, so that of two rows with one number (equal ignoring letter case) the later
+// wins. The writes are prepared once per connection; on PostgreSQL they travel to the server
+// together at the commit.
 void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>& rows) {
   platform::LockTableForWrite(connection, "d_khmcb");
-  platform::BulkWriter writer(connection, "d_khmcb",
-                              {"xh", "hh", "hm", "xqmc", "lxdh", "mj", "dj", "sfmj", "dmc", "dymc", "pyzjh"}, "hh");
-  for (const QList<const HouseholdRow*>& statement :
-       Statements<HouseholdRow>(rows, [](const HouseholdRow& r) { return r.hh; })) {
-    QList<QVariant> numbers;
-    QSet<QString> seen;
-    QList<QList<QVariant>> inserted;
-    for (const HouseholdRow* r : statement) {
-      if (!seen.contains(r->hh)) {
-        seen.insert(r->hh);
-        numbers << r->hh;
-      }
-      if (!r->hh.isEmpty())
-        inserted.append({r->xh, r->hh, r->hm, r->xqmc, r->lxdh, r->mj, r->dj, r->sfmj, r->dmc, r->dymc, r->pyzjh});
-    }
-    writer.deleteKeys(numbers);
-    writer.insertRows(inserted);
+  Dataset qdel(connection, "qdel_import");
+  Dataset qins(connection, "qins_import");
+  qdel.AddSQL("delete from d_khmcb where hh= :hh");
+  qins.AddSQL("insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) "
+              "values(:xh,:hh,:hm,:xqmc,:lxdh,:mj,:dj,:sfmj,:dmc,:dymc,:pyzjh)");
+  for (const HouseholdRow& r : rows) {
+    qdel.SetParam("hh", r.hh);
+    qdel.QueueSQL();
+    if (r.hh.isEmpty()) continue;
+    qins.SetParam("xh", r.xh);
+    qins.SetParam("hh", r.hh);
+    qins.SetParam("hm", r.hm);
+    qins.SetParam("xqmc", r.xqmc);
+    qins.SetParam("lxdh", r.lxdh);
+    qins.SetParam("mj", r.mj);
+    qins.SetParam("dj", r.dj);
+    qins.SetParam("sfmj", r.sfmj);
+    qins.SetParam("dmc", r.dmc);
+    qins.SetParam("dymc", r.dymc);
+    qins.SetParam("pyzjh", r.pyzjh);
+    qins.QueueSQL();
   }
 }
 

@@ -44,7 +44,7 @@ using ImportProgress = std::function<void(int row, int lastRow)>;
 
 // The household import: columns 1-10 are serial, number, name, area, building, unit, phone,
 // floor area, price per square metre and "property fee by area". Written on the connection
-// many rows at a time (platform::BulkWriter).
+// through statements prepared once.
 ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& path,
                                const ImportProgress& progress = {});
 

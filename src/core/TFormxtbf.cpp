@@ -124,8 +124,12 @@ void TFormxtbf::ChooseFolder() {
 }
 
 void TFormxtbf::ChooseSource() {
-  const QString file = platform::ChooseOpenFile(this, QStringLiteral("选择备份的数据库文件"),
-                                                QStringLiteral("数据库文件|*.db|db文件|*.db"), ProgramFolder() + "backup");
+  platform::OpenFileRequest request;
+  request.owner = this;
+  request.caption = QStringLiteral("选择备份的数据库文件");
+  request.folder = ProgramFolder() + "backup";
+  request.filter = QStringLiteral("数据库文件 (*.db);;db文件 (*.db)");
+  const QString file = platform::ChooseOpenFileName(request);
   if (!file.isEmpty()) ui->Edit2->setText(QDir::toNativeSeparators(file));
 }
 

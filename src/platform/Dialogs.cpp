@@ -3,11 +3,21 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QStringList>
 
 #include "platform/Modal.h"
 
 namespace platform {
+
+namespace {
+OpenFileNameProvider& openProvider() {
+  static OpenFileNameProvider p;
+  return p;
+}
+SaveFileAnswerProvider& saveProvider() {
+  static SaveFileAnswerProvider p;
+  return p;
+}
+}  // namespace
 
 bool InputBox(QWidget* owner, const QString& caption, const QString& prompt, QString* text) {
   QInputDialog dialog(owner);
@@ -24,20 +34,38 @@ bool InputBox(QWidget* owner, const QString& caption, const QString& prompt, QSt
   return true;
 }
 
-QString ChooseOpenFile(QWidget* owner, const QString& caption, const QString& filter, const QString& folder) {
-  // "description|pattern" pairs become the dialog's "description (pattern)" entries.
-  QStringList filters;
-  const QStringList parts = filter.split('|');
-  for (int i = 0; i + 1 < parts.size(); i += 2) filters << QString("%1 (%2)").arg(parts[i].trimmed(), parts[i + 1].trimmed());
-  QFileDialog dialog(owner, caption, folder);
+void setOpenFileNameProvider(OpenFileNameProvider provider) { openProvider() = std::move(provider); }
+void setSaveFileAnswerProvider(SaveFileAnswerProvider provider) { saveProvider() = std::move(provider); }
+
+QString ChooseOpenFileName(const OpenFileRequest& request) {
+  if (openProvider()) return openProvider()(request);
+  QFileDialog dialog(request.owner, request.caption, request.folder);
   dialog.setObjectName("OpenFileDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.filter.isEmpty()) dialog.setNameFilter(request.filter);
   Modal::Exec(&dialog);
   if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
+}
+
+SaveFileAnswer ChooseSaveFile(const SaveFileRequest& request) {
+  if (saveProvider()) return saveProvider()(request);
+  QFileDialog dialog(request.owner, request.caption);
+  dialog.setObjectName("SaveFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(request.filters);
+  // The caller adds the extension of the chosen format and asks before overwriting.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  Modal::Exec(&dialog);
+  SaveFileAnswer answer;
+  if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+  answer.fileName = dialog.selectedFiles().constFirst();
+  answer.filter = qMax(0, static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())));
+  return answer;
 }
 
 }  // namespace platform

@@ -11,8 +11,8 @@ namespace platform {
 
 // Called first inside a transaction: from here to the end of the transaction no other
 // connection writes the table, and the reads that follow see every write committed before.
-// PostgreSQL locks the table against other writers (readers go on); SQLite takes the
-// database's write lock at once (other writers wait for it, up to the busy timeout).
+// PostgreSQL locks the table against other writers (readers go on). On SQLite the transaction
+// already holds the database's one write lock since it began, so nothing more is taken.
 // table is a name from the program's own code, never outside input. Throws DbError.
 void LockTableForWrite(Connection& connection, const QString& table);
 

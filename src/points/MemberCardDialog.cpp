@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "points/TFormdckh.h"
@@ -61,26 +62,13 @@ bool MemberCardDialog::CardAndNameGiven() {
 }
 
 qint64 MemberCardDialog::LossFlags() {
-  platform::Dataset& qcx = dbhouse->qcx;
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select count(*) as expr1001 from jf_gsb where khkh= :khkh and gsbz= :gsbz ");
-  qcx.SetParam("khkh", ui_->Edit6->text());
-  qcx.SetParam("gsbz", QString("是"));
-  qcx.Open();
-  const qint64 n = qcx.FieldByName("expr1001").AsInteger();
-  qcx.Close();
-  return n;
+  return core::ReadField(dbhouse->qcx, "select count(*) as expr1001 from jf_gsb where khkh= :khkh and gsbz= :gsbz ",
+                         {{"khkh", ui_->Edit6->text()}, {"gsbz", QString("是")}}, "expr1001")
+      .AsInteger();
 }
 
 void MemberCardDialog::SetLossFlag(const QString& flag) {
-  platform::Dataset& qup = dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("update jf_gsb set  gsbz= :gsbz where khkh= :khkh ");
-  qup.SetParam("gsbz", flag);
-  qup.SetParam("khkh", ui_->Edit6->text());
-  qup.ExecSQL();
+  core::Execute(dbhouse->qup, "update jf_gsb set  gsbz= :gsbz where khkh= :khkh ", {{"gsbz", flag}, {"khkh", ui_->Edit6->text()}});
 }
 
 }  // namespace points

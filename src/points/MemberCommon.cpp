@@ -9,11 +9,11 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Dataset.h"
 #include "platform/Messages.h"
 #include "platform/Pinyin.h"
 #include "platform/Text.h"
-#include "points/MemberSql.h"
 
 namespace points {
 
@@ -30,14 +30,6 @@ Member Member::FromRow(const platform::Dataset& row) {
   m.ygxm = row.FieldByName("ygxm").AsString();
   m.zjfs = row.FieldByName("zjfs").AsString();
   return m;
-}
-
-void FillOperatorFilter(QComboBox* box) { core::FillOperatorBox(box, "管理所有记录"); }
-
-QDate DateOf(const QString& text) {
-  QDate d;
-  if (!platform::TextToDate(text, &d)) throw platform::DbError(QString("'%1' 不是有效的日期").arg(text));
-  return d;
 }
 
 long double NumberOf(const QString& text, const QString& caption) {
@@ -99,7 +91,7 @@ QChar FilterPriceKey(QChar key) {
 void DeleteCurrentRow(platform::Dataset& list, const QString& table) {
   if (!list.Active() || list.IsEmpty()) return;
   if (!platform::Messages::Ask("您确定要删除选中的记录吗？")) return;
-  Execute(core::dbhouse->qup, "delete from " + table + " where iid= :iid ", {{"iid", list.FieldByName("iid").AsInteger()}});
+  core::Execute(core::dbhouse->qup, "delete from " + table + " where iid= :iid ", {{"iid", list.FieldByName("iid").AsInteger()}});
   list.Reopen();
 }
 

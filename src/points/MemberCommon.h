@@ -1,6 +1,6 @@
 #pragma once
-// What the member-side windows share: the member a dialog works on, the operator and warehouse
-// filter boxes, typed numbers and dates, and the points rule.
+// What the member-side windows share: the member a dialog works on, typed numbers, and the
+// points rule.
 
 #include <QDate>
 #include <QString>
@@ -23,12 +23,6 @@ struct Member {
   static Member FromRow(const platform::Dataset& row);
 };
 
-// The history's operator filter: "管理所有记录" followed by every operator name; the current
-// operator's entry is chosen (none when the name is missing); enabled only for the data scope "1".
-void FillOperatorFilter(QComboBox* box);
-
-// A date typed as "yyyy-mm-dd"; throws platform::DbError naming the text when it is none.
-QDate DateOf(const QString& text);
 // A number typed into a field; throws platform::DbError naming the field and the text.
 long double NumberOf(const QString& text, const QString& caption);
 

@@ -1,6 +1,7 @@
 #include "points/MemberHistory.h"
 
 #include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Dataset.h"
 #include "points/MemberCommon.h"
 
@@ -28,8 +29,8 @@ namespace {
 void runHistory(platform::Dataset& q, const QString& base, const QString& order, const QString& djh,
                 const QString& from, const QString& to, const QString& operatorName) {
   // Dates are converted before the list is touched: a bad one leaves it as it was.
-  const QDate rq0 = from.isEmpty() ? QDate() : DateOf(from);
-  const QDate rq1 = to.isEmpty() ? QDate() : DateOf(to);
+  const QDate rq0 = from.isEmpty() ? QDate() : core::DateOfText(from);
+  const QDate rq1 = to.isEmpty() ? QDate() : core::DateOfText(to);
   const bool byOperator = operatorName != "管理所有记录";
   q.Close();
   q.ClearSQL();

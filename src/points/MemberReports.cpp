@@ -3,18 +3,18 @@
 #include <memory>
 
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Report.h"
 #include "points/MemberCommon.h"
-#include "points/MemberSql.h"
 
 namespace points {
 
 void FillReceiptBuffer(const ReceiptValues& v) {
   platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-    Execute(core::dbhouse->qup, "delete from jf_dhdyb ");
+    core::Execute(core::dbhouse->qup, "delete from jf_dhdyb ");
     platform::Dataset& qins = core::dbhouse->qins;
     qins.Close();
     qins.ClearSQL();
@@ -67,8 +67,8 @@ void DesignReceipt(bool gift, QWidget* owner) {
 
 void FillCustomerPointsBuffers(const QList<CustomerPoints>& customers) {
   platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-    Execute(core::dbhouse->qup, "delete from tb_khb ");
-    Execute(core::dbhouse->qup, "delete from tb_mxb ");
+    core::Execute(core::dbhouse->qup, "delete from tb_khb ");
+    core::Execute(core::dbhouse->qup, "delete from tb_mxb ");
     platform::Dataset& qins = core::dbhouse->qins;
     qins.Close();
     qins.ClearSQL();
@@ -84,7 +84,7 @@ void FillCustomerPointsBuffers(const QList<CustomerPoints>& customers) {
       qins.SetParam("czy", core::CurrentOperatorCode);
       qins.ExecSQL();
     }
-    Execute(qins, "insert into tb_khb(dybz,dysj,czy)  values(:dybz,:dysj,:czy)",
+    core::Execute(qins, "insert into tb_khb(dybz,dysj,czy)  values(:dybz,:dysj,:czy)",
             {{"dybz", QString("888")}, {"dysj", PrintTimeText()}, {"czy", core::CurrentOperatorCode}});
   });
   core::dbhouse->qkh.Close();

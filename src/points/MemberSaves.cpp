@@ -1,16 +1,14 @@
 #include "points/MemberSaves.h"
 
 #include <QDate>
-#include <QRandomGenerator>
-#include <QThread>
 #include <stdexcept>
 
 #include "core/DataModule.h"
 #include "core/helpers/DocNumbers.h"
+#include "core/helpers/Statements.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Pinyin.h"
-#include "points/MemberSql.h"
 
 namespace points {
 
@@ -28,46 +26,17 @@ class Refused : public std::runtime_error {
 
 [[noreturn]] void refuse(const QString& message) { throw Refused(message); }
 
-// Whether another workstation has stored one of these numbers meanwhile.
-bool anyNumberStored(const QStringList& numbers) {
-  platform::Dataset& qcx = core::dbhouse->qcx;
-  for (const QString& n : numbers) {
-    const QString table = n.startsWith("DH") ? "jf_dhmxb" : "jf_xhgmb";
-    OpenWith(qcx, "select count(*) as expr1000 from " + table + " where djhr= :djhr ", {{"djhr", n}});
-    const bool stored = qcx.FieldByName("expr1000").AsInteger() > 0;
-    qcx.Close();
-    if (stored) return true;
-  }
-  return false;
-}
-
 // Runs the writes of a save in one transaction (see the header): body appends every number it
-// draws to `drawn`, and the save runs again when one of them was stored by another workstation
-// while this one wrote (its unique key then refused the row).
-QStringList writeNumbered(const std::function<void(QStringList& drawn)>& body) {
-  constexpr int kAttempts = 30;
-  for (int attempt = 1;; ++attempt) {
-    QStringList drawn;
-    try {
-      platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-        drawn.clear();
-        body(drawn);
-      });
-      return drawn;
-    } catch (const platform::DbError&) {
-      bool retry = false;
-      if (attempt < kAttempts && !drawn.isEmpty()) {
-        try {
-          retry = anyNumberStored(drawn);
-        } catch (const platform::DbError&) {
-          retry = false;
-        }
-      }
-      if (!retry) throw;
-      // Workstations that keep drawing the same numbers take turns instead of colliding again.
-      QThread::msleep(QRandomGenerator::global()->bounded(1, 3 + 2 * attempt));
-    }
-  }
+// stores to `numbers`. A number is claimed under its base's lock (core::Claim...DocNo), so no
+// other workstation stores it meanwhile; a transaction the server aborted runs again from the
+// start with fresh numbers.
+QStringList writeNumbered(const std::function<void(QStringList& numbers)>& body) {
+  QStringList numbers;
+  platform::RunTransaction(core::dbhouse->adoacccon, [&] {
+    numbers.clear();
+    body(numbers);
+  });
+  return numbers;
 }
 
 // Runs a whole save: a refusal or a database error becomes the result's message.
@@ -138,7 +107,7 @@ void insertConsumption(const ConsumptionRow& row, const QDate& today) {
 }
 
 void addToTotals(const QString& djh, qint64 points, double amount, double cost, double profit) {
-  const int n = Execute(core::dbhouse->qup,
+  const int n = core::Execute(core::dbhouse->qup,
                      "update jf_khzlb set zjfs=zjfs+ :zjfs,zxhje=zxhje+ :zxhje,zcbje=zcbje+ :zcbje,zylje=zylje+ :zylje "
                      "where djh= :djh ",
                      {{"zjfs", points}, {"zxhje", amount}, {"zcbje", cost}, {"zylje", profit}, {"djh", djh}});
@@ -146,7 +115,7 @@ void addToTotals(const QString& djh, qint64 points, double amount, double cost, 
 }
 
 void addIntroducerPoints(const QString& djh, qint64 points) {
-  const int n = Execute(core::dbhouse->qup, "update jf_khzlb set zjfs=zjfs+ :zjfs where djh= :djh ",
+  const int n = core::Execute(core::dbhouse->qup, "update jf_khzlb set zjfs=zjfs+ :zjfs where djh= :djh ",
                      {{"zjfs", points}, {"djh", djh}});
   if (n == 0) refuse(QString("找不到介绍人的资料（客户编号“%1”），没有保存！").arg(djh));
 }
@@ -154,7 +123,7 @@ void addIntroducerPoints(const QString& djh, qint64 points) {
 // The introducer's own member row (sex, telephones, address of the introducer's row).
 RowPerson readIntroducer(const Introducer& who) {
   platform::Dataset& qls = core::dbhouse->qls;
-  OpenWith(qls, "select * from jf_khzlb where djh= :djh ", {{"djh", who.key}});
+  core::OpenWith(qls, "select * from jf_khzlb where djh= :djh ", {{"djh", who.key}});
   if (qls.Eof()) {
     qls.Close();
     refuse(QString("找不到介绍人的资料（客户编号“%1”），没有保存！").arg(who.key));
@@ -232,13 +201,13 @@ SaveResult SavePurchase(const PurchaseEntry& e) {
       RowPerson introducer;
       if (introduced) introducer = readIntroducer(e.introducer);
       ConsumptionRow own{personOf(e.member), czlx, introduced ? "被介绍购买" : "", amount, cost, profit, memberPoints,
-                         e.remark, e.member.ygxm, core::NextPurchaseDocNo()};
+                         e.remark, e.member.ygxm, core::ClaimPurchaseDocNo(QString())};
       drawn << own.djhr;
       insertConsumption(own, today);
       if (introduced) {
         // The introducer's row credits points only: the amounts belong to the buyer.
         ConsumptionRow theirs{introducer, czlx, "介绍别人购买", 0, 0, 0, introducerPoints,
-                              e.remark, e.member.ygxm, core::NextPurchaseDocNo()};
+                              e.remark, e.member.ygxm, core::ClaimPurchaseDocNo(QString())};
         drawn << theirs.djhr;
         insertConsumption(theirs, today);
       }
@@ -277,17 +246,17 @@ SaveResult SaveMovement(const MovementEntry& e) {
     const QDate today = QDate::currentDate();
 
     r.numbers = writeNumbered([&](QStringList& drawn) {
-      const QString djhr = core::NextExchangeDocNo();
+      const QString djhr = core::ClaimExchangeDocNo(QString());
       drawn << djhr;
       platform::Dataset& qup = core::dbhouse->qup;
       platform::Dataset& qcx = core::dbhouse->qcx;
       // The stored balance decides, inside the transaction: the update refuses to take it below
       // zero whatever another workstation changed meanwhile.
-      const int n = exchange ? Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh and zjfs+ :t0>= 0 ",
+      const int n = exchange ? core::Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh and zjfs+ :t0>= 0 ",
                                     {{"t0", jfs}, {"djh", e.member.djh}})
-                             : Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh ",
+                             : core::Execute(qup, "update jf_khzlb set zjfs=zjfs+ :t0 where djh= :djh ",
                                     {{"t0", jfs}, {"djh", e.member.djh}});
-      OpenWith(qcx, "select zjfs from jf_khzlb where djh= :djh ", {{"djh", e.member.djh}});
+      core::OpenWith(qcx, "select zjfs from jf_khzlb where djh= :djh ", {{"djh", e.member.djh}});
       const bool found = !qcx.Eof();
       const double after = found ? qcx.FieldByName("zjfs").AsFloat() : 0;
       qcx.Close();
@@ -358,13 +327,13 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
       RowPerson introducer;
       if (e.introduced) introducer = readIntroducer(e.introducer);
       // Every line of the document and the buyer's row carry one number.
-      const QString number = core::NextPurchaseDocNo();
+      const QString number = core::ClaimPurchaseDocNo(QString());
       drawn << number;
       platform::Dataset& qins = core::dbhouse->qins;
       platform::Dataset& qjhdj = core::dbhouse->qjhdj;
       platform::Dataset& qup = core::dbhouse->qup;
       for (const SaleLine& line : e.lines) {
-        Execute(qins,
+        core::Execute(qins,
              "insert into jf_xsb(djh,spbh,spmc,dw,sl,dj,je,drq,czy,ckmc) "
              " values(:djh,:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:czy,:ckmc)",
              {{"djh", number},
@@ -378,11 +347,11 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
               {"czy", core::CurrentOperatorName},
               {"ckmc", e.warehouse}});
         // Stock is valued at the purchase price of the goods row in this warehouse.
-        OpenWith(qjhdj, "select * from jf_spmcb where spbh= :spbh and spmc= :spmc and ckmc= :ckmc  ",
+        core::OpenWith(qjhdj, "select * from jf_spmcb where spbh= :spbh and spmc= :spmc and ckmc= :ckmc  ",
              {{"spbh", line.spbh}, {"spmc", line.spmc}, {"ckmc", e.warehouse}});
         const double jhdj = qjhdj.Eof() ? 0 : qjhdj.FieldByName("jhdj").AsFloat();
         qjhdj.Close();
-        Execute(qup,
+        core::Execute(qup,
              "update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spmc= :spmc and spbh= :spbh and ckmc= :ckmc   ",
              {{"t0", -line.sl}, {"t1", -line.sl * jhdj}, {"spmc", line.spmc}, {"spbh", line.spbh}, {"ckmc", e.warehouse}});
       }
@@ -392,7 +361,7 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
       if (e.introduced) {
         // As in the purchase by amount, the introducer's row carries points only.
         ConsumptionRow theirs{introducer, czlx, "介绍别人购买", 0, 0, 0, introducerPoints,
-                              QString(), e.member.ygxm, core::NextPurchaseDocNo()};
+                              QString(), e.member.ygxm, core::ClaimPurchaseDocNo(QString())};
         drawn << theirs.djhr;
         insertConsumption(theirs, today);
       }

@@ -5,9 +5,9 @@
 // Each save checks every typed value first and then writes in one transaction: all rows and
 // every change of balances, totals and stock, or nothing. Balances, totals and stock change
 // only by adding to the stored value in one statement, so saves made at several workstations
-// keep each other's changes. Document numbers are drawn inside the transaction; should another
-// workstation store a drawn number first, the save runs again with fresh numbers, so a retry
-// never adds points or lowers stock twice.
+// keep each other's changes. Document numbers are claimed inside the transaction, where the
+// draws of one number base wait for each other among all workstations; a transaction the
+// server aborts runs again from the start, so a retry never adds points or lowers stock twice.
 
 #include <QList>
 #include <QString>

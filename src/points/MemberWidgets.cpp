@@ -1,16 +1,9 @@
 #include "points/MemberWidgets.h"
 
-#include <QAbstractButton>
 #include <QHash>
-#include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 
-#include "core/helpers/GridExport.h"
-#include "core/helpers/TBrDateForm.h"
-#include "platform/Application.h"
 #include "platform/Grid.h"
-#include "platform/Text.h"
 
 namespace points {
 
@@ -42,32 +35,6 @@ Member MemberFields::Read() const {
   return m;
 }
 
-void AttachHistoryDates(QWidget* owner, QLineEdit* from, QAbstractButton* fromButton, QLineEdit* to,
-                        QAbstractButton* toButton) {
-  const std::pair<QLineEdit*, QAbstractButton*> dates[] = {{from, fromButton}, {to, toButton}};
-  for (const auto& [field, button] : dates) {
-    core::AttachDateButton(field, button);
-    QWidget* next = field == from ? to : nullptr;
-    QObject::connect(button, &QAbstractButton::clicked, owner, [owner, field, button, next] {
-      platform::Guarded([&] { core::PickDate(owner, field, next); });
-      button->setVisible(false);
-    });
-    button->setVisible(false);
-  }
-}
-
-void PresetHistoryDates(QLineEdit* from, QLineEdit* to) {
-  const QDate today = QDate::currentDate();
-  from->setText(platform::DateToText(today.addDays(-360)));
-  to->setText(platform::DateToText(today));
-}
-
-void ExportWhenListed(platform::Grid* grid) {
-  platform::Dataset* ds = grid->dataset();
-  if (!ds || !ds->Active() || ds->IsEmpty()) return;
-  platform::Guarded([grid] { core::ExportGridToExcel(grid); });
-}
-
 void SizeMemberColumns(platform::Grid* grid) {
   static const QHash<QString, QString> samples = [] {
     QHash<QString, QString> out;
@@ -96,17 +63,6 @@ void SizeMemberColumns(platform::Grid* grid) {
     return out;
   }();
   grid->setColumnSamples(samples);
-}
-
-QLabel* AddCountPanels(QStatusBar* bar) {
-  auto* title = new QLabel("总记录数：", bar);
-  title->setObjectName("sb1Panel0");
-  auto* number = new QLabel("0", bar);
-  number->setObjectName("sb1Panel1");
-  number->setMinimumWidth(100);
-  bar->addWidget(title);
-  bar->addWidget(number);
-  return number;
 }
 
 }  // namespace points

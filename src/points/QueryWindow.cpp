@@ -1,7 +1,6 @@
 #include "points/QueryWindow.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -14,9 +13,7 @@
 
 namespace points {
 
-QueryWindow::QueryWindow(QWidget* parent, platform::Dataset& list) : QWidget(parent), list_(list) {
-  setAttribute(Qt::WA_DeleteOnClose);
-}
+QueryWindow::QueryWindow(QWidget* parent, platform::Dataset& list) : core::ListWindow(parent, list) {}
 
 void QueryWindow::showList(platform::Grid* grid, const QList<platform::DatasetModel::Column>& columns) {
   grid_ = grid;
@@ -29,32 +26,14 @@ void QueryWindow::showList(platform::Grid* grid, const QList<platform::DatasetMo
 void QueryWindow::wireButtons(QAbstractButton* query, QAbstractButton* exportButton, QAbstractButton* back) {
   connect(query, &QAbstractButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(exportButton, &QAbstractButton::clicked, this,
-          [this] { platform::Guarded([this] { core::ExportListToExcel(list_, grid_); }); });
+          [this] { platform::Guarded([this] { core::ExportListToExcel(grid_); }); });
   connect(back, &QAbstractButton::clicked, this, &QWidget::close);
-}
-
-void QueryWindow::presetDates(QLineEdit* from, QLineEdit* to, int daysBack) {
-  const QDate today = QDate::currentDate();
-  from->setText(platform::DateToText(today.addDays(-daysBack)));
-  to->setText(platform::DateToText(today));
 }
 
 void QueryWindow::showSums(QStatusBar* bar, platform::Dataset& sum, int count) {
   for (int i = 0; i < count; ++i)
     core::SetStatusPanel(bar, 2 * i + 1, platform::FloatToText(sum.FieldByName(QString("expr%1").arg(1001 + i)).AsFloat()));
   sum.Close();
-}
-
-void QueryWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
-void QueryWindow::closeEvent(QCloseEvent* event) {
-  list_.Close();
-  QWidget::closeEvent(event);
 }
 
 }  // namespace points

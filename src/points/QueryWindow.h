@@ -1,14 +1,12 @@
 #pragma once
-// What the query windows of the member side share: a list dataset of the data module shown in
-// the window's grid and closed with the window, presets filled when the window is first shown,
-// and the query, export and back buttons.
+// What the query windows of the member side share beside what every list window does: the
+// list's grid with the member tables' column widths, the query, export and back buttons, and
+// the sums in the status bar.
 
-#include <QWidget>
-
+#include "core/helpers/ListWindow.h"
 #include "platform/DatasetModel.h"
 
 class QAbstractButton;
-class QLineEdit;
 class QStatusBar;
 
 namespace platform {
@@ -18,7 +16,7 @@ class Grid;
 
 namespace points {
 
-class QueryWindow : public QWidget {
+class QueryWindow : public core::ListWindow {
   Q_OBJECT
  public:
   // The window's query (its query button).
@@ -31,21 +29,10 @@ class QueryWindow : public QWidget {
   void showList(platform::Grid* grid, const QList<platform::DatasetModel::Column>& columns);
   // query runs RunQuery, exportButton exports the grid, back closes the window.
   void wireButtons(QAbstractButton* query, QAbstractButton* exportButton, QAbstractButton* back);
-  // Date fields preset to today less daysBack and today.
-  static void presetDates(QLineEdit* from, QLineEdit* to, int daysBack);
   // Writes each sum of the sum dataset (expr1001, expr1002, ...) into the value panels 1, 3, 5.
   static void showSums(QStatusBar* bar, platform::Dataset& sum, int count);
 
-  // Runs once, when the window is first shown.
-  virtual void FormShow() {}
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
-  platform::Dataset& list_;
   platform::Grid* grid_ = nullptr;
-
- private:
-  bool shownOnce_ = false;
 };
 
 }  // namespace points

@@ -34,7 +34,7 @@ void StaffStatisticsWindow::setupControls(const QList<platform::DatasetModel::Co
 }
 
 void StaffStatisticsWindow::FormShow() {
-  presetDates(findChild<QLineEdit*>("Edit2"), findChild<QLineEdit*>("Edit3"), 30);
+  core::PresetDateRange(findChild<QLineEdit*>("Edit2"), findChild<QLineEdit*>("Edit3"), 30);
   FillStaffBox(findChild<QComboBox*>("ComboBox1"));
 }
 

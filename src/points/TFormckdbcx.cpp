@@ -40,7 +40,7 @@ TFormckdbcx::TFormckdbcx(QWidget* parent) : QueryWindow(parent, dbhouse->qdb), u
 TFormckdbcx::~TFormckdbcx() { delete ui; }
 
 void TFormckdbcx::FormShow() {
-  presetDates(ui->Edit2, ui->Edit3, 30);
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 30);
   RunQuery();
 }
 

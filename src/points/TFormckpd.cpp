@@ -41,7 +41,7 @@ TFormckpd::~TFormckpd() { delete ui; }
 
 // Today's counts.
 void TFormckpd::FormShow() {
-  presetDates(ui->Edit2, ui->Edit3, 0);
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 0);
   core::FillWarehouseBox(ui->cbckmc);
   RunQuery();
 }

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -81,12 +82,12 @@ const Preset* presetNamed(const QString& name) {
 
 }  // namespace
 
-TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormftgl>()) {
+TFormftgl::TFormftgl(QWidget* parent)
+    : core::ListWindow(parent, core::dbhouse->qftkh), ui_(std::make_unique<Ui::TFormftgl>()) {
   ui_->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   ui_->Edit1->setToolTip("请刷会员卡（光标放在这里），或输入后按回车查询");
 
-  count_ = AddCountPanels(ui_->sb1);
+  count_ = core::AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qftkh;
   list.SetUpdateTarget("jf_khzlb", "iid");
@@ -132,7 +133,7 @@ TFormftgl::TFormftgl(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   connect(ui_->spSkinButton1, &QPushButton::clicked, this,
           [this] { pop1->popup(ui_->spSkinButton1->mapToGlobal(QPoint(0, ui_->spSkinButton1->height()))); });
   connect(ui_->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Exchange(); }); });
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { PrintCustomerPoints(); }); });
   connect(ui_->spSkinButton5, &QPushButton::clicked, this,
           [this] { platform::Guarded([this] { DesignCustomerPointsReport(this); }); });
@@ -143,10 +144,7 @@ TFormftgl::~TFormftgl() = default;
 
 QString TFormftgl::StatusCount() const { return count_->text(); }
 
-void TFormftgl::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
+void TFormftgl::FormShow() {
   move(core::ChildFormTop, core::ChildFormLeft);
   // The card preset is shown without running it.
   ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->findText("客户卡号"));
@@ -155,11 +153,6 @@ void TFormftgl::showEvent(QShowEvent* event) {
   ui_->Edit1->clear();
   platform::Guarded([this] { RunList("select * from jf_khzlb order by iid ", {}); });
   ui_->Edit1->setFocus();
-}
-
-void TFormftgl::closeEvent(QCloseEvent* event) {
-  core::dbhouse->qftkh.Close();
-  QWidget::closeEvent(event);
 }
 
 void TFormftgl::ShowSearchField(bool show) {

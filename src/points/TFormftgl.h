@@ -8,8 +8,9 @@
 #include <QList>
 #include <QPair>
 #include <QVariant>
-#include <QWidget>
 #include <memory>
+
+#include "core/helpers/ListWindow.h"
 
 class QLabel;
 class QMenu;
@@ -21,7 +22,7 @@ class TFormftgl;
 
 namespace points {
 
-class TFormftgl : public QWidget {
+class TFormftgl : public core::ListWindow {
   Q_OBJECT
  public:
   explicit TFormftgl(QWidget* parent = nullptr);
@@ -38,8 +39,7 @@ class TFormftgl : public QWidget {
   QString StatusCount() const;  // the second status-bar panel
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void FormShow() override;
 
  private:
   using Params = QList<QPair<QString, QVariant>>;
@@ -51,7 +51,6 @@ class TFormftgl : public QWidget {
   void Launch(QDialog* dialog);
 
   std::unique_ptr<Ui::TFormftgl> ui_;
-  bool shown_ = false;
   QLabel* count_ = nullptr;
   QString listSql_;
   Params listParams_;

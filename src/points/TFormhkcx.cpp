@@ -30,7 +30,7 @@ TFormhkcx::TFormhkcx(QWidget* parent) : QueryWindow(parent, dbhouse->qhkcx), ui(
 TFormhkcx::~TFormhkcx() { delete ui; }
 
 void TFormhkcx::FormShow() {
-  presetDates(ui->Edit2, ui->Edit3, 30);
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 30);
   core::FillOperatorBox(ui->cbczy);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Db.h"
 #include "platform/Messages.h"
 #include "points/Refusal.h"
@@ -22,15 +23,9 @@ const char* const kCardInUse = "此卡号已被其他会员使用，不能补办
 
 // Members other than the one with key djh that carry the card.
 qint64 OtherHolders(platform::Dataset& qcx, const QString& card, const QString& djh) {
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select count(*) as expr1001 from jf_khzlb where khkh= :khkh and djh<> :djh ");
-  qcx.SetParam("khkh", card);
-  qcx.SetParam("djh", djh);
-  qcx.Open();
-  const qint64 n = qcx.FieldByName("expr1001").AsInteger();
-  qcx.Close();
-  return n;
+  return core::ReadField(qcx, "select count(*) as expr1001 from jf_khzlb where khkh= :khkh and djh<> :djh ",
+                         {{"khkh", card}, {"djh", djh}}, "expr1001")
+      .AsInteger();
 }
 
 }  // namespace
@@ -48,21 +43,16 @@ void TFormhkgl::Act() {
   const QString oldCard = ui_->Edit6->text();
   const QString newCard = ui_->Edit4->text();
   const QString djh = ui_->edjh->text();
-  platform::Dataset& qcx = dbhouse->qcx;
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select count(*) as expr1001 from jf_khzlb where djh= :djh and khkh= :khkh ");
-  qcx.SetParam("djh", djh);
-  qcx.SetParam("khkh", oldCard);
-  qcx.Open();
-  const bool found = !djh.isEmpty() && qcx.FieldByName("expr1001").AsInteger() > 0;
-  qcx.Close();
+  const bool found = !djh.isEmpty() &&
+                     core::ReadField(dbhouse->qcx, "select count(*) as expr1001 from jf_khzlb where djh= :djh and khkh= :khkh ",
+                                     {{"djh", djh}, {"khkh", oldCard}}, "expr1001")
+                             .AsInteger() > 0;
   if (!found) {
     Messages::Show(kNoSuchMember);
     return;
   }
   const double points = core::FloatOfField(ui_->Edit3);
-  if (OtherHolders(qcx, newCard, djh) > 0) {
+  if (OtherHolders(dbhouse->qcx, newCard, djh) > 0) {
     Messages::Show(kCardInUse);
     return;
   }
@@ -73,33 +63,23 @@ void TFormhkgl::Act() {
   try {
     platform::RunTransaction(dbhouse->adoacccon, [&] {
       // Only the member being replaced moves to the new card.
-      platform::Dataset& qup = dbhouse->qup;
-      qup.Close();
-      qup.ClearSQL();
-      qup.AddSQL("update jf_khzlb set khkh= :t2 ,khxm= :khxm where djh= :djh and khkh= :t1");
-      qup.SetParam("t2", newCard);
-      qup.SetParam("khxm", ui_->Edit1->text());
-      qup.SetParam("djh", djh);
-      qup.SetParam("t1", oldCard);
-      if (qup.ExecSQL() == 0) throw Refusal(kNoSuchMember);
+      if (core::Execute(dbhouse->qup, "update jf_khzlb set khkh= :t2 ,khxm= :khxm where djh= :djh and khkh= :t1",
+                        {{"t2", newCard}, {"khxm", ui_->Edit1->text()}, {"djh", djh}, {"t1", oldCard}}) == 0)
+        throw Refusal(kNoSuchMember);
       // Checked again with the member's row written: another workstation may have given the
       // card out meanwhile.
       if (OtherHolders(dbhouse->qcx, newCard, djh) > 0) throw Refusal(kCardInUse);
 
-      platform::Dataset& qins = dbhouse->qins;
-      qins.Close();
-      qins.ClearSQL();
-      qins.AddSQL("insert into jf_hkb(ykh,xkh,khmc,khdh,zjfs,drq,czy,djh)");
-      qins.AddSQL(" values(:ykh,:xkh,:khmc,:khdh,:zjfs,:drq,:czy,:djh)");
-      qins.SetParam("ykh", oldCard);
-      qins.SetParam("xkh", newCard);
-      qins.SetParam("khmc", ui_->Edit1->text());
-      qins.SetParam("khdh", ui_->Edit2->text());
-      qins.SetParam("zjfs", points);
-      qins.SetParam("drq", QDate::currentDate());
-      qins.SetParam("czy", core::CurrentOperatorName);
-      qins.SetParam("djh", djh);
-      qins.ExecSQL();
+      core::Execute(dbhouse->qins,
+                    "insert into jf_hkb(ykh,xkh,khmc,khdh,zjfs,drq,czy,djh) values(:ykh,:xkh,:khmc,:khdh,:zjfs,:drq,:czy,:djh)",
+                    {{"ykh", oldCard},
+                     {"xkh", newCard},
+                     {"khmc", ui_->Edit1->text()},
+                     {"khdh", ui_->Edit2->text()},
+                     {"zjfs", points},
+                     {"drq", QDate::currentDate()},
+                     {"czy", core::CurrentOperatorName},
+                     {"djh", djh}});
     });
   } catch (const Refusal& r) {
     Messages::Show(r.message());

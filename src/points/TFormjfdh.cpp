@@ -6,6 +6,7 @@
 
 #include "core/DataModule.h"
 #include "core/Settings.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -65,10 +66,10 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   });
   connect(ui_->ini, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunHistory(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->ini, &QPushButton::click);
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
 
-  AttachHistoryDates(this, ui_->Edit12, ui_->BitBtn1, ui_->Edit13, ui_->BitBtn2);
+  core::AttachDateRange(this, ui_->Edit12, ui_->BitBtn1, ui_->Edit13, ui_->BitBtn2);
 
   // The hidden "print on save" box keeps its setting; nothing else reads it.
   connect(ui_->cb1, &QCheckBox::toggled, this, [](bool on) {
@@ -91,11 +92,11 @@ void TFormjfdh::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  PresetHistoryDates(ui_->Edit12, ui_->Edit13);
+  core::PresetDateRange(ui_->Edit12, ui_->Edit13, 360);
   ui_->Edit1->setText("-");
   ui_->Edit2->clear();
   ui_->cb1->setChecked(core::GlobalSettings && core::GlobalSettings->strqy_dy == "Y");
-  platform::Guarded([this] { FillOperatorFilter(ui_->cbczy); });
+  platform::Guarded([this] { core::FillOperatorBox(ui_->cbczy, "管理所有记录"); });
   ui_->ini->click();
   ui_->Edit1->setFocus();
   ui_->Edit1->setCursorPosition(1);

@@ -37,7 +37,7 @@ TFormjfdhcx::~TFormjfdhcx() { delete ui; }
 
 void TFormjfdhcx::FormShow() {
   ui->Edit1->clear();
-  presetDates(ui->Edit2, ui->Edit3, 30);
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 30);
   FillStaffBox(ui->ComboBox1);
   core::FillOperatorBox(ui->cbczy);
 }

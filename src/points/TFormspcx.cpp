@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
@@ -20,7 +21,7 @@ TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   ui_->setupUi(this);
   setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
-  count_ = AddCountPanels(ui_->sb1);
+  count_ = core::AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qspcx;
   list.SetUpdateTarget("jf_spmcbd", "iid");
@@ -47,7 +48,7 @@ TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   connect(ui_->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Modify(); }); });
   connect(ui_->spSkinButton3, &QPushButton::clicked, this,
           [] { platform::Guarded([] { DeleteCurrentRow(core::dbhouse->qspcx, "jf_spmcbd"); }); });
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "points/MemberCommon.h"
-#include "points/MemberSql.h"
 #include "ui_TFormxgsp.h"
 
 namespace points {
@@ -32,7 +32,7 @@ void TFormxgsp::Fill(const QString& spmc, const QString& pyzjh, const QString& d
 void TFormxgsp::Save() {
   const double dj = static_cast<double>(NumberOf(ui_->Edit3->text(), "单价"));
   const double jf = static_cast<double>(NumberOf(ui_->Edit4->text(), "兑换需积分数"));
-  Execute(core::dbhouse->qup, "update jf_spmcbd set  dj= :dj,jf= :jf  where spmc= :spmc ",
+  core::Execute(core::dbhouse->qup, "update jf_spmcbd set  dj= :dj,jf= :jf  where spmc= :spmc ",
           {{"dj", dj}, {"jf", jf}, {"spmc", ui_->Edit1->text()}});
   platform::Dataset& list = core::dbhouse->qspcx;
   if (!list.lastStatement().isEmpty()) list.Reopen();

@@ -6,13 +6,13 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "points/MemberHistory.h"
 #include "points/MemberSaves.h"
-#include "points/MemberSql.h"
 #include "points/MemberWidgets.h"
 #include "points/StockMoves.h"
 #include "points/TFormdckh.h"
@@ -35,14 +35,10 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   // Totals: label and value panels; the cost total is kept but not shown.
-  const char* labels[3] = {"总记数量：", "总销售金额：", "总成本金额："};
-  for (int i = 0; i < 6; ++i) {
-    panels_[i] = new QLabel(i % 2 == 0 ? QString::fromUtf8(labels[i / 2]) : QString(), ui_->sb1);
-    panels_[i]->setObjectName(QString("sb1Panel%1").arg(i));
-    if (i % 2 == 1) panels_[i]->setMinimumWidth(90);
-    ui_->sb1->addWidget(panels_[i]);
-    if (i >= 4) panels_[i]->setVisible(false);
-  }
+  core::SetupStatusPanels(ui_->sb1, {"总记数量：", "", "总销售金额：", "", "总成本金额：", ""}, 90);
+  for (int i = 0; i < 6; ++i) panels_[i] = core::StatusPanel(ui_->sb1, i);
+  panels_[4]->setVisible(false);
+  panels_[5]->setVisible(false);
   ui_->sb1->setSizeGripEnabled(false);
 
   core::dbhouse->qgmcx.SetUpdateTarget("jf_xhgmb", "djhr");
@@ -83,7 +79,7 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   guarded(ui_->BitBtn6, &TFormxhcpgm::DeleteLine);
   guarded(ui_->BitBtn8, &TFormxhcpgm::DeleteAllLines);
   guarded(ui_->BitBtn7, &TFormxhcpgm::SaveDocument);
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
   connect(ui_->BitBtn9, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -102,15 +98,15 @@ void TFormxhcpgm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  PresetHistoryDates(ui_->Edit12, ui_->Edit13);
+  core::PresetDateRange(ui_->Edit12, ui_->Edit13, 360);
   platform::Guarded([this] {
-    FillOperatorFilter(ui_->cbczy);
+    core::FillOperatorBox(ui_->cbczy, "管理所有记录");
     core::FillWarehouseBox(ui_->cbckmc);
   });
   platform::Guarded([this] { RunHistory(); });
   // Lines left by a dialog closed without saving are discarded.
   platform::Guarded([this] {
-    Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
+    core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
     OpenLines();
   });
   for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) f->clear();
@@ -285,7 +281,7 @@ void TFormxhcpgm::StoreLine() {
 void TFormxhcpgm::DeleteLine() {
   if (!HasLines()) return;
   if (!platform::Messages::Ask("您确定要删除列表框中选择的这条记录吗？")) return;
-  Execute(core::dbhouse->qupbd, "delete from jf_xslsb where iid= :iid ",
+  core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb where iid= :iid ",
           {{"iid", core::dbhouse->qsplsb.FieldByName("iid").AsInteger()}});
   ReloadLines();
 }
@@ -293,7 +289,7 @@ void TFormxhcpgm::DeleteLine() {
 void TFormxhcpgm::DeleteAllLines() {
   if (!HasLines()) return;
   if (!platform::Messages::Ask("您确定要删除整张单据吗？")) return;
-  Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
+  core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb ");
   ReloadLines();
 }
 
@@ -315,7 +311,7 @@ void TFormxhcpgm::SaveDocument() {
   // The lines leave this workstation's table together with the save: emptied inside its
   // transaction, and kept when the save does not go through.
   platform::Transaction local(core::dbhouse->bdado);
-  const SaveResult r = SaveGoodsSale(e, [] { Execute(core::dbhouse->qupbd, "delete from jf_xslsb "); });
+  const SaveResult r = SaveGoodsSale(e, [] { core::Execute(core::dbhouse->qupbd, "delete from jf_xslsb "); });
   if (!r.saved) {
     local.rollback();
     platform::Messages::Show(r.message);

@@ -5,6 +5,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -69,10 +70,10 @@ TFormxhgm::TFormxhgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->BitBtn4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { LookUpIntroducer(); }); });
   connect(ui_->ini, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunHistory(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->ini, &QPushButton::click);
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
 
-  AttachHistoryDates(this, ui_->Edit12, ui_->BitBtn1, ui_->Edit13, ui_->BitBtn2);
+  core::AttachDateRange(this, ui_->Edit12, ui_->BitBtn1, ui_->Edit13, ui_->BitBtn2);
 }
 
 TFormxhgm::~TFormxhgm() = default;
@@ -87,8 +88,8 @@ void TFormxhgm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  PresetHistoryDates(ui_->Edit12, ui_->Edit13);
-  platform::Guarded([this] { FillOperatorFilter(ui_->cbczy); });
+  core::PresetDateRange(ui_->Edit12, ui_->Edit13, 360);
+  platform::Guarded([this] { core::FillOperatorBox(ui_->cbczy, "管理所有记录"); });
   ui_->ini->click();
   ui_->Edit3->setFocus();
 }

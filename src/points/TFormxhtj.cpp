@@ -36,7 +36,7 @@ TFormxhtj::TFormxhtj(QWidget* parent) : QueryWindow(parent, dbhouse->qxhtj), ui(
 TFormxhtj::~TFormxhtj() { delete ui; }
 
 void TFormxhtj::FormShow() {
-  presetDates(ui->Edit12, ui->Edit13, 30);
+  core::PresetDateRange(ui->Edit12, ui->Edit13, 30);
   core::FillOperatorBox(ui->cbczy, kAllOperators);
 }
 

@@ -38,7 +38,7 @@ TFormxsckcx::~TFormxsckcx() { delete ui; }
 
 // Nothing is listed before the first query.
 void TFormxsckcx::FormShow() {
-  presetDates(ui->Edit2, ui->Edit3, 30);
+  core::PresetDateRange(ui->Edit2, ui->Edit3, 30);
   core::FillWarehouseBox(ui->cbckmc);
 }
 

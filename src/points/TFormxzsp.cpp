@@ -4,11 +4,11 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Db.h"
-#include "points/MemberCommon.h"
-#include "points/MemberSql.h"
 #include "platform/Messages.h"
+#include "points/MemberCommon.h"
 #include "ui_TFormxzsp.h"
 
 namespace points {
@@ -51,8 +51,8 @@ void TFormxzsp::Save() {
   const double jf = static_cast<double>(NumberOf(ui_->Edit4->text(), "兑换需积分数"));
   // The goods of that name are replaced as a whole or not at all.
   platform::RunTransaction(core::dbhouse->adoacccon, [&] {
-    Execute(core::dbhouse->qup, "delete from jf_spmcbd where spmc= :spmc ", {{"spmc", ui_->Edit1->text()}});
-    Execute(core::dbhouse->qins, "insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:spmc,:pyzjh,:dj,:jf)",
+    core::Execute(core::dbhouse->qup, "delete from jf_spmcbd where spmc= :spmc ", {{"spmc", ui_->Edit1->text()}});
+    core::Execute(core::dbhouse->qins, "insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:spmc,:pyzjh,:dj,:jf)",
             {{"spmc", ui_->Edit1->text()}, {"pyzjh", ui_->Edit2->text()}, {"dj", dj}, {"jf", jf}});
   });
   for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) f->clear();

@@ -1,11 +1,11 @@
 #include "points/TFormxzyg.h"
 
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/Messages.h"
 #include "points/MemberCommon.h"
-#include "points/MemberSql.h"
 #include "ui_TFormxzyg.h"
 
 namespace points {
@@ -38,8 +38,8 @@ void TFormxzyg::Save() {
   }
   // The staff member of that name is replaced as a whole or not at all.
   platform::RunTransaction(core::dbhouse->adoacccon, [this] {
-    Execute(core::dbhouse->qup, "delete from jf_ygb where ygxm= :ygxm ", {{"ygxm", ui_->Edit1->text()}});
-    Execute(core::dbhouse->qins, "insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)",
+    core::Execute(core::dbhouse->qup, "delete from jf_ygb where ygxm= :ygxm ", {{"ygxm", ui_->Edit1->text()}});
+    core::Execute(core::dbhouse->qins, "insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)",
             {{"ygxm", ui_->Edit1->text()},
              {"pyzjh", ui_->Edit2->text()},
              {"lxdh", ui_->Edit3->text()},

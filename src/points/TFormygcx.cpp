@@ -4,6 +4,7 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
+#include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
@@ -18,7 +19,7 @@ TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   ui_->setupUi(this);
   setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
-  count_ = AddCountPanels(ui_->sb1);
+  count_ = core::AddCountPanels(ui_->sb1);
 
   platform::Dataset& list = core::dbhouse->qygcx;
   list.SetUpdateTarget("jf_ygb", "iid");
@@ -36,7 +37,7 @@ TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   });
   connect(ui_->spSkinButton3, &QPushButton::clicked, this,
           [] { platform::Guarded([] { DeleteCurrentRow(core::dbhouse->qygcx, "jf_ygb"); }); });
-  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { ExportWhenListed(ui_->DBGrid1); });
+  connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QWidget::close);
 }
 

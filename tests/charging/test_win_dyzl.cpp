@@ -10,9 +10,9 @@
 #include "app/TFormmain.h"
 #include "charging/TFormdyzl.h"
 #include "core/DataModule.h"
-#include "core/helpers/FileDialogs.h"
 #include "platform/Dataset.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
 #include "support/HandWorkbook.h"
@@ -26,7 +26,7 @@ class DyzlWindowTest : public QObject {
   Q_OBJECT
   std::unique_ptr<testsupport::ProgramEnvironment> env_;
   QString xlsx_;
-  QList<core::OpenFileRequest> asked_;
+  QList<platform::OpenFileRequest> asked_;
   QString answer_;
   QStringList opened_;
 
@@ -60,7 +60,7 @@ class DyzlWindowTest : public QObject {
                 .value(0);
     QVERIFY(!xlsx_.isEmpty());
     app::TFormmain::SetProgramFolder(env_->folder.dir());
-    core::setOpenFileNameProvider([this](const core::OpenFileRequest& r) {
+    platform::setOpenFileNameProvider([this](const platform::OpenFileRequest& r) {
       asked_ << r;
       return answer_;
     });
@@ -71,7 +71,7 @@ class DyzlWindowTest : public QObject {
   }
 
   void cleanupTestCase() {
-    core::setOpenFileNameProvider({});
+    platform::setOpenFileNameProvider({});
     platform::Desktop::SetOpener({});
     app::TFormmain::SetProgramFolder(QString());
     env_.reset();

@@ -23,10 +23,10 @@
 #include "charging/TFormsfhzcx.h"
 #include "core/DataModule.h"
 #include "core/Settings.h"
-#include "core/helpers/FileDialogs.h"
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/GridFooter.h"
 #include "platform/Modal.h"
@@ -427,9 +427,9 @@ class FeeQueriesTest : public QObject {
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QStringList opened;
     QStringList filters;
-    core::setSaveFileAnswerProvider([&](const core::SaveFileRequest& r) {
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest& r) {
       filters = r.filters;
-      return core::SaveFileAnswer{"  " + env_->folder.path(typed) + " ", filter};
+      return platform::SaveFileAnswer{"  " + env_->folder.path(typed) + " ", filter};
     });
     platform::Desktop::SetOpener([&](const QString& path) {
       opened << path;
@@ -437,7 +437,7 @@ class FeeQueriesTest : public QObject {
     });
     testsupport::MessageRecorder messages;
     gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
-    core::setSaveFileAnswerProvider({});
+    platform::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
     QCOMPARE(filters.size(), 5);
     QCOMPARE(messages.texts(), QStringList{"导出成功  "});
@@ -487,7 +487,7 @@ class FeeQueriesTest : public QObject {
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    core::setSaveFileAnswerProvider([&](const core::SaveFileRequest&) { return core::SaveFileAnswer{path, 2}; });
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest&) { return platform::SaveFileAnswer{path, 2}; });
     int opened = 0;
     platform::Desktop::SetOpener([&](const QString&) {
       ++opened;
@@ -503,7 +503,7 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(messages.last(), QString("导出成功  "));
     QCOMPARE(readCsv(path).size(), 6);
     QCOMPARE(opened, 1);
-    core::setSaveFileAnswerProvider({});
+    platform::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
   }
 

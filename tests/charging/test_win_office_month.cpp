@@ -20,8 +20,8 @@
 #include "charging/TFormxzsf.h"
 #include "core/DataModule.h"
 #include "core/Settings.h"
-#include "core/helpers/FileDialogs.h"
 #include "platform/Dataset.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/GridFooter.h"
 #include "platform/Modal.h"
@@ -113,7 +113,7 @@ class OfficeMonthTest : public QObject {
     csv.close();
     const QString workbook = testsupport::ConvertWithOffice({csv.fileName()}, "xlsx", env_->folder.dir()).value(0);
     QVERIFY(!workbook.isEmpty());
-    core::setOpenFileNameProvider([&](const core::OpenFileRequest&) { return workbook; });
+    platform::setOpenFileNameProvider([&](const platform::OpenFileRequest&) { return workbook; });
     testsupport::MessageRecorder messages;
     {
       charging::TFormdyzl dialog;
@@ -124,7 +124,7 @@ class OfficeMonthTest : public QObject {
       });
       platform::Modal::Exec(&dialog);
     }
-    core::setOpenFileNameProvider({});
+    platform::setOpenFileNameProvider({});
     QCOMPARE(messages.last(), QString("导入成功！"));
     QCOMPARE(rows("select hh,pyzjh from d_khmcb order by xh"),
              (QStringList{"A-101|JY", "A-102|JE", "B-201|YY", "B-202|YE", "C-301|BY"}));

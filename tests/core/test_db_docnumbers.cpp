@@ -24,6 +24,7 @@ class TestDbDocNumbers : public QObject {
   void claimKeepsAFreeNumberAndRenumbersATakenOne_data();
   void claimKeepsAFreeNumberAndRenumbersATakenOne();
   void claimOnlyInsideTheTransactionThatStores();
+  void claimsOfOneTransactionFollowItsOwnRecords();
 
  private:
   void insert(const char* table, const char* column, const QString& number);
@@ -174,6 +175,12 @@ void TestDbDocNumbers::claimKeepsAFreeNumberAndRenumbersATakenOne_data() {
                                           << "DH" + today + "0010001" << "DH" + today + "0010002";
   QTest::newRow("purchase, free") << "XH" << "jf_xhgmb" << "djhr" << QStringList{"XH" + today + "0010004"}
                                   << "XH" + today + "0010009" << "=";
+  // A record numbered only when it is saved wants no number of its own.
+  QTest::newRow("purchase, none wanted") << "XH" << "jf_xhgmb" << "djhr"
+                                         << QStringList{"XH" + today + "0010004", "XH" + today + "0020009"}
+                                         << "" << "XH" + today + "0010005";
+  QTest::newRow("points movement, none wanted, none stored")
+      << "DH" << "jf_dhmxb" << "djhr" << QStringList{"DH2401010010003"} << "" << "DH" + today + "0010001";
 }
 
 void TestDbDocNumbers::claimKeepsAFreeNumberAndRenumbersATakenOne() {
@@ -196,6 +203,22 @@ void TestDbDocNumbers::claimKeepsAFreeNumberAndRenumbersATakenOne() {
 
 void TestDbDocNumbers::claimOnlyInsideTheTransactionThatStores() {
   QVERIFY_THROWS_EXCEPTION(platform::DbError, ClaimChargeDocNo("SD2403050010001"));
+}
+
+// A buyer's row and the introducer's row are numbered one after the other in one save.
+void TestDbDocNumbers::claimsOfOneTransactionFollowItsOwnRecords() {
+  CurrentOperatorUserId = "004";
+  const QString today = QDate::currentDate().toString("yyMMdd");
+  insert("jf_xhgmb", "djhr", "XH" + today + "0040007");
+  QStringList got;
+  platform::RunTransaction(dbhouse->adoacccon, [&] {
+    got.clear();
+    for (int i = 0; i < 2; ++i) {
+      got << ClaimPurchaseDocNo(QString());
+      insert("jf_xhgmb", "djhr", got.last());
+    }
+  });
+  QCOMPARE(got, QStringList({"XH" + today + "0040008", "XH" + today + "0040009"}));
 }
 
 QTEST_MAIN(TestDbDocNumbers)

@@ -111,7 +111,8 @@ QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& 
   // the one a fresh number would be drawn from; always taken in the same order, so that two
   // transactions cannot each hold one and wait for the other.
   const QString base = BaseOf(prefix, day, userId);
-  QStringList bases = {wanted.left(kBaseLength).toUpper(), base.toUpper()};
+  QStringList bases = {base.toUpper()};
+  if (!wanted.isEmpty()) bases << wanted.left(kBaseLength).toUpper();
   bases.removeDuplicates();
   bases.sort();
   for (const QString& b : bases) platform::LockUntilTransactionEnds(cx.connection(), "docno:" + b);
@@ -120,10 +121,14 @@ QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& 
   // are granted and in the same round trip: the time the draw holds them stays short.
   cx.Close();
   const QString param = QString::fromLatin1(source.param);
+  const QPair<QString, QVariantMap> highest{QString::fromLatin1(source.select),
+                                            {{param, base + "%"}, {"lo", base}, {"hi", base + "zzzzzzzz"}}};
+  if (wanted.isEmpty()) {
+    const QVariantList values = platform::ReadValues(cx.connection(), {highest});
+    return NumberAfter(base, Highest(cx, source, base, values[0].toString()));
+  }
   const QVariantList values = platform::ReadValues(
-      cx.connection(),
-      {{QString::fromLatin1(source.exists), {{param, wanted}}},
-       {QString::fromLatin1(source.select), {{param, base + "%"}, {"lo", base}, {"hi", base + "zzzzzzzz"}}}},
+      cx.connection(), {{QString::fromLatin1(source.exists), {{param, wanted}}}, highest},
       [](const QVariantList& soFar) { return soFar[0].toLongLong() != 0; });  // the highest only when taken
   const bool taken = values[0].toLongLong() != 0;
   return taken ? NumberAfter(base, Highest(cx, source, base, values[1].toString())) : wanted;

@@ -27,7 +27,9 @@ QString NextPurchaseDocNo();
 // another workstation of the same operator may have stored that number. So the draw of
 // numbers with the same base (prefix, day, operator id) is serialised among all workstations
 // until the transaction ends (platform::LockUntilTransactionEnds), and then `wanted` is
-// returned when no record holds it yet, else the next free number of `day`.
+// returned when no record holds it yet, else the next free number of `day`. An empty
+// `wanted` (a record numbered only when it is saved) takes the next free number of `day` at
+// once; records stored earlier in the same transaction count as taken.
 // Throws platform::DbError, also outside a transaction.
 QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& wanted, const QDate& day,
                    const QString& userId);

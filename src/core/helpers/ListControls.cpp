@@ -18,34 +18,42 @@
 
 namespace core {
 
-void SetupStatusPanels(QStatusBar* bar, const QStringList& texts) {
+void SetupStatusPanels(QStatusBar* bar, const QStringList& texts, int valueWidth) {
   for (int i = 0; i < texts.size(); ++i) {
     auto* panel = new QLabel(texts[i], bar);
     panel->setObjectName(QString("%1Panel%2").arg(bar->objectName()).arg(i));
-    // Value panels keep room for a sum of several digits.
-    panel->setMinimumWidth(i % 2 ? 120 : 0);
+    if (i % 2) panel->setMinimumWidth(valueWidth);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     bar->addWidget(panel);
   }
 }
 
+QLabel* StatusPanel(const QStatusBar* bar, int panel) {
+  return bar->findChild<QLabel*>(QString("%1Panel%2").arg(bar->objectName()).arg(panel));
+}
+
 void SetStatusPanel(QStatusBar* bar, int panel, const QString& text) {
-  if (auto* label = bar->findChild<QLabel*>(QString("%1Panel%2").arg(bar->objectName()).arg(panel)))
-    label->setText(text);
+  if (QLabel* label = StatusPanel(bar, panel)) label->setText(text);
 }
 
 QString StatusPanelText(const QStatusBar* bar, int panel) {
-  auto* label = bar->findChild<QLabel*>(QString("%1Panel%2").arg(bar->objectName()).arg(panel));
+  QLabel* label = StatusPanel(bar, panel);
   return label ? label->text() : QString();
 }
 
-QDate DateOfField(const QLineEdit* field) {
+QLabel* AddCountPanels(QStatusBar* bar, int valueWidth) {
+  SetupStatusPanels(bar, {"总记录数：", "0"}, valueWidth);
+  return StatusPanel(bar, 1);
+}
+
+QDate DateOfText(const QString& text) {
   QDate d;
-  if (!platform::TextToDate(field->text(), &d))
-    throw platform::DbError(QString("'%1' 不是有效的日期").arg(field->text()));
+  if (!platform::TextToDate(text, &d)) throw platform::DbError(QString("'%1' 不是有效的日期").arg(text));
   return d;
 }
+
+QDate DateOfField(const QLineEdit* field) { return DateOfText(field->text()); }
 
 double FloatOfText(const QString& text) {
   double v = 0;
@@ -54,6 +62,12 @@ double FloatOfText(const QString& text) {
 }
 
 double FloatOfField(const QLineEdit* field) { return FloatOfText(field->text()); }
+
+int WholeNumberOf(const QString& text) {
+  int v = 0;
+  if (!platform::TextToInt(text, &v)) throw platform::DbError(QString("'%1' 不是有效的整数").arg(text));
+  return v;
+}
 
 void AttachDatePicker(QWidget* owner, QLineEdit* field, QAbstractButton* button, QWidget* nextFocus) {
   AttachDateButton(field, button);
@@ -64,28 +78,50 @@ void AttachDatePicker(QWidget* owner, QLineEdit* field, QAbstractButton* button,
 }
 
 void AttachDateRange(QWidget* owner, QLineEdit* from, QAbstractButton* fromButton, QLineEdit* to,
-                     QAbstractButton* toButton) {
+                     QAbstractButton* toButton, QWidget* afterRange) {
   AttachDatePicker(owner, from, fromButton, to);
-  AttachDatePicker(owner, to, toButton, nullptr);
+  AttachDatePicker(owner, to, toButton, afterRange);
+}
+
+void PresetDateRange(QLineEdit* from, QLineEdit* to, int daysBack, int daysAhead) {
+  const QDate today = QDate::currentDate();
+  from->setText(platform::DateToText(today.addDays(-daysBack)));
+  to->setText(platform::DateToText(today.addDays(daysAhead)));
 }
 
 bool DataScopeAll() { return GlobalSettings && GlobalSettings->strall == "1"; }
 
-void FillOperatorBox(QComboBox* box, const QString& firstEntry) {
+void FillNameList(QComboBox* box, const QString& sql, const QString& firstEntry) {
   box->clear();
   if (!firstEntry.isEmpty()) box->addItem(firstEntry);
-  box->addItems(QueryTexts(dbhouse->qcx, "select loginuser from userk order by loginuser "));
-  box->setCurrentIndex(box->findText(CurrentOperatorName, Qt::MatchExactly));
-  if (box->isEditable() && box->currentIndex() < 0) box->setEditText(QString());
+  box->addItems(QueryTexts(dbhouse->qcx, sql));
+}
+
+namespace {
+// Chooses the entry of a text; an editable box shows typed (or nothing) when it has none.
+void ChooseText(QComboBox* box, const QString& text, const QString& typedWhenMissing) {
+  box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+  if (box->isEditable() && box->currentIndex() < 0) box->setEditText(typedWhenMissing);
+}
+}  // namespace
+
+void FillOperatorBox(QComboBox* box, const QString& firstEntry) {
+  FillNameList(box, "select loginuser from userk order by loginuser ", firstEntry);
+  ChooseText(box, CurrentOperatorName, QString());
   box->setEnabled(DataScopeAll());
 }
 
+void FillOperatorFilter(QComboBox* box) {
+  FillNameList(box, "select loginuser from userk order by loginuser ", "所有");
+  const bool all = DataScopeAll();
+  box->setEnabled(all);
+  if (all) box->setCurrentIndex(0);
+  else ChooseText(box, CurrentOperatorName, CurrentOperatorName);
+}
+
 void FillWarehouseBox(QComboBox* box) {
-  box->clear();
-  if (box->isEditable()) box->setEditText(QString());
-  box->addItems(QueryTexts(dbhouse->qcx, "select ckmc from jf_ckb order by ckmc "));
-  box->setCurrentIndex(box->findText(CurrentOperatorWarehouse, Qt::MatchExactly));
-  if (box->isEditable() && box->currentIndex() < 0) box->setEditText(QString());
+  FillNameList(box, "select ckmc from jf_ckb order by ckmc ");
+  ChooseText(box, CurrentOperatorWarehouse, QString());
   box->setEnabled(DataScopeAll());
 }
 
@@ -119,8 +155,9 @@ void QueryBuilder::bind(const QString& name, const QVariant& value) {
 
 bool ListHasRows(platform::Dataset& list) { return list.Active() && !list.IsEmpty(); }
 
-void ExportListToExcel(platform::Dataset& list, platform::Grid* grid) {
-  if (!ListHasRows(list)) return;
+void ExportListToExcel(platform::Grid* grid) {
+  platform::Dataset* list = grid->dataset();
+  if (!list || !ListHasRows(*list)) return;
   ExportGridToExcel(grid);
 }
 

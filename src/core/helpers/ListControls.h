@@ -1,7 +1,7 @@
 #pragma once
-// The controls every query window of the member side shares: status-bar panels of labels and
-// values, date fields with their ">>>" pickers, the operator and warehouse boxes with the data
-// scope rule, typed numbers and dates as the statements bind them, and the export of a list.
+// The controls the list windows share: status-bar panels of labels and values, date fields with
+// their ">>>" pickers, pick lists, the operator and warehouse boxes with the data scope rule,
+// typed numbers and dates as the statements bind them, and the export of a list.
 
 #include <QDate>
 #include <QString>
@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QStatusBar;
 class QWidget;
@@ -23,29 +24,44 @@ class Grid;
 
 namespace core {
 
-// Status-bar panels, one label each, named "<bar>Panel<i>": labels and values in turn.
-void SetupStatusPanels(QStatusBar* bar, const QStringList& texts);
+// Status-bar panels, one label each, named "<bar>Panel<i>": labels and values in turn; a value
+// panel keeps room for a number of valueWidth pixels.
+void SetupStatusPanels(QStatusBar* bar, const QStringList& texts, int valueWidth = 120);
+QLabel* StatusPanel(const QStatusBar* bar, int panel);
 void SetStatusPanel(QStatusBar* bar, int panel, const QString& text);
 QString StatusPanelText(const QStatusBar* bar, int panel);
+// "总记录数：" and the number of rows; returns the number's panel.
+QLabel* AddCountPanels(QStatusBar* bar, int valueWidth = 100);
 
 // A typed date or number as a statement binds it. A text that is not one stops the action
 // with the conversion error before anything is written.
 QDate DateOfField(const QLineEdit* field);
+QDate DateOfText(const QString& text);
 double FloatOfField(const QLineEdit* field);
 double FloatOfText(const QString& text);
+int WholeNumberOf(const QString& text);
 
 // A start and an end date, each with its ">>>" picker: the button shows while its field has the
-// focus; after a start date the focus moves to the end date; the button hides again.
+// focus; after a start date the focus moves to the end date (then to afterRange, when given);
+// the button hides again.
 void AttachDateRange(QWidget* owner, QLineEdit* from, QAbstractButton* fromButton, QLineEdit* to,
-                     QAbstractButton* toButton);
+                     QAbstractButton* toButton, QWidget* afterRange = nullptr);
 // One date field with its picker; nextFocus (may be null) takes the focus after a pick.
 void AttachDatePicker(QWidget* owner, QLineEdit* field, QAbstractButton* button, QWidget* nextFocus);
+// A date range preset to today less daysBack and today plus daysAhead.
+void PresetDateRange(QLineEdit* from, QLineEdit* to, int daysBack, int daysAhead = 0);
 
 // True when the operator may choose any operator or warehouse (setting strall "1").
 bool DataScopeAll();
+// A pick list: an optional first entry ("所有"), then the texts of the statement's first column.
+void FillNameList(QComboBox* box, const QString& sql, const QString& firstEntry = QString());
 // Operators' names (userk.loginuser in name order) after an optional first entry; the
 // operator's own name selected (no entry when it is missing); enabled only for scope "1".
 void FillOperatorBox(QComboBox* box, const QString& firstEntry = QString());
+// The operator filter of the fee lists: "所有" and every operator's name. With the data scope
+// "1" the box is enabled and starts on "所有"; otherwise it is disabled and holds the
+// operator's own name (typed in when the list lacks it), so the list shows only the own lines.
+void FillOperatorFilter(QComboBox* box);
 // Warehouses of jf_ckb in name order, no "所有" entry; the operator's warehouse selected (the
 // text stays empty when it is missing); enabled only for scope "1".
 void FillWarehouseBox(QComboBox* box);
@@ -68,8 +84,8 @@ class QueryBuilder {
   std::vector<platform::Dataset*> datasets_;
 };
 
-// Export of a list window's grid: nothing while the list is closed or empty.
-void ExportListToExcel(platform::Dataset& list, platform::Grid* grid);
+// Export of a list window's grid to a workbook: nothing while its list is closed or empty.
+void ExportListToExcel(platform::Grid* grid);
 // A list that is open and has rows: the actions on a list do nothing otherwise.
 bool ListHasRows(platform::Dataset& list);
 

@@ -1,12 +1,11 @@
 #include "core/helpers/Lists.h"
 
+#include "core/helpers/Statements.h"
+
 namespace core {
 
 QStringList QueryTexts(platform::Dataset& ds, const QString& sql) {
-  ds.Close();
-  ds.ClearSQL();
-  ds.AddSQL(sql);
-  ds.Open();
+  OpenWith(ds, sql);
   QStringList texts;
   const QString column = ds.FieldNames().value(0);
   while (!ds.Eof()) {

@@ -1,6 +1,6 @@
 #pragma once
-// One statement on a data-module dataset, as every use of a dataset goes: close it, set its
-// text, bind the named parameters, then execute or open it.
+// One statement on a dataset, as every use of a dataset goes: close it, set its text, bind the
+// named parameters, then execute or open it.
 //   Execute(dbhouse->qup, "update jf_khzlb set zjfs=zjfs+ :zjfs where djh= :djh ", {{"zjfs", 5}, {"djh", key}});
 
 #include <QString>
@@ -10,7 +10,7 @@
 
 #include "platform/Dataset.h"
 
-namespace points {
+namespace core {
 
 using SqlParams = std::initializer_list<std::pair<const char*, QVariant>>;
 
@@ -32,4 +32,13 @@ inline void OpenWith(platform::Dataset& ds, const QString& sql, SqlParams params
   ds.Open();
 }
 
-}  // namespace points
+// The first row's field of a column (a count or a sum: "expr1001"), the dataset closed again;
+// a null field when there is no row.
+inline platform::Field ReadField(platform::Dataset& ds, const QString& sql, SqlParams params, const QString& column) {
+  OpenWith(ds, sql, params);
+  platform::Field field = ds.Eof() ? platform::Field() : ds.FieldByName(column);
+  ds.Close();
+  return field;
+}
+
+}  // namespace core

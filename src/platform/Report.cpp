@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
@@ -95,14 +96,18 @@ struct Report::Impl {
   // a record's values replace the markers and are undone after its slots are drawn, instead of
   // building the document from its HTML for every record. Used when every field is a field of
   // the documents' dataset standing in text (not in a tag) and the document repeats no rows.
-  std::unique_ptr<QTextDocument> prototype;
+  // Switching from one record to the next replaces the values in place, in one edit: the
+  // document is laid out once per record.
   struct Mark {
-    int position;
-    int column;     // of the documents' dataset; -1: a field it does not have
-    bool hideZero;  // "{{name|hidezero}}"
+    int position;            // where the marker stood in the laid-out template
+    int column;              // the field shown there (-1: none)
+    bool hideZero;           // "{{name|hidezero}}": a value of 0 stays blank
+    QTextCharFormat format;  // the marker's format, which its values take
+    int length = 1;          // the length of what stands there now
   };
-  std::vector<Mark> prototypeMarks;  // last position first
-  int prototypeShows = -1;                          // the record it holds now (-1: markers)
+  std::unique_ptr<QTextDocument> prototype;
+  std::vector<Mark> prototypeMarks;  // in document order
+  int prototypeShows = -1;           // the record it holds now (-1: markers)
   std::unique_ptr<QTextDocument> flowDoc;
   QString flowHtml;
   int flowPages = 0;
@@ -340,38 +345,50 @@ struct Report::Impl {
     mark(segments, documentsBlock + 1, segments.size(), html);
     if (!usable) return;
     auto doc = makeDocument(html, paperSize().width() - 2 * margin());
-    doc->setUndoRedoEnabled(true);
+    doc->setUndoRedoEnabled(false);
+    QTextCursor at(doc.get());
     for (int pos = 0; pos < doc->characterCount(); ++pos) {
       const char16_t ch = doc->characterAt(pos).unicode();
-      if (ch >= 0xE000 && ch < 0xE000 + columns.size())
-        prototypeMarks.push_back({pos, columns[ch - 0xE000], hideZero[ch - 0xE000]});
+      if (ch < 0xE000 || ch >= 0xE000 + columns.size()) continue;
+      at.setPosition(pos + 1);  // the format of the character before the cursor: the marker's
+      prototypeMarks.push_back({pos, columns[ch - 0xE000], hideZero[ch - 0xE000], at.charFormat()});
     }
     // A marker inside a tag or lost by the layout: the document is built from HTML instead.
     if (static_cast<int>(prototypeMarks.size()) != columns.size()) {
       prototypeMarks.clear();
       return;
     }
-    std::sort(prototypeMarks.begin(), prototypeMarks.end(),
-              [](const Mark& a, const Mark& b) { return a.position > b.position; });
     prototype = std::move(doc);
   }
 
-  // The prototype holding record i's values.
+  // The prototype holding record i's values: what stands at each mark (the marker, or the
+  // previous record's value) is replaced, the last mark first so that the positions before it
+  // hold; the document is laid out again once, when the edit ends.
   QTextDocument* prototypeFor(int i) {
     if (prototypeShows == i) return prototype.get();
-    if (prototypeShows >= 0) prototype->undo();
-    prototypeShows = -1;
     if (!documents->MoveTo(i)) return nullptr;
-    QTextCursor cursor(prototype.get());
-    cursor.beginEditBlock();
-    for (const auto& [pos, column, hidesZero] : prototypeMarks) {
-      QString value = column >= 0 ? documents->FieldAt(column).AsString() : QString();
-      if (hidesZero && value == QLatin1String("0")) value.clear();
+    std::vector<QString> values(prototypeMarks.size());
+    std::vector<int> starts(prototypeMarks.size());
+    int shift = 0;
+    for (size_t k = 0; k < prototypeMarks.size(); ++k) {
+      const Mark& m = prototypeMarks[k];
+      starts[k] = m.position + shift;
+      shift += m.length - 1;
+      QString value = m.column >= 0 ? documents->FieldAt(m.column).AsString() : QString();
+      if (m.hideZero && value == QLatin1String("0")) value.clear();
       value.remove('\r');
       value.replace('\n', QChar::LineSeparator);
-      cursor.setPosition(pos);
-      cursor.setPosition(pos + 1, QTextCursor::KeepAnchor);
-      cursor.insertText(value);
+      values[k] = std::move(value);
+    }
+    QTextCursor cursor(prototype.get());
+    cursor.beginEditBlock();
+    for (size_t k = prototypeMarks.size(); k-- > 0;) {
+      Mark& m = prototypeMarks[k];
+      cursor.setPosition(starts[k]);
+      cursor.setPosition(starts[k] + m.length, QTextCursor::KeepAnchor);
+      if (values[k].isEmpty()) cursor.removeSelectedText();
+      else cursor.insertText(values[k], m.format);
+      m.length = int(values[k].size());
     }
     cursor.endEditBlock();
     prototypeShows = i;

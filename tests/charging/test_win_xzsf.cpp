@@ -606,11 +606,11 @@ class TestWinXzsf : public QObject {
     chooseType("水电费");
     ui()->Edit4->setFocus();
     gestures::typeKeys(ui()->Edit4, "A101");
-    testsupport::enter(ui()->Edit4);
+    gestures::enter(ui()->Edit4);
     QVERIFY(ui()->Edit6->hasFocus());
     QWidget* start = from.isEmpty() ? ui()->Edit6 : w_->findChild<QWidget*>(from);
     if (!from.isEmpty()) gestures::click(start);
-    for (int i = 0; i < enters; ++i) testsupport::enter(QApplication::focusWidget());
+    for (int i = 0; i < enters; ++i) gestures::enter(QApplication::focusWidget());
     QWidget* field = w_->findChild<QWidget*>(target);
     QVERIFY2(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()),
              qPrintable(QApplication::focusWidget()->objectName()));
@@ -627,7 +627,7 @@ class TestWinXzsf : public QObject {
     QVERIFY(gestures::activate(w_.get()));
     const QImage unfocused = ui()->BitBtn5->grab().toImage();
     gestures::click(ui()->Edit27);
-    testsupport::enter(ui()->Edit27);
+    gestures::enter(ui()->Edit27);
     QVERIFY(ui()->BitBtn5->hasFocus());
     QVERIFY2(ui()->BitBtn5->grab().toImage() != unfocused, "the focus on 保存 is not drawn");
   }

@@ -47,7 +47,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/PlaceholderForm.h"
 #include "core/DataModule.h"
 #include "core/Tloginfm.h"
 #include "platform/Application.h"
@@ -357,7 +356,7 @@ QWidget* TFormmain::createFeatureWindow(const QString& className) {
   if (className == QLatin1String("TFormsdcx")) return new charging::TFormsdcx;
   if (className == QLatin1String("TFormsfhzcx")) return new charging::TFormsfhzcx;
   if (className == QLatin1String("TFormdzcx")) return new charging::TFormdzcx;
-  return new PlaceholderForm(className, FeatureCaption(className));
+  return nullptr;
 }
 
 QWidget* TFormmain::featureWindow(const QString& className) const {

@@ -40,8 +40,7 @@ class TFormmain : public QMainWindow {
   // Asks every feature window to close.
   void CloseOtherForms();
 
-  // The window of a feature class; windows not built yet are a PlaceholderForm titled with the
-  // menu caption. Real windows are plugged in here.
+  // The window of a feature class (nullptr for a class the program does not know).
   QWidget* createFeatureWindow(const QString& className);
   // The MDI opener: closes the other feature windows, then opens className unless its window
   // is already open. Returns the open window of the class.

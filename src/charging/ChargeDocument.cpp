@@ -73,21 +73,6 @@ QVariant chargeDate(const ChargeDocumentTexts& t, const Converted& c) {
   return t.dyf != "否" ? QVariant(c.drq) : QVariant();
 }
 
-// The stored document is audited (and so frozen). Its row stays locked against another
-// workstation's audit until the save ends.
-bool documentAudited(const QString& djh) {
-  platform::Dataset& qcx = core::dbhouse->qcx;
-  core::LockRowsInKeyOrder(qcx, "d_djb", "djh", ":djh", {{"djh", djh}});
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select shf from d_djb where djh= :djh ");
-  qcx.SetParam("djh", djh);
-  qcx.Open();
-  const bool audited = !qcx.Eof() && qcx.FieldByName("shf").AsString() == "是";
-  qcx.Close();
-  return audited;
-}
-
 bool documentExists(const QString& djh) {
   platform::Dataset& qcx = core::dbhouse->qcx;
   qcx.Close();
@@ -251,7 +236,7 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
   } else {
     exists = documentExists(djh);
     // A change begun before another workstation audited the document is not saved over it.
-    if (exists && documentAudited(djh)) {
+    if (exists && LockedDocumentAudited("djh", djh)) {
       r.djh = djh;
       r.message = QStringLiteral("此记录已经审核了，不能再修改！");
       return r;
@@ -382,6 +367,19 @@ QString MissingFieldMessage(const ChargeDocumentTexts& t) {
 QString ConversionMessage(const ChargeDocumentTexts& t) {
   Converted c;
   return convert(t, &c);
+}
+
+bool LockedDocumentAudited(const QString& keyColumn, const QVariant& key) {
+  platform::Dataset& qcx = core::dbhouse->qcx;
+  core::LockRowsInKeyOrder(qcx, "d_djb", keyColumn, ":" + keyColumn, {{keyColumn, key}});
+  qcx.Close();
+  qcx.ClearSQL();
+  qcx.AddSQL("select shf from d_djb where " + keyColumn + "= :" + keyColumn + " ");
+  qcx.SetParam(keyColumn, key);
+  qcx.Open();
+  const bool audited = !qcx.Eof() && qcx.FieldByName("shf").AsString() == "是";
+  qcx.Close();
+  return audited;
 }
 
 SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating) {

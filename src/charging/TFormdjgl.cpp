@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
+#include "charging/ChargeDocument.h"
 #include "charging/ChargePrint.h"
 #include "charging/TFormdyzt.h"
 #include "charging/TFormxzsf.h"
@@ -546,16 +547,7 @@ void TFormdjgl::ChangeChargedState(Scope scope) {
       // Header and detail rows change together; a document another workstation audited
       // since the query keeps its state.
       platform::RunTransaction(dbhouse->adoacccon, [&] {
-        platform::Dataset& qcx = dbhouse->qcx;
-        core::LockRowsInKeyOrder(qcx, "d_djb", "iid", ":iid", {{"iid", iid}});
-        qcx.Close();
-        qcx.ClearSQL();
-        qcx.AddSQL("select shf from d_djb where iid= :iid ");
-        qcx.SetParam("iid", iid);
-        qcx.Open();
-        const bool audited = !qcx.Eof() && qcx.FieldByName("shf").AsString() == "是";
-        qcx.Close();
-        if (audited) throw platform::DbError("此记录已经审核了，不能再修改！");
+        if (LockedDocumentAudited("iid", iid)) throw platform::DbError("此记录已经审核了，不能再修改！");
         platform::Dataset& qup = dbhouse->qup;
         for (const char* sql : {"update d_djb set dyf= :dyf,sfrq= :sfrq where iid= :iid ",
                                 "update d_mxb set dyf= :dyf,sfrq= :sfrq where djh= :djh "}) {

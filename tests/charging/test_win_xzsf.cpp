@@ -61,6 +61,20 @@ class TestWinXzsf : public QObject {
     gestures::typeOver(ui()->Edit4, text);
     gestures::enter(ui()->Edit4);
   }
+  // The editor opened on a stored document (as the list's 修改 opens it), shown and active.
+  void openModifyingExposed(platform::Dataset& row, const QString& djh) {
+    row.Close();
+    row.SetSQL("select * from d_djb where djh= :djh ");
+    row.SetParam("djh", djh);
+    row.Open();
+    w_ = std::make_unique<TFormxzsf>(nullptr);
+    w_->PrepareModify(row);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+  }
+
   void openNewExposed() {
     openNew();
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
@@ -404,13 +418,7 @@ class TestWinXzsf : public QObject {
     sql("update d_djb set shf='否', sfxz=" + QString(testsupport::engineUnderTest() == platform::Engine::SQLite ? "1" : "true"));
 
     platform::Dataset& row = core::dbhouse->qdjcx;
-    row.Close();
-    row.SetSQL("select * from d_djb where djh= :djh ");
-    row.SetParam("djh", djh);
-    row.Open();
-    w_ = std::make_unique<TFormxzsf>(nullptr);
-    w_->PrepareModify(row);
-    w_->show();
+    openModifyingExposed(row, djh);
     QVERIFY(!w_->creating());
     QVERIFY(ui()->BitBtn3->isHidden());
     QCOMPARE(ui()->Edit3->text(), djh);
@@ -467,13 +475,7 @@ class TestWinXzsf : public QObject {
       }
     });
     platform::Dataset& row = core::dbhouse->qdjcx;
-    row.Close();
-    row.SetSQL("select * from d_djb where djh= :djh ");
-    row.SetParam("djh", djh);
-    row.Open();
-    w_ = std::make_unique<TFormxzsf>(nullptr);
-    w_->PrepareModify(row);
-    w_->show();
+    openModifyingExposed(row, djh);
     row.Close();
     gestures::typeOver(ui()->Edit2, "手工9");
     gestures::typeOver(ui()->Edit23, "999");
@@ -760,9 +762,7 @@ class TestWinXzsf : public QObject {
     chooseType("水费");
     lookup("A101");
     const QString drawn = ui()->Edit3->text();
-    gestures::click(ui()->Edit3);
-    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
-    gestures::typeKeys(w_.get(), "SD9901010010007");
+    gestures::typeOver(ui()->Edit3, "SD9901010010007");
     QCOMPARE(ui()->Edit3->text(), QString("SD9901010010007"));
     gestures::click(ui()->Edit10);
     gestures::typeKeys(w_.get(), "12");
@@ -797,21 +797,9 @@ class TestWinXzsf : public QObject {
     sql("insert into d_mxb(djh,hh,xmmc,xmlb,je) values ('SD9901010010001','A101','水费','水费',20)");
     testsupport::MessageRecorder messages;
     platform::Dataset& row = core::dbhouse->qdjcx;
-    row.Close();
-    row.SetSQL("select * from d_djb where djh= 'SD9901010010001' ");
-    row.Open();
-    w_ = std::make_unique<TFormxzsf>(nullptr);
-    w_->PrepareModify(row);
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-    w_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    gestures::click(ui()->Edit10);
-    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
-    gestures::typeKeys(w_.get(), "130");
-    gestures::click(ui()->Edit3);
-    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
-    gestures::typeKeys(w_.get(), typed);
+    openModifyingExposed(row, "SD9901010010001");
+    gestures::typeOver(ui()->Edit10, "130");
+    gestures::typeOver(ui()->Edit3, typed);
     gestures::click(ui()->BitBtn5);
 
     QCOMPARE(messages.texts(), QStringList{"修改单据时不能更改自动单号，本单据的自动单号是 SD9901010010001。"});
@@ -825,9 +813,7 @@ class TestWinXzsf : public QObject {
 
     // With its own number back the change is saved as usual.
     messages.clear();
-    gestures::click(ui()->Edit3);
-    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
-    gestures::typeKeys(w_.get(), "SD9901010010001");
+    gestures::typeOver(ui()->Edit3, "SD9901010010001");
     gestures::click(ui()->BitBtn5);
     QCOMPARE(messages.texts(), QStringList{"修改成功！"});
     QCOMPARE(count("d_djb"), 2);
@@ -843,18 +829,8 @@ class TestWinXzsf : public QObject {
     sql("insert into d_mxb(djh,hh,xmmc,xmlb,je,shf) values ('SD9901010010001','A101','水费','水费',20,'否')");
     testsupport::MessageRecorder messages;
     platform::Dataset& row = core::dbhouse->qdjcx;
-    row.Close();
-    row.SetSQL("select * from d_djb where djh= 'SD9901010010001' ");
-    row.Open();
-    w_ = std::make_unique<TFormxzsf>(nullptr);
-    w_->PrepareModify(row);
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-    w_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    gestures::click(ui()->Edit10);
-    gestures::key(w_.get(), Qt::Key_A, Qt::ControlModifier);
-    gestures::typeKeys(w_.get(), "130");
+    openModifyingExposed(row, "SD9901010010001");
+    gestures::typeOver(ui()->Edit10, "130");
     sql("update d_djb set shf='是' where djh='SD9901010010001'");  // audited at another workstation
     gestures::click(ui()->BitBtn5);
     QCOMPARE(messages.texts(), QStringList{"此记录已经审核了，不能再修改！"});

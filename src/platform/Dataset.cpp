@@ -378,6 +378,7 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
 }
 
 void Dataset::readRecordLayout(const QSqlRecord& record) {
+  ++layoutVersion_;
   fieldNames_.clear();
   fieldIndex_.clear();
   fieldIndexExact_.clear();
@@ -394,6 +395,7 @@ void Dataset::readRecordLayout(const QSqlRecord& record) {
 }
 
 void Dataset::readRecordLayout(const PGresult* result) {
+  ++layoutVersion_;
   fieldNames_.clear();
   fieldIndex_.clear();
   fieldIndexExact_.clear();
@@ -860,17 +862,18 @@ Field Dataset::FieldByName(const char* name) const {
   return fieldAt(col);
 }
 
-Field Dataset::fieldAt(int col) const {
-  QVariant v;
+QVariant Dataset::ValueAt(int col) const {
   if (model_) {
-    if (cursorOnRow() && row_ < model_->loadedRows()) v = model_->value(row_, col);
+    if (cursorOnRow() && row_ < model_->loadedRows()) return model_->value(row_, col);
   } else if (cursorOnRow()) {
-    if (buffering_) v = buffer_[bufferPos_][col];
-    else if (pgResult_) v = PgValue(pgResult_, pgRow_, col, fieldTypes_[col]);
-    else v = query_->value(col);
+    if (buffering_) return buffer_[bufferPos_][col];
+    if (pgResult_) return PgValue(pgResult_, pgRow_, col, fieldTypes_[col]);
+    return query_->value(col);
   }
-  return Field(std::move(v), fieldTypes_[col]);
+  return {};
 }
+
+Field Dataset::fieldAt(int col) const { return Field(ValueAt(col), fieldTypes_[col]); }
 
 void Dataset::SetUpdateTarget(const QString& table, const QString& keyField) {
   updateTable_ = table;

@@ -127,6 +127,8 @@ class Dataset : public QObject {
   bool HasField(const QString& name) const;
   // The field in a column of the result (0 = first), for readers that walk every column.
   Field FieldAt(int column) const { return fieldAt(column); }
+  // Its value alone (for readers that copy whole rows).
+  QVariant ValueAt(int column) const;
   QStringList FieldNames() const { return fieldNames_; }
 
   // Editing the current row of a grid-bound dataset (the grid's editable column).
@@ -196,6 +198,7 @@ class Dataset : public QObject {
   void readRecordLayout(const pg_result* result);
   pg_result* pgResult_ = nullptr;
   int pgRow_ = -1;
+  int layoutVersion_ = 0;  // counts the result layouts read (field names and types)
   bool pgStreaming_ = false;  // the connection still delivers rows of this dataset
   int pgGeneration_ = -1;     // the connection's generation the stream began on
   bool layoutRead_ = false;

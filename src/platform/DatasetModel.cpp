@@ -21,13 +21,35 @@ DatasetModel::~DatasetModel() = default;
 void DatasetModel::setColumns(const QList<Column>& columns) {
   beginResetModel();
   columns_ = columns;
+  layout_.valid = false;
   endResetModel();
 }
 
+const DatasetModel::FieldLayout& DatasetModel::layout() const {
+  if (layout_.valid && layout_.version == ds_->layoutVersion_) return layout_;
+  FieldLayout l;
+  l.version = ds_->layoutVersion_;
+  const QStringList& names = ds_->fieldNames_;
+  const int fields = int(names.size());
+  if (columns_.isEmpty()) {
+    for (int c = 0; c < fields; ++c) l.fieldOfColumn << c;
+  } else {
+    for (const Column& c : columns_) l.fieldOfColumn << ds_->fieldIndex_.value(c.field.toLower(), -1);
+  }
+  l.editable.resize(fields);
+  for (int f = 0; f < fields; ++f) {
+    const QString name = names[f].toLower();
+    l.editable[f] = editableFields_.contains(name);
+    if (!checkField_.isEmpty() && name == checkField_) l.checkField = f;
+  }
+  l.valid = true;
+  layout_ = std::move(l);
+  return layout_;
+}
+
 int DatasetModel::fieldIndexOfColumn(int column) const {
-  if (columns_.isEmpty()) return column < ds_->fieldNames_.size() ? column : -1;
-  if (column < 0 || column >= columns_.size()) return -1;
-  return ds_->fieldIndex_.value(columns_[column].field.toLower(), -1);
+  const FieldLayout& l = layout();
+  return column >= 0 && column < l.fieldOfColumn.size() ? l.fieldOfColumn[column] : -1;
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : total_; }
@@ -55,7 +77,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     }
     if (!isResident(index.row())) return {};
   }
-  const bool check = !checkField_.isEmpty() && ds_->fieldNames_[f].toLower() == checkField_;
+  const bool check = isCheckField(f);
   const QVariant& v = rows_[index.row() - first_][f];
   switch (role) {
     case Qt::DisplayRole:
@@ -94,11 +116,15 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 void DatasetModel::setEditableFields(const QStringList& fields) {
   editableFields_.clear();
   for (const QString& f : fields) editableFields_ << f.toLower();
+  layout_.valid = false;
 }
 
 bool DatasetModel::isEditable(int field) const {
-  return field >= 0 && field < ds_->fieldNames_.size() && editableFields_.contains(ds_->fieldNames_[field].toLower());
+  const FieldLayout& l = layout();
+  return field >= 0 && field < l.editable.size() && l.editable[field];
 }
+
+bool DatasetModel::isCheckField(int field) const { return field >= 0 && layout().checkField == field; }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role == Qt::EditRole && index.isValid()) {
@@ -133,7 +159,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
   }
   if (role != Qt::CheckStateRole || !index.isValid()) return false;
   const int f = fieldIndexOfColumn(index.column());
-  if (f < 0 || ds_->fieldNames_[f].toLower() != checkField_) return false;
+  if (!isCheckField(f)) return false;
   ds_->MoveTo(index.row());
   const bool on = value.toInt() == Qt::Checked;
   ds_->SetFieldValue(ds_->fieldNames_[f], on);
@@ -158,7 +184,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const int f = fieldIndexOfColumn(index.column());
-  if (f >= 0 && !checkField_.isEmpty() && ds_->fieldNames_[f].toLower() == checkField_) fl |= Qt::ItemIsUserCheckable;
+  if (isCheckField(f)) fl |= Qt::ItemIsUserCheckable;
   if (isEditable(f)) fl |= Qt::ItemIsEditable;
   return fl;
 }
@@ -182,6 +208,7 @@ void DatasetModel::takeLayout() {
   // The list's columns are those of the pages (the dataset itself runs no statement).
   const Dataset& r = query_->reader();
   ds_->fieldNames_ = r.fieldNames_;
+  ++ds_->layoutVersion_;
   ds_->fieldIndex_ = r.fieldIndex_;
   ds_->fieldIndexExact_ = r.fieldIndexExact_;
   ds_->fieldTypes_ = r.fieldTypes_;

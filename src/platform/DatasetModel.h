@@ -54,7 +54,10 @@ class DatasetModel : public QAbstractTableModel {
   const QList<Column>& columns() const { return columns_; }
   int fieldIndexOfColumn(int column) const;
   // The one editable column: a tick box over a Boolean field.
-  void setCheckField(const QString& field) { checkField_ = field.toLower(); }
+  void setCheckField(const QString& field) {
+    checkField_ = field.toLower();
+    layout_.valid = false;
+  }
   // Fields a person may edit in place (besides the tick column). A typed text is stored as the
   // field's kind: a number field refuses a text that is no number (with a message).
   void setEditableFields(const QStringList& fields);
@@ -137,6 +140,18 @@ class DatasetModel : public QAbstractTableModel {
   QString checkField_;
   QStringList editableFields_;  // lower-cased
   bool isEditable(int field) const;
+  bool isCheckField(int field) const;
+  // What the cells look up for every call, worked out once for the dataset's current fields
+  // (a grid asks for every cell on every paint).
+  struct FieldLayout {
+    bool valid = false;
+    int version = 0;            // the dataset's layout it was made for
+    QVector<int> fieldOfColumn;  // the field shown in each column (-1: none)
+    QVector<bool> editable;     // per field
+    int checkField = -1;
+  };
+  mutable FieldLayout layout_;
+  const FieldLayout& layout() const;
   std::function<QColor(const Dataset&, int)> rowColor_;
   QList<QPair<QString, Qt::SortOrder>> sortOrder_;
 

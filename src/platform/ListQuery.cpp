@@ -321,7 +321,7 @@ std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QV
   while (!r.Eof()) {
     ListRow row(cols);
     QVariant* cells = row.data();
-    for (int c = 0; c < cols; ++c) cells[c] = r.FieldAt(c).Value();
+    for (int c = 0; c < cols; ++c) cells[c] = r.ValueAt(c);
     rows.push_back(std::move(row));
     r.Next();
   }

@@ -178,11 +178,16 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::vector<Measure> all = Run("sqlite");
-  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) {
+  // --engine sqlite|postgresql measures one engine only.
+  const QStringList args = app.arguments();
+  const QString only = args.contains("--engine") ? args.value(args.indexOf("--engine") + 1) : QString();
+  const bool sqlite = only.isEmpty() || only == "sqlite", postgresql = only.isEmpty() || only == "postgresql";
+  std::vector<Measure> all;
+  if (sqlite) all = Run("sqlite");
+  if (postgresql && !qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) {
     const std::vector<Measure> pg = Run("postgresql");
     all.insert(all.end(), pg.begin(), pg.end());
-  } else {
+  } else if (postgresql) {
     std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
   }
   std::printf("\nFee queries over %d charge lines, default filters (median of %d runs)\n\n", kLines, kRuns);

@@ -2,8 +2,9 @@
 // cells in its shared-string table), through the import the dialog runs (reading, conversion,
 // pinyin initials, the replacing delete and the insert of every row), measured beside the raw
 // insert of the same rows (plain QSqlQuery prepared once, one row per execution, one
-// transaction) in the same run; and the process's peak memory while importing 10,000 and
-// 100,000 households, which must not grow with the rows. Median of 3 runs. SQLite always;
+// transaction) in the same run; and the peak of the memory the process allocates (and of its
+// resident size) while importing 10,000 and 100,000 households, which must not grow with the
+// rows. Median of 3 runs. SQLite always;
 // PostgreSQL too when ESTATE_TEST_PG_PORT is set. Everything is written under /tmp and removed.
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "platform/Pinyin.h"
 #include "support/OfficeSuite.h"
 #include "support/TestSupport.h"
+#include "MemorySampler.h"
 
 namespace {
 
@@ -78,26 +80,6 @@ QString MakeWorkbook(const QString& dir, int rows) {
   return xlsx;
 }
 
-// Peak resident memory (VmHWM) of this process, in MB; the peak is reset by ResetPeak.
-double PeakMb() {
-  QFile f("/proc/self/status");
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return -1;
-}
-double CurrentMb() {
-  QFile f("/proc/self/status");
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return -1;
-}
-void ResetPeak() {
-  QFile f("/proc/self/clear_refs");
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 void Empty(platform::Connection& c) { c.exec("delete from d_khmcb"); }
 
 // The same rows, ready in memory (their initials computed beforehand), inserted raw.
@@ -140,7 +122,11 @@ double ImportSeconds(platform::Connection& c, const QString& workbook, int expec
 
 struct Result {
   QString engine;
-  double raw = 0, import = 0, peakSmall = 0, peakLarge = 0;
+  double raw = 0, import = 0;
+  // Growth of the peaks over what the process held before, importing 10,000 and 100,000 rows:
+  // private memory (what the import allocates) and resident size (which also counts the pages
+  // of the database file read through SQLite's memory map, and its page cache).
+  double privateSmall = 0, privateLarge = 0, residentSmall = 0, residentLarge = 0;
 };
 
 Result Run(const char* engine, const QString& small, const QString& large, const std::vector<Row>& rows,
@@ -154,12 +140,17 @@ Result Run(const char* engine, const QString& small, const QString& large, const
   // Peak memory while importing: the growth of the peak over what the process held before
   // (after a first import has loaded what every import needs once).
   ImportSeconds(c, small, kSmall);
-  for (const auto& [file, count, peak] : {std::tuple{small, kSmall, &r.peakSmall}, std::tuple{large, kRows, &r.peakLarge}}) {
+  for (const auto& [file, count, privatePeak, residentPeak] :
+       {std::tuple{small, kSmall, &r.privateSmall, &r.residentSmall},
+        std::tuple{large, kRows, &r.privateLarge, &r.residentLarge}}) {
     Empty(c);
-    const double before = CurrentMb();
-    ResetPeak();
+    const double residentBefore = MemorySampler::residentMb();
+    const double privateBefore = MemorySampler::privateMb();
+    ResetResidentPeak();
+    MemorySampler sampler;
     ImportSeconds(c, file, count);
-    *peak = PeakMb() - before;
+    *privatePeak = sampler.peakAnonMb() - privateBefore;
+    *residentPeak = MemorySampler::peakResidentMb() - residentBefore;
   }
   std::vector<double> raw, imported;
   for (int run = 0; run < kRuns; ++run) {
@@ -198,17 +189,19 @@ int main(int argc, char** argv) {
   else std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
 
   std::printf("\nHousehold import, %d rows from .xlsx (median of %d runs)\n\n", kRows, kRuns);
-  std::printf("%-11s %12s %14s %7s %16s %16s\n", "engine", "raw rows/s", "import rows/s", "ratio",
-              "peak +MB 10,000", "peak +MB 100,000");
+  std::printf("%-11s %12s %14s %7s %19s %20s %20s %21s\n", "engine", "raw rows/s", "import rows/s", "ratio",
+              "private +MB 10,000", "private +MB 100,000", "resident +MB 10,000", "resident +MB 100,000");
   bool ok = true;
   for (const Result& r : results) {
     const double rawRate = kRows / r.raw, importRate = kRows / r.import;
-    std::printf("%-11s %12.0f %14.0f %7.2f %16.1f %16.1f\n", qPrintable(r.engine), rawRate, importRate,
-                importRate / rawRate, r.peakSmall, r.peakLarge);
-    // Ten times the rows may not take noticeably more memory (a few MB of caches aside).
-    ok = ok && importRate >= rawRate / 2 && r.peakLarge <= r.peakSmall + 8;
+    std::printf("%-11s %12.0f %14.0f %7.2f %19.1f %20.1f %20.1f %21.1f\n", qPrintable(r.engine), rawRate, importRate,
+                importRate / rawRate, r.privateSmall, r.privateLarge, r.residentSmall, r.residentLarge);
+    // Ten times the rows may not take noticeably more private memory (a few MB aside): the
+    // sheet streams. The resident size also follows the database file's pages and its cache,
+    // which are bounded by the connection's settings, not by the rows.
+    ok = ok && importRate >= rawRate / 2 && r.privateLarge <= r.privateSmall + 8;
   }
-  std::printf("\ntargets: import at least half the raw rate; peak memory not growing with the rows: %s\n",
+  std::printf("\ntargets: import at least half the raw rate; private memory not growing with the rows: %s\n",
               ok ? "met" : "NOT met");
   return 0;
 }

@@ -55,6 +55,7 @@
 #include "platform/Modal.h"
 #include "platform/ReportPreview.h"
 #include "support/TestSupport.h"
+#include "MemorySampler.h"
 
 namespace {
 
@@ -82,35 +83,6 @@ platform::ConnectionParams benchParams(platform::Engine engine) {
 }
 
 // ---------------------------------------------------------------- memory
-
-// Peak private memory, sampled every few milliseconds while a measure runs.
-class MemorySampler {
- public:
-  MemorySampler() : thread_([this] {
-      while (!stop_) {
-        peakAnon_ = std::max(peakAnon_.load(), field("RssAnon:"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }) {}
-  ~MemorySampler() {
-    stop_ = true;
-    thread_.join();
-  }
-  double peakAnonMb() const { return std::max(peakAnon_.load(), field("RssAnon:")) / 1024.0; }
-  static double peakResidentMb() { return field("VmHWM:") / 1024.0; }
-
- private:
-  static long field(const char* name) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-      if (line.startsWith(name)) return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLong();
-    return 0;
-  }
-  std::atomic<bool> stop_{false};
-  std::atomic<long> peakAnon_{0};
-  std::thread thread_;
-};
 
 MemorySampler* g_memory = nullptr;
 // The peaks of the window's own work, taken before the raw engine reads in the same process.

@@ -150,7 +150,8 @@ void TFormsdcx::RunQuery() {
   sum.Close();
   sum.ClearSQL();
   list.AddSQL("select * from d_mxb where (hh like :hh or hm like :hm ) ");
-  sum.AddSQL("select sum(je) as expr1001 from d_mxb where (hh like :hh or hm like :hm ) ");
+  // The total statement counts the listed lines too: the list needs no count of its own.
+  sum.AddSQL("select sum(je) as expr1001, count(*) as expr1002 from d_mxb where (hh like :hh or hm like :hm ) ");
   for (platform::Dataset* ds : {&list, &sum}) {
     ds->SetParam("hh", ui->Edit1->text() + "%");
     ds->SetParam("hm", ui->Edit1->text() + "%");
@@ -160,13 +161,14 @@ void TFormsdcx::RunQuery() {
     }
   }
   list.AddSQL(" order by nf,yf,djh,xh,iid");
+  sum.Open();
+  const QString total = platform::FloatToText(sum.FieldByName("expr1001").AsFloat());
+  list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
+  sum.Close();
   list.Open();
   // Columns as wide as the first rows need (the amounts come into view).
   ui->dbgrid3->resizeColumnsToContents();
   footer->setSumsShown(true);
-  sum.Open();
-  const QString total = platform::FloatToText(sum.FieldByName("expr1001").AsFloat());
-  sum.Close();
   core::SetStatusPanel(ui->sb1, 1, total);
   footer->setText("je", total);
 }

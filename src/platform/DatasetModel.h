@@ -42,9 +42,10 @@ class DatasetModel : public QAbstractTableModel {
   // 5 MB for the whole window).
   static constexpr int kPageRows = 200;
   static constexpr int kWindowPages = 10;
-  // Reading on in one direction takes larger pages, up to this size (fewer statements for a
-  // list read through; the window still holds two of them).
-  static constexpr int kLongPageRows = 1000;
+  // Reading on in one direction takes larger pages, up to this size: a list read through costs
+  // fewer statements (each one a round trip and a plan on a server). The window then holds the
+  // last such page.
+  static constexpr int kLongPageRows = 2000;
 
   explicit DatasetModel(Dataset* dataset);
   ~DatasetModel() override;

@@ -39,10 +39,8 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "charging/TFormdjgl.h"
 #include "core/DataModule.h"

@@ -7,6 +7,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/DocNumbers.h"
 #include "core/helpers/Lists.h"
+#include "core/helpers/Statements.h"
 #include "platform/Db.h"
 #include "platform/Text.h"
 
@@ -71,18 +72,6 @@ QString convert(const ChargeDocumentTexts& t, Converted* c) {
 // The charge date goes with the charged flag: the document date unless the flag reads "否".
 QVariant chargeDate(const ChargeDocumentTexts& t, const Converted& c) {
   return t.dyf != "否" ? QVariant(c.drq) : QVariant();
-}
-
-bool documentExists(const QString& djh) {
-  platform::Dataset& qcx = core::dbhouse->qcx;
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select count(*) as expr1001 from d_djb where djh= :djh ");
-  qcx.SetParam("djh", djh);
-  qcx.Open();
-  const bool exists = qcx.FieldByName("expr1001").AsInteger() != 0;
-  qcx.Close();
-  return exists;
 }
 
 void bindHeader(platform::Dataset& q, const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
@@ -234,9 +223,10 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
     // A new document never takes the number of a stored one.
     djh = core::ClaimChargeDocNo(djh);
   } else {
-    exists = documentExists(djh);
+    const StoredState stored = LockedDocumentState("djh", djh);
+    exists = stored != StoredState::Absent;
     // A change begun before another workstation audited the document is not saved over it.
-    if (exists && LockedDocumentAudited("djh", djh)) {
+    if (stored == StoredState::Audited) {
       r.djh = djh;
       r.message = QStringLiteral("此记录已经审核了，不能再修改！");
       return r;
@@ -369,17 +359,13 @@ QString ConversionMessage(const ChargeDocumentTexts& t) {
   return convert(t, &c);
 }
 
-bool LockedDocumentAudited(const QString& keyColumn, const QVariant& key) {
+StoredState LockedDocumentState(const QString& keyColumn, const QVariant& key) {
   platform::Dataset& qcx = core::dbhouse->qcx;
-  core::LockRowsInKeyOrder(qcx, "d_djb", keyColumn, ":" + keyColumn, {{keyColumn, key}});
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select shf from d_djb where " + keyColumn + "= :" + keyColumn + " ");
-  qcx.SetParam(keyColumn, key);
-  qcx.Open();
-  const bool audited = !qcx.Eof() && qcx.FieldByName("shf").AsString() == "是";
-  qcx.Close();
-  return audited;
+  core::LockRowsInKeyOrder(qcx, "d_djb", keyColumn, ":key", {{"key", key}});
+  const platform::Field shf =
+      core::ReadField(qcx, "select coalesce(shf, '') as shf from d_djb where " + keyColumn + "= :key ", {{"key", key}}, "shf");
+  if (shf.IsNull()) return StoredState::Absent;
+  return shf.AsString() == "是" ? StoredState::Audited : StoredState::Open;
 }
 
 SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating) {

@@ -80,9 +80,10 @@ QString ForbiddenCharacterMessage(const ChargeDocumentTexts& t);
 // the server together with the commit (Dataset::QueueSQL): a save costs two round trips.
 SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating);
 
-// Inside a transaction: whether the stored document whose keyColumn ("djh" or "iid") holds key
-// is audited (and so frozen). Its row stays locked against another workstation's audit until
-// the transaction ends.
-bool LockedDocumentAudited(const QString& keyColumn, const QVariant& key);
+// Inside a transaction: whether a document whose keyColumn ("djh" or "iid") holds key is stored,
+// and whether it is audited (and so frozen). Its row stays locked against another
+// workstation's audit until the transaction ends.
+enum class StoredState { Absent, Open, Audited };
+StoredState LockedDocumentState(const QString& keyColumn, const QVariant& key);
 
 }  // namespace charging

@@ -547,7 +547,7 @@ void TFormdjgl::ChangeChargedState(Scope scope) {
       // Header and detail rows change together; a document another workstation audited
       // since the query keeps its state.
       platform::RunTransaction(dbhouse->adoacccon, [&] {
-        if (LockedDocumentAudited("iid", iid)) throw platform::DbError("此记录已经审核了，不能再修改！");
+        if (LockedDocumentState("iid", iid) == StoredState::Audited) throw platform::DbError("此记录已经审核了，不能再修改！");
         platform::Dataset& qup = dbhouse->qup;
         for (const char* sql : {"update d_djb set dyf= :dyf,sfrq= :sfrq where iid= :iid ",
                                 "update d_mxb set dyf= :dyf,sfrq= :sfrq where djh= :djh "}) {

@@ -1,5 +1,6 @@
 #include "charging/WorkbookImport.h"
 
+#include "core/helpers/Statements.h"
 #include "platform/Pinyin.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Text.h"
@@ -225,39 +226,18 @@ void WriteGoods(Dataset& qdel, Dataset& qins, const QList<GoodsRow>& rows) {
   for (const GoodsRow& r : rows) {
     // The goods of this code and name leave every warehouse, stock and all.
     for (const char* sql : {"delete from jf_spmcb where spmc= :spmc and spbh= :spbh ",
-                            "delete from jf_kcb where spmc= :spmc and spbh= :spbh "}) {
-      qdel.Close();
-      qdel.ClearSQL();
-      qdel.AddSQL(sql);
-      qdel.SetParam("spmc", r.spmc);
-      qdel.SetParam("spbh", r.spbh);
-      qdel.ExecSQL();
-    }
+                            "delete from jf_kcb where spmc= :spmc and spbh= :spbh "})
+      core::Execute(qdel, sql, {{"spmc", r.spmc}, {"spbh", r.spbh}});
     if (!r.complete()) continue;
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc)");
-    qins.AddSQL(" values(:spbh,:spmc,:pyzjh,:dw,:jhdj,:dj,:jf,:ckmc)");
-    qins.SetParam("spbh", r.spbh);
-    qins.SetParam("spmc", r.spmc);
-    qins.SetParam("pyzjh", r.pyzjh);
-    qins.SetParam("dw", r.dw);
-    qins.SetParam("jhdj", r.jhdj);
-    qins.SetParam("dj", r.dj);
-    qins.SetParam("jf", 0);
-    qins.SetParam("ckmc", QString(""));
-    qins.ExecSQL();
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc)");
-    qins.AddSQL(" values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc)");
-    qins.SetParam("spbh", r.spbh);
-    qins.SetParam("spmc", r.spmc);
-    qins.SetParam("dw", r.dw);
-    qins.SetParam("kcsl", 0);
-    qins.SetParam("kcje", 0);
-    qins.SetParam("ckmc", QString(""));
-    qins.ExecSQL();
+    core::Execute(qins,
+                  "insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc)"
+                  " values(:spbh,:spmc,:pyzjh,:dw,:jhdj,:dj,:jf,:ckmc)",
+                  {{"spbh", r.spbh}, {"spmc", r.spmc}, {"pyzjh", r.pyzjh}, {"dw", r.dw}, {"jhdj", r.jhdj},
+                   {"dj", r.dj}, {"jf", 0}, {"ckmc", QString("")}});
+    core::Execute(qins,
+                  "insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc)"
+                  " values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc)",
+                  {{"spbh", r.spbh}, {"spmc", r.spmc}, {"dw", r.dw}, {"kcsl", 0}, {"kcje", 0}, {"ckmc", QString("")}});
   }
 }
 

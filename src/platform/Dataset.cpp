@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -377,38 +378,33 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
   return *query_;
 }
 
-void Dataset::readRecordLayout(const QSqlRecord& record) {
+void Dataset::setLayout(int fields, const std::function<QString(int)>& name, const std::function<QMetaType::Type(int)>& type) {
   ++layoutVersion_;
   fieldNames_.clear();
   fieldIndex_.clear();
   fieldIndexExact_.clear();
   fieldTypes_.clear();
   literalIndex_.clear();
-  for (int i = 0; i < record.count(); ++i) {
-    QString n = record.fieldName(i);
+  for (int i = 0; i < fields; ++i) {
+    const QString n = name(i);
     fieldNames_ << n;
     fieldIndex_.insert(n.toLower(), i);
     fieldIndexExact_.insert(n, i);
-    fieldTypes_ << static_cast<QMetaType::Type>(record.field(i).metaType().id());
+    fieldTypes_ << type(i);
   }
   layoutRead_ = true;
 }
 
+void Dataset::readRecordLayout(const QSqlRecord& record) {
+  setLayout(
+      record.count(), [&](int i) { return record.fieldName(i); },
+      [&](int i) { return static_cast<QMetaType::Type>(record.field(i).metaType().id()); });
+}
+
 void Dataset::readRecordLayout(const PGresult* result) {
-  ++layoutVersion_;
-  fieldNames_.clear();
-  fieldIndex_.clear();
-  fieldIndexExact_.clear();
-  fieldTypes_.clear();
-  literalIndex_.clear();
-  for (int i = 0; i < PQnfields(result); ++i) {
-    const QString n = QString::fromUtf8(PQfname(result, i));
-    fieldNames_ << n;
-    fieldIndex_.insert(n.toLower(), i);
-    fieldIndexExact_.insert(n, i);
-    fieldTypes_ << MetaTypeOfPg(PQftype(result, i));
-  }
-  layoutRead_ = true;
+  setLayout(
+      PQnfields(result), [&](int i) { return QString::fromUtf8(PQfname(result, i)); },
+      [&](int i) { return MetaTypeOfPg(PQftype(result, i)); });
 }
 
 // PostgreSQL: the statement goes out with its parameters apart from its text, and the rows

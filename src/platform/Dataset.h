@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -164,6 +165,8 @@ class Dataset : public QObject {
   // Runs a write on either engine with the given parameters; returns the rows affected.
   int runWrite(const QString& text, const Params& params);
   void readRecordLayout(const QSqlRecord& record);
+  // The result's field names and types (both readRecordLayout forms).
+  void setLayout(int fields, const std::function<QString(int)>& name, const std::function<QMetaType::Type(int)>& type);
   void setRow(int row);
   void postIfModified();
   bool cursorOnRow() const;

@@ -15,22 +15,12 @@ namespace points {
 void FillReceiptBuffer(const ReceiptValues& v) {
   platform::RunTransaction(core::dbhouse->adoacccon, [&] {
     core::Execute(core::dbhouse->qup, "delete from jf_dhdyb ");
-    platform::Dataset& qins = core::dbhouse->qins;
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into jf_dhdyb( khkh,khxm,dhjf,yjf,xjf,spmc,sl,dysj,czy,dgjf) ");
-    qins.AddSQL(" values(:khkh,:khxm,:dhjf,:yjf,:xjf,:spmc,:sl,:dysj,:czy,:dgjf)");
-    qins.SetParam("khkh", v.khkh);
-    qins.SetParam("khxm", v.khxm);
-    qins.SetParam("dhjf", v.dhjf);
-    qins.SetParam("yjf", v.yjf);
-    qins.SetParam("xjf", v.xjf);
-    qins.SetParam("spmc", v.spmc);
-    qins.SetParam("sl", v.sl);
-    qins.SetParam("dysj", PrintTimeText());
-    qins.SetParam("czy", core::CurrentOperatorCode);
-    qins.SetParam("dgjf", v.dgjf);
-    qins.ExecSQL();
+    core::Execute(core::dbhouse->qins,
+                  "insert into jf_dhdyb( khkh,khxm,dhjf,yjf,xjf,spmc,sl,dysj,czy,dgjf) "
+                  " values(:khkh,:khxm,:dhjf,:yjf,:xjf,:spmc,:sl,:dysj,:czy,:dgjf)",
+                  {{"khkh", v.khkh}, {"khxm", v.khxm}, {"dhjf", v.dhjf}, {"yjf", v.yjf}, {"xjf", v.xjf},
+                   {"spmc", v.spmc}, {"sl", v.sl}, {"dysj", PrintTimeText()}, {"czy", core::CurrentOperatorCode},
+                   {"dgjf", v.dgjf}});
   });
 }
 

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include "core/helpers/Biff2.h"
+#include "core/helpers/ListWriters.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Desktop.h"
@@ -160,21 +161,6 @@ class PendingFile {
   bool committed_ = false;
 };
 
-QString displayText(const QVariant& v) { return Field(v, QMetaType::UnknownType).AsString(); }
-
-bool isNumber(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
-  }
-}
 
 // Every row an export reports how far it is; the window breathes now and then. It stops when
 // the user cancels or the list was closed meanwhile. Returns false (with the reason; none
@@ -210,8 +196,8 @@ QString gridHtml(Grid* grid, const QString& title, int lineType, double pointSiz
       if (!check.isEmpty() && c.field.compare(check, Qt::CaseInsensitive) == 0)
         text = Field(v, QMetaType::Bool).AsBoolean() ? QStringLiteral("√") : QString();
       else
-        text = displayText(v);
-      const bool right = isNumber(v);
+        text = ListValueText(v);
+      const bool right = IsNumericType(v);
       html += right ? "<td align=\"right\">" : "<td>";
       html += htmlCell(text) + "</td>";
     }
@@ -325,8 +311,8 @@ bool ExportGridToExcel(Grid* grid) {
       for (int i = 0; i < cols.size(); ++i) {
         const QVariant v = r.value(cols[i]);
         if (!v.isValid() || v.isNull()) continue;  // a NULL leaves its cell empty
-        if (isNumber(v)) book.writeNumber(r.row() + 1, i, v.toDouble());
-        else book.writeText(r.row() + 1, i, displayText(v).left(32767));
+        if (IsNumericType(v)) book.writeNumber(r.row() + 1, i, v.toDouble());
+        else book.writeText(r.row() + 1, i, ListValueText(v).left(32767));
       }
       if (!keepExporting(progress, r.row(), alive, &failure)) {
         stopped = true;

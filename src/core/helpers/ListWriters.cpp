@@ -211,7 +211,9 @@ std::unique_ptr<ListWriter> MakeListWriter(ListFormat format) {
   return nullptr;
 }
 
-bool IsListNumber(const QVariant& v) {
+bool IsListNumber(const QVariant& v) { return IsNumericType(v) && !v.isNull(); }
+
+bool IsNumericType(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -220,7 +222,7 @@ bool IsListNumber(const QVariant& v) {
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float: return !v.isNull();
+    case QMetaType::Float: return true;
     default: return false;
   }
 }

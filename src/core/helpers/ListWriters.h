@@ -43,5 +43,7 @@ std::unique_ptr<ListWriter> MakeListWriter(ListFormat format);
 // A value as the list shows it: dates "yyyy-MM-dd", numbers in the general format, NULL "".
 QString ListValueText(const QVariant& value);
 bool IsListNumber(const QVariant& value);
+// A value of a number type, Null or not.
+bool IsNumericType(const QVariant& value);
 
 }  // namespace core

@@ -20,6 +20,7 @@
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Lists.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/ListQuery.h"
@@ -393,10 +394,7 @@ void TFormdjgl::EnsureKept() {
 
 void TFormdjgl::KeepOwnTicks() {
   platform::Dataset& qup = dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("create temporary table if not exists djgl_ticked (iid integer, sfxz boolean)");
-  qup.ExecSQL();
+  core::Execute(qup, "create temporary table if not exists djgl_ticked (iid integer, sfxz boolean)");
   qup.ClearSQL();
   qup.AddSQL("delete from djgl_ticked");
   qup.ExecSQL();

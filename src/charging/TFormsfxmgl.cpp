@@ -12,6 +12,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -57,12 +58,9 @@ QString TFormsfxmgl::StatusPanelText(int panel) const { return core::StatusPanel
 
 void TFormsfxmgl::RunQuery() {
   platform::Dataset& list = dbhouse->qmxcx;
-  list.Close();
-  list.ClearSQL();
-  list.AddSQL("select * from d_sfxmb where xmlb like :xmlb ");
-  list.AddSQL(" order by xmlb,iid ");
-  list.SetParam("xmlb", "%" + ui->Edit1->text() + "%");
-  list.Open();
+  core::OpenWith(list, "select * from d_sfxmb where xmlb like :xmlb \n"
+                 " order by xmlb,iid ",
+                 {{"xmlb", "%" + ui->Edit1->text() + "%"}});
 }
 
 bool TFormsfxmgl::ListHasRows() const {
@@ -88,11 +86,7 @@ void TFormsfxmgl::DeleteItem() {
   if (!platform::Messages::Ask("您确定要删除此条记录吗？")) return;
   // Documents that name the item keep the names they store.
   platform::Dataset& qup = dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("delete from d_sfxmb where iid= :iid ");
-  qup.SetParam("iid", list.FieldByName("iid").AsInteger());
-  qup.ExecSQL();
+  core::Execute(qup, "delete from d_sfxmb where iid= :iid ", {{"iid", list.FieldByName("iid").AsInteger()}});
   RunQuery();
 }
 

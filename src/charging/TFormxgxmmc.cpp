@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -41,12 +42,7 @@ void TFormxgxmmc::Save() {
   }
   if (ui_->Edit2->text().isEmpty()) ui_->Edit2->setText("0");
   platform::Dataset& qup = dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("update d_sfxmb set xmmc= :xmmc where iid= :iid ");
-  qup.SetParam("xmmc", ui_->Edit1->text());
-  qup.SetParam("iid", iid_);
-  qup.ExecSQL();
+  core::Execute(qup, "update d_sfxmb set xmmc= :xmmc where iid= :iid ", {{"xmmc", ui_->Edit1->text()}, {"iid", iid_}});
   dbhouse->qmxcx.Reopen();
   platform::Messages::Show("修改成功！");
   done(6);

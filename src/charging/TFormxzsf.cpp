@@ -14,6 +14,7 @@
 #include "core/helpers/Lists.h"
 #include "core/helpers/Rounding.h"
 #include "core/helpers/TBrDateForm.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Dataset.h"
 #include "platform/Messages.h"
@@ -487,12 +488,8 @@ bool TFormxzsf::takePreviousReadings() {
     return false;
   }
   platform::Dataset& qsq = core::dbhouse->qsq;
-  qsq.Close();
-  qsq.ClearSQL();
-  qsq.AddSQL("select * from d_djb where  hh= :hh and nf<= :nf  order by iid ");
-  qsq.SetParam("hh", u->Edit4->text());
-  qsq.SetParam("nf", year);
-  qsq.Open();
+  core::OpenWith(qsq, "select * from d_djb where  hh= :hh and nf<= :nf  order by iid ",
+                 {{"hh", u->Edit4->text()}, {"nf", year}});
   // The household's latest document of the year or before, in entry order.
   bool found = false;
   QString sds2, dds2;
@@ -517,13 +514,8 @@ bool TFormxzsf::LookupHousehold() {
   }
   platform::Dataset& qdcyh = core::dbhouse->qdcyh;
   const QString text = u->Edit4->text() + "%";
-  qdcyh.Close();
-  qdcyh.ClearSQL();
-  qdcyh.AddSQL("select * from d_khmcb where hh like :hh or hm like :hm  or pyzjh like :pyzjh   order by xh ");
-  qdcyh.SetParam("hh", text);
-  qdcyh.SetParam("hm", text);
-  qdcyh.SetParam("pyzjh", text);
-  qdcyh.Open();
+  core::OpenWith(qdcyh, "select * from d_khmcb where hh like :hh or hm like :hm  or pyzjh like :pyzjh   order by xh ",
+                 {{"hh", text}, {"hm", text}, {"pyzjh", text}});
   if (qdcyh.IsEmpty()) {
     u->Edit5->setFocus();
     return false;
@@ -551,11 +543,7 @@ void TFormxzsf::NextHousehold() {
     return;
   }
   platform::Dataset& qdcyh = core::dbhouse->qdcyh;
-  qdcyh.Close();
-  qdcyh.ClearSQL();
-  qdcyh.AddSQL("select * from d_khmcb where xh= :xh   order by xh ");
-  qdcyh.SetParam("xh", serial);
-  qdcyh.Open();
+  core::OpenWith(qdcyh, "select * from d_khmcb where xh= :xh   order by xh ", {{"xh", serial}});
   if (qdcyh.IsEmpty()) {
     u->Edit5->setFocus();
     return;

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -48,23 +49,14 @@ void TFormxzxmmc::Save() {
   platform::RunTransaction(dbhouse->adoacccon, [&] {
     platform::LockTableForWrite(dbhouse->adoacccon, "d_sfxmb");
     platform::Dataset& qcx = dbhouse->qcx;
-    qcx.Close();
-    qcx.ClearSQL();
-    qcx.AddSQL("select count(*) as expr1001 from d_sfxmb where xmlb= :xmlb ");
-    qcx.SetParam("xmlb", name);
-    qcx.Open();
+    core::OpenWith(qcx, "select count(*) as expr1001 from d_sfxmb where xmlb= :xmlb ", {{"xmlb", name}});
     duplicate = qcx.FieldByName("expr1001").AsInteger() != 0;
     qcx.Close();
     if (duplicate) return;
     platform::Dataset& qins = dbhouse->qins;
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into d_sfxmb(xmmc,xmlb,dj)");
-    qins.AddSQL(" values(:xmmc,:xmlb,:dj)");
-    qins.SetParam("xmmc", name);
-    qins.SetParam("xmlb", name);
-    qins.SetParam("dj", price);
-    qins.ExecSQL();
+    core::Execute(qins, "insert into d_sfxmb(xmmc,xmlb,dj)\n"
+                  " values(:xmmc,:xmlb,:dj)",
+                  {{"xmmc", name}, {"xmlb", name}, {"dj", price}});
   });
   if (duplicate) {
     platform::Messages::Show("项目名称相同，不能再保存！");

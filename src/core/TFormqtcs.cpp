@@ -10,6 +10,7 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -90,10 +91,7 @@ void TFormqtcs::FormShow() {
 
   // The titles as the database keeps them take effect at once for this workstation's prints.
   platform::Dataset& qcx = dbhouse->qcx;
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select * from d_gsmcb ");
-  qcx.Open();
+  core::OpenWith(qcx, "select * from d_gsmcb ");
   if (!qcx.IsEmpty()) {
     qcx.First();
     ui->Edit5->setText(qcx.FieldByName("gsmc").AsString());
@@ -115,10 +113,7 @@ void TFormqtcs::FormShow() {
 
 void TFormqtcs::OpenWarehouses() {
   platform::Dataset& warehouses = dbhouse->qck;
-  warehouses.Close();
-  warehouses.ClearSQL();
-  warehouses.AddSQL("select * from jf_ckb order by ckmc,iid ");
-  warehouses.Open();
+  core::OpenWith(warehouses, "select * from jf_ckb order by ckmc,iid ");
 }
 
 // A failed write is reported by the settings object itself, once.
@@ -145,12 +140,8 @@ void TFormqtcs::TitlesClick() {
     qup.SetParam("t1", ui->Edit6->text());
     if (qup.ExecSQL() > 0) return;
     platform::Dataset& qins = dbhouse->qins;
-    qins.Close();
-    qins.ClearSQL();
-    qins.AddSQL("insert into d_gsmcb(gsmc,gsmctzd) values(:gsmc ,:t1 )");
-    qins.SetParam("gsmc", ui->Edit5->text());
-    qins.SetParam("t1", ui->Edit6->text());
-    qins.ExecSQL();
+    core::Execute(qins, "insert into d_gsmcb(gsmc,gsmctzd) values(:gsmc ,:t1 )",
+                  {{"gsmc", ui->Edit5->text()}, {"t1", ui->Edit6->text()}});
   });
   Messages::Show(QStringLiteral("保存成功！"));
 }
@@ -232,11 +223,7 @@ void TFormqtcs::AddWarehouse() {
     return;
   }
   platform::Dataset& qins = dbhouse->qins;
-  qins.Close();
-  qins.ClearSQL();
-  qins.AddSQL("insert into jf_ckb(ckmc) values(:ckmc )");
-  qins.SetParam("ckmc", ui->Edit4->text());
-  qins.ExecSQL();
+  core::Execute(qins, "insert into jf_ckb(ckmc) values(:ckmc )", {{"ckmc", ui->Edit4->text()}});
   ui->Edit4->clear();
   OpenWarehouses();
 }
@@ -246,11 +233,7 @@ void TFormqtcs::DeleteWarehouse() {
   if (!warehouses.Active() || warehouses.IsEmpty() || warehouses.RecNo() < 0) return;
   if (!Messages::Ask(QStringLiteral("您确定要删除选择的这条记录吗？"))) return;
   platform::Dataset& qup = dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("delete from jf_ckb where iid= :iid ");
-  qup.SetParam("iid", warehouses.FieldByName("iid").AsInteger());
-  qup.ExecSQL();
+  core::Execute(qup, "delete from jf_ckb where iid= :iid ", {{"iid", warehouses.FieldByName("iid").AsInteger()}});
   OpenWarehouses();
 }
 

@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Passwords.h"
 #include "core/TFormmmts.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -44,11 +45,7 @@ void TFormzxbz::RepairClick() {
     return;
   }
   platform::Dataset& userk = dbhouse->userk;
-  userk.Close();
-  userk.ClearSQL();
-  userk.AddSQL("select * from userk where dm=:tj1 ");
-  userk.SetParam("tj1", QString("admin"));
-  userk.Open();
+  core::OpenWith(userk, "select * from userk where dm=:tj1 ", {{"tj1", QString("admin")}});
   const bool found = !userk.IsEmpty();
   const QString storedHash = found ? userk.FieldByName("pd").AsString() : QString();
   userk.Close();
@@ -75,24 +72,16 @@ void TFormzxbz::RepairClick() {
     platform::Dataset& qcx = dbhouse->qcx;
     platform::Dataset& qins = dbhouse->qins;
     for (const Grant& g : grants) {
-      qcx.Close();
-      qcx.ClearSQL();
-      qcx.AddSQL("select count(*) as expr1001 from yhqxb where loginuser= :t0 and funcename= :t1 and funccname= :t2 ");
-      qcx.SetParam("t0", QString("admin"));
-      qcx.SetParam("t1", QString::fromUtf8(g.function));
-      qcx.SetParam("t2", QString::fromUtf8(g.caption));
-      qcx.Open();
+      core::OpenWith(qcx, "select count(*) as expr1001 from yhqxb where loginuser= :t0 and funcename= :t1 and funccname= :t2 ",
+                     {{"t0", QString("admin")}, {"t1", QString::fromUtf8(g.function)},
+                      {"t2", QString::fromUtf8(g.caption)}});
       const bool present = qcx.FieldByName("expr1001").AsInteger() > 0;
       qcx.Close();
       if (present) continue;
-      qins.Close();
-      qins.ClearSQL();
-      qins.AddSQL("insert into yhqxb(loginuser,funcename,funccname)");
-      qins.AddSQL(" values(:t0,:t1,:t2)");
-      qins.SetParam("t0", QString("admin"));
-      qins.SetParam("t1", QString::fromUtf8(g.function));
-      qins.SetParam("t2", QString::fromUtf8(g.caption));
-      qins.ExecSQL();
+      core::Execute(qins, "insert into yhqxb(loginuser,funcename,funccname)\n"
+                    " values(:t0,:t1,:t2)",
+                    {{"t0", QString("admin")}, {"t1", QString::fromUtf8(g.function)},
+                     {"t2", QString::fromUtf8(g.caption)}});
     }
   });
   Messages::Show(QStringLiteral("设置成功，请退出软件，再进入！"));

@@ -12,6 +12,7 @@
 #include "core/MenuRights.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -111,10 +112,7 @@ void Tloginfm::checkOperator() {
 
   // 3. The printed titles.
   platform::Dataset& qcx = dbhouse->qcx;
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select * from d_gsmcb ");
-  qcx.Open();
+  core::OpenWith(qcx, "select * from d_gsmcb ");
   if (qcx.IsEmpty()) {
     GlobalSettings->strdybtr.clear();
     GlobalSettings->strdytzd.clear();
@@ -145,11 +143,7 @@ void Tloginfm::checkOperator() {
   // 7. The operator, found by the database's own (case-ignoring) comparison of the code.
   bool passed = false;
   platform::Dataset& userk = dbhouse->userk;
-  userk.Close();
-  userk.ClearSQL();
-  userk.AddSQL("select * from userk where dm=:tj1 ");
-  userk.SetParam("tj1", ui->Edit1->text());
-  userk.Open();
+  core::OpenWith(userk, "select * from userk where dm=:tj1 ", {{"tj1", ui->Edit1->text()}});
   if (userk.IsEmpty()) {
     platform::Messages::Show(QStringLiteral("用户或密码输入不对！"));
     userk.Close();

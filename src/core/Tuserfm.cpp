@@ -13,6 +13,7 @@
 #include "core/Tmmlr1_fm.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/Lists.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -123,10 +124,7 @@ void Tuserfm::FormShow() {
 
 void Tuserfm::OpenList() {
   platform::Dataset& list = dbhouse->quserk;
-  list.Close();
-  list.ClearSQL();
-  list.AddSQL("select * from userk order by dm ");
-  list.Open();
+  core::OpenWith(list, "select * from userk order by dm ");
   if (!list.IsEmpty()) list.First();
   if (mode_ == Mode::Browse) ShowCurrentRow();
 }
@@ -221,10 +219,7 @@ void Tuserfm::CancelClick() {
 
 void Tuserfm::DeleteClick() {
   platform::Dataset& pub = dbhouse->pub;
-  pub.Close();
-  pub.ClearSQL();
-  pub.AddSQL("select count(*) as expr1000 from userk ");
-  pub.Open();
+  core::OpenWith(pub, "select count(*) as expr1000 from userk ");
   const qint64 operators = pub.FieldByName("expr1000").AsInteger();
   pub.Close();
   if (operators == 1) {
@@ -358,12 +353,8 @@ void Tuserfm::SaveClick() {
         // A changed code takes the operator's grants along.
         if (!inserting && code != shownCode_) {
           platform::Dataset& qup = dbhouse->qup;
-          qup.Close();
-          qup.ClearSQL();
-          qup.AddSQL("update yhqxb set loginuser= :dm where loginuser= :olddm ");
-          qup.SetParam("dm", code);
-          qup.SetParam("olddm", shownCode_);
-          qup.ExecSQL();
+          core::Execute(qup, "update yhqxb set loginuser= :dm where loginuser= :olddm ",
+                        {{"dm", code}, {"olddm", shownCode_}});
         }
       });
       return true;
@@ -411,11 +402,7 @@ void Tuserfm::PasswordClick() {
   if (OldPasswordInput.isEmpty() || NewPasswordInput.isEmpty()) return;
 
   platform::Dataset& pub = dbhouse->pub;
-  pub.Close();
-  pub.ClearSQL();
-  pub.AddSQL("select * from userk where dm= :sm ");
-  pub.SetParam("sm", code);
-  pub.Open();
+  core::OpenWith(pub, "select * from userk where dm= :sm ", {{"sm", code}});
   const bool found = !pub.IsEmpty();
   const QString storedHash = found ? pub.FieldByName("pd").AsString() : QString();
   pub.Close();
@@ -449,12 +436,8 @@ void Tuserfm::ScopeClick() {
   const QString text = dialog.ui->ComboBox1->currentText();
   if (text.isEmpty()) return;
   platform::Dataset& qup = dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("update userk set yfjejx= :t0 where dm= :t1 ");
-  qup.SetParam("t0", text == QLatin1String("只管理自已录入记录") ? 0 : 1);
-  qup.SetParam("t1", code);
-  qup.ExecSQL();
+  core::Execute(qup, "update userk set yfjejx= :t0 where dm= :t1 ",
+                {{"t0", text == QLatin1String("只管理自已录入记录") ? 0 : 1}, {"t1", code}});
   OpenList();
 }
 

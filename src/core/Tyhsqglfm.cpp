@@ -10,6 +10,7 @@
 
 #include "core/DataModule.h"
 #include "core/Rights.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -103,19 +104,13 @@ bool Tyhsqglfm::eventFilter(QObject* watched, QEvent* event) {
 void Tyhsqglfm::FormShow() {
   ui->ComboBox1->setFocus();
   platform::Dataset& funk = dbhouse->funk;
-  funk.Close();
-  funk.ClearSQL();
-  funk.AddSQL("select * from fcd order by ownerename ");
-  funk.Open();
+  core::OpenWith(funk, "select * from fcd order by ownerename ");
   OpenSubFunctions();
 
   const QSignalBlocker quiet(ui->ComboBox1);
   ui->ComboBox1->clear();
   platform::Dataset& pub = dbhouse->pub;
-  pub.Close();
-  pub.ClearSQL();
-  pub.AddSQL("select loginuser,dm from userk order by dm ");
-  pub.Open();
+  core::OpenWith(pub, "select loginuser,dm from userk order by dm ");
   for (pub.First(); !pub.Eof(); pub.Next()) ui->ComboBox1->addItem(pub.FieldByName("dm").AsString());
   pub.Close();
   ui->ComboBox1->setCurrentIndex(-1);
@@ -126,11 +121,8 @@ void Tyhsqglfm::OpenSubFunctions() {
   platform::Dataset& funk = dbhouse->funk;
   platform::Dataset& subfunk = dbhouse->subfunk;
   const QString owner = funk.Active() && !funk.IsEmpty() ? funk.FieldByName("ownerename").AsString() : QString();
-  subfunk.Close();
-  subfunk.ClearSQL();
-  subfunk.AddSQL("select * from scd where ownerename= :ownerename order by funcename ");
-  subfunk.SetParam("ownerename", owner);
-  subfunk.Open();
+  core::OpenWith(subfunk, "select * from scd where ownerename= :ownerename order by funcename ",
+                 {{"ownerename", owner}});
 }
 
 QString Tyhsqglfm::ChosenCode() const { return ui->ComboBox1->currentText(); }
@@ -151,11 +143,7 @@ void Tyhsqglfm::OperatorChosen() {
   OpenGrantList();
   // The operator's name, found by its code itself.
   platform::Dataset& pub = dbhouse->pub;
-  pub.Close();
-  pub.ClearSQL();
-  pub.AddSQL("select loginuser,dm from userk where dm= :tj ");
-  pub.SetParam("tj", ChosenCode());
-  pub.Open();
+  core::OpenWith(pub, "select loginuser,dm from userk where dm= :tj ", {{"tj", ChosenCode()}});
   ui->Edit1->setText(pub.IsEmpty() ? QString() : pub.FieldByName("loginuser").AsString());
   pub.Close();
   ui->Look1->setCursor(Qt::PointingHandCursor);
@@ -165,11 +153,7 @@ void Tyhsqglfm::OperatorChosen() {
 
 void Tyhsqglfm::OpenGrantList() {
   platform::Dataset& grants = dbhouse->yhgrant;
-  grants.Close();
-  grants.ClearSQL();
-  grants.AddSQL("select * from yhqxb where loginuser= :tj order by iid ");
-  grants.SetParam("tj", ChosenCode());
-  grants.Open();
+  core::OpenWith(grants, "select * from yhqxb where loginuser= :tj order by iid ", {{"tj", ChosenCode()}});
 }
 
 void Tyhsqglfm::ListFocused(Focus focus) {
@@ -263,11 +247,7 @@ void Tyhsqglfm::RevokeOne() {
   platform::Dataset& grants = dbhouse->yhgrant;
   if (!grants.Active() || grants.IsEmpty() || grants.RecNo() < 0) return;
   platform::Dataset& cx = dbhouse->cx;
-  cx.Close();
-  cx.ClearSQL();
-  cx.AddSQL("delete from yhqxb where iid= :iid ");
-  cx.SetParam("iid", grants.FieldByName("iid").AsInteger());
-  cx.ExecSQL();
+  core::Execute(cx, "delete from yhqxb where iid= :iid ", {{"iid", grants.FieldByName("iid").AsInteger()}});
   OpenGrantList();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -271,12 +272,8 @@ void TFormftgl::Exchange() {
   const Member member = Member::FromRow(core::dbhouse->qftkh);
   // The member's current card decides: a card lost earlier and since replaced does not.
   platform::Dataset& qcx = core::dbhouse->qcx;
-  qcx.Close();
-  qcx.ClearSQL();
-  qcx.AddSQL("select * from jf_gsb where khkh= :khkh and gsbz= :gsbz ");
-  qcx.SetParam("khkh", member.khkh);
-  qcx.SetParam("gsbz", QString("是"));
-  qcx.Open();
+  core::OpenWith(qcx, "select * from jf_gsb where khkh= :khkh and gsbz= :gsbz ",
+                 {{"khkh", member.khkh}, {"gsbz", QString("是")}});
   const bool lost = !qcx.Eof();
   qcx.Close();
   if (lost) {

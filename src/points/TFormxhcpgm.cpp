@@ -171,10 +171,7 @@ void TFormxhcpgm::ComputeAmount() {
 
 void TFormxhcpgm::OpenLines() {
   platform::Dataset& lines = core::dbhouse->qsplsb;
-  lines.Close();
-  lines.ClearSQL();
-  lines.AddSQL("select * from jf_xslsb order by iid ");
-  lines.Open();
+  core::OpenWith(lines, "select * from jf_xslsb order by iid ");
 }
 
 void TFormxhcpgm::ReloadLines() {
@@ -182,10 +179,7 @@ void TFormxhcpgm::ReloadLines() {
   ui_->Edit1->setFocus();
   OpenLines();
   platform::Dataset& sum = core::dbhouse->qsumbd;
-  sum.Close();
-  sum.ClearSQL();
-  sum.AddSQL("select sum(sl) as expr1001,sum(je) as expr1002,sum(cbje) as expr1003 from jf_xslsb ");
-  sum.Open();
+  core::OpenWith(sum, "select sum(sl) as expr1001,sum(je) as expr1002,sum(cbje) as expr1003 from jf_xslsb ");
   panels_[1]->setText(platform::SumText(sum.FieldByName("expr1001").Value()));
   panels_[3]->setText(platform::SumText(sum.FieldByName("expr1002").Value()));
   panels_[5]->setText(platform::SumText(sum.FieldByName("expr1003").Value()));

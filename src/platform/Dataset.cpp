@@ -379,6 +379,12 @@ QSqlQuery& Dataset::queryFor(const QString& text, Prepared* out) {
 }
 
 void Dataset::setLayout(int fields, const std::function<QString(int)>& name, const std::function<QMetaType::Type(int)>& type) {
+  layoutRead_ = true;
+  // A statement run again brings the layout it had: the look-ups built for it still serve (and
+  // a grid showing this dataset keeps what it worked out from them).
+  bool same = fields == fieldNames_.size();
+  for (int i = 0; same && i < fields; ++i) same = fieldTypes_[i] == type(i) && fieldNames_[i] == name(i);
+  if (same) return;
   ++layoutVersion_;
   fieldNames_.clear();
   fieldIndex_.clear();
@@ -392,7 +398,6 @@ void Dataset::setLayout(int fields, const std::function<QString(int)>& name, con
     fieldIndexExact_.insert(n, i);
     fieldTypes_ << type(i);
   }
-  layoutRead_ = true;
 }
 
 void Dataset::readRecordLayout(const QSqlRecord& record) {

@@ -200,13 +200,22 @@ void DatasetModel::setFetchDeferred(bool deferred) { deferred_ = deferred; }
 // ---------------------------------------------------------------- reading
 
 void DatasetModel::makeQuery(bool allowKeyset) {
+  dropQuery();
   query_ = std::make_unique<ListQuery>(ds_->connection(), ds_->lastText_, ParamsByName(ds_->lastParams_), sortOrder_,
-                                       ds_->updateKey_, allowKeyset);
+                                       ds_->updateKey_, allowKeyset, std::move(spareReader_));
+}
+
+void DatasetModel::dropQuery() {
+  // The page reader stays for the next query: a list queried again with the same statement
+  // finds it prepared.
+  if (query_) spareReader_ = query_->takeReader();
+  query_.reset();
 }
 
 void DatasetModel::takeLayout() {
   // The list's columns are those of the pages (the dataset itself runs no statement).
   const Dataset& r = query_->reader();
+  if (ds_->fieldNames_ == r.fieldNames_ && ds_->fieldTypes_ == r.fieldTypes_) return;
   ds_->fieldNames_ = r.fieldNames_;
   ++ds_->layoutVersion_;
   ds_->fieldIndex_ = r.fieldIndex_;
@@ -247,7 +256,7 @@ void DatasetModel::reload() {
     remember(0, page);
     for (auto& r : page) rows_.push_back(std::move(r));
   } catch (...) {
-    query_.reset();
+    dropQuery();
     endResetModel();
     throw;
   }
@@ -261,7 +270,7 @@ void DatasetModel::clear() {
   rows_.clear();
   marks_.clear();
   checkEdits_.clear();
-  query_.reset();
+  dropQuery();
   first_ = 0;
   total_ = 0;
   wantedTotal_ = -1;

@@ -157,6 +157,8 @@ class DatasetModel : public QAbstractTableModel {
   QList<QPair<QString, Qt::SortOrder>> sortOrder_;
 
   std::unique_ptr<ListQuery> query_;
+  std::unique_ptr<Dataset> spareReader_;
+  void dropQuery();
   std::deque<ListRow> rows_;  // the window: rows first_ .. first_ + size - 1
   int first_ = 0;
   int total_ = 0;

@@ -32,9 +32,27 @@ class ReadOnlyDelegate : public QStyledItemDelegate {
 };
 }  // namespace
 
+// ---------------------------------------------------------------- MeasuredHeader
+
+MeasuredHeader::MeasuredHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+
+QSize MeasuredHeader::sectionSizeFromContents(int logicalIndex) const {
+  const QString title = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+  auto known = sizeByTitle_.constFind(title);
+  if (known != sizeByTitle_.constEnd()) return *known;
+  // Row numbers of long lists come and go: the sizes kept stay few.
+  if (sizeByTitle_.size() > 2000) sizeByTitle_.clear();
+  return *sizeByTitle_.insert(title, measureTitle(logicalIndex));
+}
+
+void MeasuredHeader::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) sizeByTitle_.clear();
+  QHeaderView::changeEvent(e);
+}
+
 // ---------------------------------------------------------------- GridHeader
 
-GridHeader::GridHeader(Grid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+GridHeader::GridHeader(Grid* grid) : MeasuredHeader(Qt::Horizontal, grid), grid_(grid) {
   setSectionsClickable(true);
   setHighlightSections(false);
   setSortIndicatorShown(false);
@@ -68,7 +86,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   painter->restore();
 }
 
-QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
+QSize GridHeader::measureTitle(int logicalIndex) const {
   QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
   s.rwidth() += fontMetrics().horizontalAdvance(QStringLiteral("▲9")) + 4;
   return s;
@@ -78,6 +96,10 @@ QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
 
 Grid::Grid(QWidget* parent) : QTableView(parent), header_(new GridHeader(this)) {
   setHorizontalHeader(header_);
+  auto* rows = new MeasuredHeader(Qt::Vertical, this);
+  rows->setSectionsClickable(true);
+  rows->setHighlightSections(true);
+  setVerticalHeader(rows);
   setItemDelegate(new ReadOnlyDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -178,6 +200,12 @@ void Grid::setColumnVisible(int column, bool visible) {
 
 void Grid::reapplyHidden() {
   if (!model()) return;
+  // A reset that leaves the number of columns as it was keeps the header's sections, their
+  // widths and hidden ones included: a list read again with the same columns is laid out already.
+  QStringList shown;
+  for (int c = 0; c < model()->columnCount(); ++c) shown << columnField(c) + QChar(0x1f) + columnTitle(c);
+  if (shown == laidOut_ && header_->count() == shown.size()) return;
+  laidOut_ = shown;
   for (int c = 0; c < model()->columnCount(); ++c)
     if (hiddenFields_.contains(columnField(c).toLower())) setColumnHidden(c, true);
   applyColumnWidths();
@@ -193,11 +221,23 @@ void Grid::setColumnSamples(const QHash<QString, QString>& samples) {
 void Grid::applyColumnWidths() {
   if (!sizeColumns_ || !model()) return;
   const QFontMetrics fm(font());
-  const int padding = 2 * fm.horizontalAdvance(QLatin1Char('0')) + 6;
+  const QList<DatasetModel::Column> cols = columns();
   for (int c = 0; c < model()->columnCount(); ++c) {
-    const int title = header_->titleWidth(c);
-    const int content = fm.horizontalAdvance(columnSamples_.value(columnField(c).toLower())) + padding;
-    setColumnWidth(c, qMax(title, content));
+    const QString sample = columnSamples_.value((c < cols.size() ? cols[c].field : columnField(c)).toLower());
+    auto content = sampleWidths_.constFind(sample);
+    if (content == sampleWidths_.constEnd())
+      content = sampleWidths_.insert(sample, fm.horizontalAdvance(sample) + 2 * fm.horizontalAdvance(QLatin1Char('0')) + 6);
+    setColumnWidth(c, qMax(header_->titleWidth(c), *content));
+  }
+}
+
+void Grid::changeEvent(QEvent* e) {
+  QTableView::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+    sampleWidths_.clear();
+    header_->forgetTitleSizes();
+    static_cast<MeasuredHeader*>(verticalHeader())->forgetTitleSizes();
+    applyColumnWidths();
   }
 }
 

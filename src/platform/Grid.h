@@ -30,9 +30,27 @@ namespace platform {
 
 class Grid;
 
+// A header that measures each title once, for its font and style: a list queried again shows
+// the same titles (and row numbers), and measuring sixty of them, for the widths and for the
+// header's own size, costs more than the query of a small list.
+class MeasuredHeader : public QHeaderView {
+ public:
+  MeasuredHeader(Qt::Orientation orientation, QWidget* parent);
+  void forgetTitleSizes() { sizeByTitle_.clear(); }
+
+ protected:
+  QSize sectionSizeFromContents(int logicalIndex) const final;
+  // The size of one title, measured.
+  virtual QSize measureTitle(int logicalIndex) const { return QHeaderView::sectionSizeFromContents(logicalIndex); }
+  void changeEvent(QEvent* e) override;
+
+ private:
+  mutable QHash<QString, QSize> sizeByTitle_;
+};
+
 // The column-title bar: remembers the keyboard modifiers of the click and draws the sort
 // markers (an arrow per sort key, numbered when there are several).
-class GridHeader : public QHeaderView {
+class GridHeader : public MeasuredHeader {
   Q_OBJECT
  public:
   explicit GridHeader(Grid* grid);
@@ -44,7 +62,7 @@ class GridHeader : public QHeaderView {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-  QSize sectionSizeFromContents(int logicalIndex) const override;
+  QSize measureTitle(int logicalIndex) const override;
 
  private:
   Grid* grid_;
@@ -115,6 +133,7 @@ class Grid : public QTableView {
  protected:
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -137,6 +156,8 @@ class Grid : public QTableView {
   QSet<QString> hiddenFields_;
   QHash<QString, QString> columnSamples_;  // lower-case field -> sample text
   bool sizeColumns_ = false;
+  QHash<QString, int> sampleWidths_;
+  QStringList laidOut_;  // the fields and titles the header was last laid out for  // sample text -> width with padding, in the grid's font
   QList<QMetaObject::Connection> dsConnections_;
   GridHeader* header_;
 };

@@ -70,7 +70,8 @@ QStringList splitTopLevel(const QString& text) {
 // One key as written ("d.xh desc nulls last"); false when it is more than a column name.
 bool parseKey(const QString& text, OrderKey* key) {
   static const QRegularExpression name(R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)?([A-Za-z_][A-Za-z0-9_]*)$)");
-  const QStringList tokens = text.toLower().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  static const QRegularExpression space("\\s+");
+  const QStringList tokens = text.toLower().split(space, Qt::SkipEmptyParts);
   if (tokens.isEmpty()) return false;
   const auto m = name.match(tokens[0]);
   if (!m.hasMatch()) return false;
@@ -106,10 +107,11 @@ QString escapeLike(const QString& text, bool* escaped) {
 // ---------------------------------------------------------------- ListQuery
 
 ListQuery::ListQuery(Connection& connection, const QString& text, const QHash<QString, QVariant>& params,
-                     const QList<SortKey>& sortKeys, const QString& uniqueKey, bool allowKeyset)
+                     const QList<SortKey>& sortKeys, const QString& uniqueKey, bool allowKeyset,
+                     std::unique_ptr<Dataset> reader)
     : connection_(connection),
       params_(params),
-      reader_(std::make_unique<Dataset>(connection, "list-page")) {
+      reader_(reader ? std::move(reader) : std::make_unique<Dataset>(connection, "list-page")) {
   analyse(text, sortKeys, uniqueKey, allowKeyset);
 }
 

@@ -50,8 +50,11 @@ class ListQuery {
   // user that replaces the statement's own (empty: the statement's order). uniqueKey: the column
   // that names one row (the dataset's update key), appended to the order when missing; may be
   // empty when the statement's last key is iid. allowKeyset false reads by offset.
+  // reader: a page reader kept from an earlier query of the same list (its prepared statements
+  // serve again when the list is queried with the same statement); null makes a new one.
   ListQuery(Connection& connection, const QString& text, const QHash<QString, QVariant>& params,
-            const QList<SortKey>& sortKeys, const QString& uniqueKey, bool allowKeyset = true);
+            const QList<SortKey>& sortKeys, const QString& uniqueKey, bool allowKeyset = true,
+            std::unique_ptr<Dataset> reader = nullptr);
   ~ListQuery();
   ListQuery(const ListQuery&) = delete;
   ListQuery& operator=(const ListQuery&) = delete;
@@ -60,6 +63,7 @@ class ListQuery {
   const QList<OrderKey>& keys() const { return keys_; }
   // The dataset the pages are read through (its field names and types are the list's layout).
   Dataset& reader() { return *reader_; }
+  std::unique_ptr<Dataset> takeReader() { return std::move(reader_); }
   QStringList fieldNames() const { return reader_->FieldNames(); }
   bool layoutKnown() const { return layoutKnown_; }
   // The column of the unique key in the result (-1 when there is none).

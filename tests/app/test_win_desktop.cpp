@@ -136,15 +136,21 @@ void TestWinDesktop::windowsFitA1024x768Desktop() {
   QVERIFY(!shell.main->mdiArea()->horizontalScrollBar()->isVisible());
 
   // The document list's columns are as wide as their titles and contents.
+  // They stay so when the list is queried again (a query that lists nothing included).
   auto* grid = w->findChild<platform::Grid*>("dbgrid3");
   const QFontMetrics fm(grid->font());
-  for (const char* field : {"djh", "drq", "sfrq", "hm", "zje", "bclx"}) {
-    const int c = grid->columnOfField(field);
-    QVERIFY(c >= 0);
-    QVERIFY2(grid->columnWidth(c) > fm.horizontalAdvance(grid->columnTitle(c)), field);
+  auto* household = w->findChild<QLineEdit*>("Edit1");
+  for (const QString& typed : {QString(), QString("没有这个户"), QString()}) {
+    gestures::typeOver(household, typed);
+    gestures::click(w->findChild<QPushButton*>("BitBtn1"));
+    for (const char* field : {"djh", "drq", "sfrq", "hm", "zje", "bclx"}) {
+      const int c = grid->columnOfField(field);
+      QVERIFY(c >= 0);
+      QVERIFY2(grid->columnWidth(c) > fm.horizontalAdvance(grid->columnTitle(c)), field);
+    }
+    QVERIFY(grid->columnWidth(grid->columnOfField("djh")) > fm.horizontalAdvance("SD2401010010001"));
+    QVERIFY(grid->columnWidth(grid->columnOfField("drq")) > fm.horizontalAdvance("2024-01-01"));
   }
-  QVERIFY(grid->columnWidth(grid->columnOfField("djh")) > fm.horizontalAdvance("SD2401010010001"));
-  QVERIFY(grid->columnWidth(grid->columnOfField("drq")) > fm.horizontalAdvance("2024-01-01"));
 
   // The editor, opened by "新增", on the same desktop.
   bool checked = false;

@@ -130,7 +130,13 @@ double PgDouble(const char* text) {
   if (qstrcmp(text, "NaN") == 0) return std::nan("");
   if (qstrcmp(text, "Infinity") == 0) return HUGE_VAL;
   if (qstrcmp(text, "-Infinity") == 0) return -HUGE_VAL;
-  return QByteArray::fromRawData(text, int(qstrlen(text))).toDouble();
+  // A page of a list holds tens of thousands of these: from_chars reads them several times
+  // faster than the general number parser, which still takes what it does not read.
+  const char* end = text + qstrlen(text);
+  double v = 0;
+  const auto [at, error] = std::from_chars(text, end, v);
+  if (error == std::errc() && at == end) return v;
+  return QByteArray::fromRawData(text, int(end - text)).toDouble();
 }
 
 // One value of a result row, typed as the column is.
@@ -143,7 +149,23 @@ QVariant PgValue(const PGresult* result, int row, int col, QMetaType::Type type)
     case QMetaType::Int: return QByteArray::fromRawData(text, length).toInt();
     case QMetaType::LongLong: return QByteArray::fromRawData(text, length).toLongLong();
     case QMetaType::Double: return PgDouble(text);
-    case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(text, qMin(length, 10)), Qt::ISODate);
+    case QMetaType::QDate: {
+      // The server writes dates as yyyy-mm-dd (its ISO date style); anything else
+      // (a year beyond 9999, "BC") goes through the general parser.
+      auto digits = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+          if (text[i] < '0' || text[i] > '9') return -1;
+          v = v * 10 + (text[i] - '0');
+        }
+        return v;
+      };
+      if (length == 10 && text[4] == '-' && text[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0) return QDate(y, m, d);
+      }
+      return QDate::fromString(QString::fromLatin1(text, qMin(length, 10)), Qt::ISODate);
+    }
     case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs);
     case QMetaType::QDateTime: {
       QString t = QString::fromLatin1(text, length);

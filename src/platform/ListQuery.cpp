@@ -321,9 +321,9 @@ std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QV
   const int cols = r.FieldNames().size();
   std::vector<ListRow> rows;
   while (!r.Eof()) {
-    ListRow row(cols);
-    QVariant* cells = row.data();
-    for (int c = 0; c < cols; ++c) cells[c] = r.ValueAt(c);
+    ListRow row;
+    row.reserve(cols);
+    for (int c = 0; c < cols; ++c) row.emplaceBack(r.ValueAt(c));
     rows.push_back(std::move(row));
     r.Next();
   }

@@ -1,4 +1,6 @@
 // The query object on both engines: what the windows rely on when they build SQL line by line.
+#include <cmath>
+#include <limits>
 #include <QtTest>
 
 #include "platform/Dataset.h"
@@ -271,6 +273,53 @@ class DatasetTest : public QObject {
     q.Open();
     QVERIFY_THROWS_EXCEPTION(DbError, q.FieldByName("hm").AsFloat());
     QVERIFY_THROWS_EXCEPTION(DbError, q.FieldByName("nosuchfield"));
+  }
+
+  // Numbers and dates come back exactly as they were stored, through a statement's rows and
+  // through a list's pages, on both engines (PostgreSQL sends them as text).
+  void valuesComeBackAsStored() {
+    const QList<double> numbers{0.1, -2.5e-7, 1e300, 378.21, 1596.12, 0, -1, 1.7976931348623157e308, 4.9e-324, 123456789012.25};
+    const QList<QDate> dates{QDate(2024, 2, 29), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1999, 10, 5)};
+    conn_->exec(pg() ? "create table vals(iid bigint primary key, n double precision, d date)"
+                     : "create table vals(iid integer primary key, n real, d date)");
+    Dataset ins(*conn_, "qins");
+    for (int i = 0; i < numbers.size(); ++i) {
+      ins.Close();
+      ins.ClearSQL();
+      ins.AddSQL("insert into vals(iid, n, d) values(:iid, :n, :d)");
+      ins.SetParam("iid", i);
+      ins.SetParam("n", numbers[i]);
+      ins.SetParam("d", dates.value(i, QDate()));
+      ins.ExecSQL();
+    }
+    auto check = [&](Dataset& q) {
+      int i = 0;
+      for (q.First(); !q.Eof(); q.Next(), ++i) {
+        QCOMPARE(q.FieldByName("n").AsFloat(), numbers[i]);
+        QCOMPARE(q.FieldByName("d").Value().toDate(), dates.value(i, QDate()));
+      }
+      QCOMPARE(i, int(numbers.size()));
+    };
+    Dataset plain(*conn_, "qcx");
+    plain.SetSQL("select * from vals order by iid");
+    plain.Open();
+    check(plain);
+    Dataset list(*conn_, "qlist");
+    list.SetUpdateTarget("vals", "iid");
+    list.model();
+    list.SetSQL("select * from vals order by iid");
+    list.Open();
+    check(list);
+    if (pg()) {
+      // Values only the server's floating point has.
+      plain.SetSQL("select 'NaN'::float8 as a, 'Infinity'::float8 as b, '-Infinity'::float8 as c, 1.5e-5::float8 as d");
+      plain.Open();
+      QVERIFY(std::isnan(plain.FieldByName("a").AsFloat()));
+      QCOMPARE(plain.FieldByName("b").AsFloat(), std::numeric_limits<double>::infinity());
+      QCOMPARE(plain.FieldByName("c").AsFloat(), -std::numeric_limits<double>::infinity());
+      QCOMPARE(plain.FieldByName("d").AsFloat(), 1.5e-5);
+    }
+    conn_->exec("drop table vals");
   }
 };
 

@@ -1,7 +1,6 @@
 #include "core/TFormqtcs.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,9 +20,8 @@ using platform::Messages;
 
 namespace core {
 
-TFormqtcs::TFormqtcs(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormqtcs>()) {
+TFormqtcs::TFormqtcs(QWidget* parent) : ListWindow(parent, dbhouse->qck), ui(std::make_unique<Ui::TFormqtcs>()) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   // A small window at the child-window position, not maximised.
   setProperty("mdiShowNormal", true);
   Formqtcs = this;
@@ -63,18 +61,6 @@ TFormqtcs::TFormqtcs(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
 
 TFormqtcs::~TFormqtcs() {
   if (Formqtcs == this) Formqtcs = nullptr;
-}
-
-void TFormqtcs::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
-void TFormqtcs::closeEvent(QCloseEvent* event) {
-  dbhouse->qck.Close();
-  QWidget::closeEvent(event);
 }
 
 void TFormqtcs::FormShow() {

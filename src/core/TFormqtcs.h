@@ -5,7 +5,7 @@
 // points rates, text-message settings, the warehouse list and a domain name. Each group saves by
 // itself, at once, to the settings file.
 
-#include <QWidget>
+#include "core/helpers/ListWindow.h"
 #include <memory>
 
 namespace Ui {
@@ -14,7 +14,7 @@ class TFormqtcs;
 
 namespace core {
 
-class TFormqtcs : public QWidget {
+class TFormqtcs : public ListWindow {
   Q_OBJECT
  public:
   explicit TFormqtcs(QWidget* parent = nullptr);
@@ -26,12 +26,8 @@ class TFormqtcs : public QWidget {
   // in this edition; a program that shows the member side offers them, as its windows need them.
   static inline bool MemberSideGroupsShown = false;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  void FormShow();
+  void FormShow() override;
   void OpenWarehouses();
   // Writes the settings file; says so and returns false when it cannot be written.
   bool Save();
@@ -48,7 +44,6 @@ class TFormqtcs : public QWidget {
   void DeleteWarehouse();    // BitBtn4
   void DomainClick();        // BitBtn37
 
-  bool shownOnce_ = false;
 };
 
 // The window's instance variable: set while the window exists.

@@ -1,6 +1,5 @@
 #include "core/Tuserfm.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,9 +39,8 @@ struct ForgetTypedPasswords {
 
 }  // namespace
 
-Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tuserfm>()) {
+Tuserfm::Tuserfm(QWidget* parent) : ListWindow(parent, dbhouse->quserk), ui(std::make_unique<Ui::Tuserfm>()) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   userfm = this;
 
   platform::Dataset& list = dbhouse->quserk;
@@ -93,18 +91,6 @@ Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tus
 
 Tuserfm::~Tuserfm() {
   if (userfm == this) userfm = nullptr;
-}
-
-void Tuserfm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
-void Tuserfm::closeEvent(QCloseEvent* event) {
-  dbhouse->quserk.Close();
-  QWidget::closeEvent(event);
 }
 
 bool Tuserfm::eventFilter(QObject* watched, QEvent* event) {

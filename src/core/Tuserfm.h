@@ -4,7 +4,7 @@
 // user sets another operator's password by saving it; "密码修改" changes a password when the old
 // one is known; "当前权限及修改" changes an operator's data scope.
 
-#include <QWidget>
+#include "core/helpers/ListWindow.h"
 #include <memory>
 
 class QMenu;
@@ -16,7 +16,7 @@ class Tuserfm;
 
 namespace core {
 
-class Tuserfm : public QWidget {
+class Tuserfm : public ListWindow {
   Q_OBJECT
  public:
   explicit Tuserfm(QWidget* parent = nullptr);
@@ -31,12 +31,10 @@ class Tuserfm : public QWidget {
   QAction* N1 = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void OpenList();
   bool ListHasRows() const;
   void ShowCurrentRow();
@@ -58,7 +56,6 @@ class Tuserfm : public QWidget {
 
   Mode mode_ = Mode::Browse;
   QString shownCode_;  // the stored code of the operator the fields were filled from
-  bool shownOnce_ = false;
 };
 
 // The window's instance variable: set while the window exists.

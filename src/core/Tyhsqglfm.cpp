@@ -32,9 +32,8 @@ void ShowAsList(platform::Grid* grid, const QString& field) {
 
 }  // namespace
 
-Tyhsqglfm::Tyhsqglfm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tyhsqglfm>()) {
+Tyhsqglfm::Tyhsqglfm(QWidget* parent) : ListWindow(parent, dbhouse->funk), ui(std::make_unique<Ui::Tyhsqglfm>()) {
   ui->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose);
   yhsqglfm = this;
 
   // Hints of this window stand out (red) and stay longer; the close puts the usual ones back.
@@ -77,19 +76,11 @@ Tyhsqglfm::~Tyhsqglfm() {
   if (yhsqglfm == this) yhsqglfm = nullptr;
 }
 
-void Tyhsqglfm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  platform::Guarded([this] { FormShow(); });
-}
-
 void Tyhsqglfm::closeEvent(QCloseEvent* event) {
-  dbhouse->funk.Close();
   dbhouse->subfunk.Close();
   dbhouse->yhgrant.Close();
   QToolTip::setPalette(hintPalette_);
-  QWidget::closeEvent(event);
+  ListWindow::closeEvent(event);  // closes the main functions' list
 }
 
 bool Tyhsqglfm::eventFilter(QObject* watched, QEvent* event) {

@@ -5,7 +5,7 @@
 // take effect at the operator's next login.
 
 #include <QPalette>
-#include <QWidget>
+#include "core/helpers/ListWindow.h"
 #include <memory>
 
 namespace Ui {
@@ -14,7 +14,7 @@ class Tyhsqglfm;
 
 namespace core {
 
-class Tyhsqglfm : public QWidget {
+class Tyhsqglfm : public ListWindow {
   Q_OBJECT
  public:
   explicit Tyhsqglfm(QWidget* parent = nullptr);
@@ -27,12 +27,11 @@ class Tyhsqglfm : public QWidget {
   std::unique_ptr<Ui::Tyhsqglfm> ui;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void OperatorChosen();
   void OpenGrantList();
   void OpenSubFunctions();
@@ -50,7 +49,6 @@ class Tyhsqglfm : public QWidget {
   void GrantAll();                        // "全部授权"
 
   Focus focus_ = Focus::None;
-  bool shownOnce_ = false;
   QPalette hintPalette_;
 };
 

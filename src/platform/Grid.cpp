@@ -221,20 +221,17 @@ void Grid::setColumnSamples(const QHash<QString, QString>& samples) {
 void Grid::applyColumnWidths() {
   if (!sizeColumns_ || !model()) return;
   const QFontMetrics fm(font());
-  const QList<DatasetModel::Column> cols = columns();
+  const int padding = 2 * fm.horizontalAdvance(QLatin1Char('0')) + 6;
   for (int c = 0; c < model()->columnCount(); ++c) {
-    const QString sample = columnSamples_.value((c < cols.size() ? cols[c].field : columnField(c)).toLower());
-    auto content = sampleWidths_.constFind(sample);
-    if (content == sampleWidths_.constEnd())
-      content = sampleWidths_.insert(sample, fm.horizontalAdvance(sample) + 2 * fm.horizontalAdvance(QLatin1Char('0')) + 6);
-    setColumnWidth(c, qMax(header_->titleWidth(c), *content));
+    const int title = header_->titleWidth(c);
+    const int content = fm.horizontalAdvance(columnSamples_.value(columnField(c).toLower())) + padding;
+    setColumnWidth(c, qMax(title, content));
   }
 }
 
 void Grid::changeEvent(QEvent* e) {
   QTableView::changeEvent(e);
   if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
-    sampleWidths_.clear();
     header_->forgetTitleSizes();
     static_cast<MeasuredHeader*>(verticalHeader())->forgetTitleSizes();
     applyColumnWidths();

@@ -156,8 +156,7 @@ class Grid : public QTableView {
   QSet<QString> hiddenFields_;
   QHash<QString, QString> columnSamples_;  // lower-case field -> sample text
   bool sizeColumns_ = false;
-  QHash<QString, int> sampleWidths_;
-  QStringList laidOut_;  // the fields and titles the header was last laid out for  // sample text -> width with padding, in the grid's font
+  QStringList laidOut_;  // the fields and titles the header was last laid out for
   QList<QMetaObject::Connection> dsConnections_;
   GridHeader* header_;
 };

@@ -25,7 +25,8 @@ TDialogfm::TDialogfm(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
 
 bool RefuseNonDigitPasswordKey(QKeyEvent* key) {
   const QString text = key->text();
-  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape || text.isEmpty() ||
+  // Keys that type nothing (Tab, Backspace, Escape, arrows) pass: only a typed character is refused.
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape || text.isEmpty() || !text.at(0).isPrint() ||
       (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || !FilterDigitKeyEsc(text.at(0)).isNull())
     return false;
   platform::Messages::Show(QStringLiteral("密码为数字且最大长度为7位"));

@@ -139,6 +139,7 @@ class TestWinOperators : public QObject {
   void saveRefusals();
   void changedUserIdMustStayUnique();
   void passwordDialogCancelAbandonsTheSave();
+  void passwordDialogButtonsTakeEnter();
   void deleteGuards();
   void superUserRowIsProtected();
   void passwordChange_data();
@@ -268,6 +269,37 @@ void TestWinOperators::changedUserIdMustStayUnique() {
   QVERIFY2(messages_->texts().isEmpty(), qPrintable(messages_->texts().join('|')));
   QCOMPARE(stored("op3").name, QString("李四四"));
   QCOMPARE(stored("op3").userId, QString("003"));
+}
+
+// The password typed, Tab to "确定" and Enter saves; on to "取消" (Tab, Shift+Tab and Tab again)
+// and Enter abandons. Either way Enter closes the dialog.
+void TestWinOperators::passwordDialogButtonsTakeEnter() {
+  start();
+  QList<bool> closed;
+  auto byKeyboard = [&](const QString& password, bool toCancel) {
+    return [&closed, password, toCancel](QDialog* d) {
+      gestures::typeInto(edit(d, "Edit1"), password);
+      gestures::tab(d);
+      if (toCancel) {
+        gestures::tab(d);
+        gestures::backtab(d);
+        gestures::tab(d);
+      }
+      gestures::enter(d);
+      closed << !d->isVisible();
+      return d->result();
+    };
+  };
+  fillNew("op4", "王五", "004", "管理所有记录");
+  platform::Modal::Push(byKeyboard("4321", true));
+  press("ToolButton5");
+  QVERIFY(!stored("op4").exists);
+
+  platform::Modal::Push(byKeyboard("4321", false));
+  press("ToolButton5");
+  QCOMPARE(closed, QList<bool>({true, true}));
+  QVERIFY2(messages_->texts().isEmpty(), qPrintable(messages_->texts().join('|')));
+  QVERIFY(core::VerifyPassword("4321", stored("op4").hash));
 }
 
 void TestWinOperators::passwordDialogCancelAbandonsTheSave() {

@@ -393,6 +393,7 @@ QWidget* TFormmain::OpenMdi(const QString& className) {
     sub->setProperty("featureClass", className);
     // A window that closes itself (its own exit button) takes its frame along.
     window->installEventFilter(this);
+    platform::PressFocusedButtonOnEnter(window);
     slot = sub;
     if (window->property("mdiShowNormal").toBool()) {
       // A small window without caption buttons at the child-window position.

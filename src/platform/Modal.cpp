@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <deque>
+
+#include "platform/Application.h"
 
 namespace platform {
 
@@ -17,35 +17,6 @@ State& state() {
   static State s;
   return s;
 }
-// Enter on a focused button presses it, as Space does. The dialogs' buttons are no defaults
-// (Enter in their fields moves on or is the fields' own), so Qt would let Enter on them pass.
-class EnterPressesFocusedButton : public QObject {
- public:
-  explicit EnterPressesFocusedButton(QDialog* dialog) : QObject(dialog), dialog_(dialog) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != dialog_ || event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
-      return false;
-    // The key reaches the dialog when the focused widget left it unhandled.
-    auto* button = qobject_cast<QPushButton*>(dialog_->focusWidget());
-    if (!button || !button->isEnabled() || !button->isVisible()) return false;
-    if (!key->isAutoRepeat()) button->click();
-    return true;
-  }
-
- private:
-  QDialog* dialog_;
-};
-
-void PressFocusedButtonsOnEnter(QDialog* dialog) {
-  // A dialog run again keeps the one it has.
-  if (dialog->property("enterPressesFocusedButton").toBool()) return;
-  dialog->setProperty("enterPressesFocusedButton", true);
-  dialog->installEventFilter(new EnterPressesFocusedButton(dialog));
-}
 }  // namespace
 
 void Modal::Push(Handler handler) { state().queue.push_back(std::move(handler)); }
@@ -57,7 +28,7 @@ void Modal::Reset() {
 int Modal::Pending() { return static_cast<int>(state().queue.size()); }
 
 int Modal::Exec(QDialog* dialog) {
-  PressFocusedButtonsOnEnter(dialog);
+  PressFocusedButtonOnEnter(dialog);
   Handler h;
   if (!state().queue.empty()) {
     h = std::move(state().queue.front());

@@ -92,6 +92,7 @@ class TestWinOtherSettings : public QObject {
   void refusedSaves();
   void layoutOtherThanThreeIsStoredAsTwoCopies();
   void titlesAreWrittenWhenTheTableHasNoRow();
+  void enterOnTheFocusedSaveSaves();
   void pointRates_data();
   void pointRates();
   void warehousesAndTextMessages();
@@ -191,6 +192,17 @@ void TestWinOtherSettings::layoutOtherThanThreeIsStoredAsTwoCopies() {
 }
 
 // Every workstation reads the titles from the database; saving them never leaves it without a row.
+// From the title field, Tab, Shift+Tab and Tab twice reach "保存"; Enter there saves, as a click.
+void TestWinOtherSettings::enterOnTheFocusedSaveSaves() {
+  start();
+  gestures::typeOver(field("Edit5"), "阳光物业");
+  for (auto step : {gestures::tab, gestures::backtab, gestures::tab, gestures::tab}) step(w_);
+  QVERIFY(child<QAbstractButton>("BitBtn5")->hasFocus());
+  gestures::enter(w_);
+  QCOMPARE(messages_->texts(), QStringList({"保存成功！"}));
+  QCOMPARE(titlesStored(), QStringList{"阳光物业/通知单"});
+}
+
 void TestWinOtherSettings::titlesAreWrittenWhenTheTableHasNoRow() {
   start([this] {
     shell_->connectShared();

@@ -94,7 +94,7 @@ class Import {
       if (!layout_.convert(sheetRow, &row, &outcome)) continue;
       if (batch.size() >= kTransactionRows) {
         if (tooNarrow()) return outcome;
-        flush(&batch, &outcome);
+        if (!flush(&batch, &outcome)) return outcome;
       }
       batch.append(row);
       if (progress && batch.size() % kProgressRows == 0) progress(sheetRow.number, reader.lastRow());
@@ -104,7 +104,7 @@ class Import {
       outcome.brokenOff = QStringLiteral("第%1行之后的内容无法读取（%2），以后的行没有导入。")
                               .arg(sheetRow.number)
                               .arg(reader.error());
-    flush(&batch, &outcome);
+    if (!flush(&batch, &outcome)) return outcome;
     if (progress) progress(qMax(sheetRow.number, reader.lastRow()), reader.lastRow());
     if (outcome.stored > 0) platform::RefreshStatistics(connection_, "d_khmcb");
     return outcome;
@@ -124,9 +124,16 @@ class Import {
   }
 
   // Writes the batch in one transaction; when the database refuses it, row by row, each row
-  // in a transaction of its own, and the rows it refuses are reported.
-  void flush(QList<Row>* batch, ImportOutcome* outcome) {
-    if (batch->isEmpty()) return;
+  // in a transaction of its own, and the rows it refuses are reported. A failure no row can
+  // pass (disk full, read-only database, server gone) ends the import instead: the batches
+  // committed before stay, and false is returned.
+  bool flush(QList<Row>* batch, ImportOutcome* outcome) {
+    if (batch->isEmpty()) return true;
+    auto stop = [&](int fromRow, const platform::DbError& e) {
+      outcome->stopped = QStringLiteral("从第%1行起没有导入：%2").arg(fromRow).arg(e.message());
+      batch->clear();
+      return false;
+    };
     auto stored = [&](const QList<Row>& rows) {
       int n = 0;
       for (const Row& r : rows)
@@ -136,17 +143,20 @@ class Import {
     try {
       platform::RunTransaction(connection_, [&] { layout_.write(*batch); });
       outcome->stored += stored(*batch);
-    } catch (const platform::DbError&) {
+    } catch (const platform::DbError& e) {
+      if (platform::FailureStopsTheWork(e.failure())) return stop(batch->first().line, e);
       for (const Row& row : *batch) {
         try {
           platform::RunTransaction(connection_, [&] { layout_.write({row}); });
           outcome->stored += stored({row});
         } catch (const platform::DbError& e) {
+          if (platform::FailureStopsTheWork(e.failure())) return stop(row.line, e);
           outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0)});
         }
       }
     }
     batch->clear();
+    return true;
   }
 
   platform::Connection& connection_;
@@ -255,6 +265,7 @@ QString ImportOutcome::report() const {
   QStringList lines;
   lines << QStringLiteral("已导入%1行，跳过%2行（%3）。").arg(stored).arg(skipped).arg(skippedWhy);
   if (!brokenOff.isEmpty()) lines << brokenOff;
+  if (!stopped.isEmpty()) lines << stopped;
   if (!refused.isEmpty()) {
     lines << QStringLiteral("以下%1行没有导入：").arg(refused.size());
     // A message box shows the first rows; the count above says how many there are.

@@ -27,13 +27,16 @@ struct ImportOutcome {
   QString failure;
   // Why the sheet could not be read to its end: the rows before were imported.
   QString brokenOff;
+  // Why the import stopped part way: a failure of the database that every later row would meet
+  // too (disk full, read-only, server gone). The rows stored before stay.
+  QString stopped;
   int rowsRead = 0;   // data rows, the heading not counted
   int stored = 0;     // rows written
   int skipped = 0;    // rows without a household number (goods: without code or name)
   QString skippedWhy;  // what such a row lacks, for the report
   QList<RefusedRow> refused;
   // Every row was read and none refused.
-  bool complete() const { return failure.isEmpty() && brokenOff.isEmpty() && refused.isEmpty(); }
+  bool complete() const { return failure.isEmpty() && brokenOff.isEmpty() && stopped.isEmpty() && refused.isEmpty(); }
   // The message an operator is shown when the import was not complete (several lines).
   QString report() const;
 };

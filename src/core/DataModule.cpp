@@ -40,6 +40,14 @@ Tdbhouse::Tdbhouse() {
   // A server restart or a network break costs the operator one message and the action in
   // hand, not the window: the shared connection opens again by itself.
   adoacccon.setReconnectAfterLoss(true);
+  // Database failures are logged beside the INI file (the program folder), under the operator
+  // logged in.
+  platform::SetFailureLog(
+      [] {
+        const QString ini = GlobalSettings ? GlobalSettings->IniPath : QString();
+        return ini.isEmpty() ? QString() : QFileInfo(ini).absoluteDir().filePath(QStringLiteral("错误日志.txt"));
+      },
+      [] { return CurrentOperatorCode; });
 }
 
 Tdbhouse::~Tdbhouse() {

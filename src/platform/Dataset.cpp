@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -223,6 +224,7 @@ Dataset::Dataset(Connection& connection, const QString& name, QObject* parent)
 
 Dataset::~Dataset() {
   connection_.releaseStreamer(this);
+  connection_.dropReader(this);
   try {
     pgAbandonStream();
   } catch (...) {
@@ -268,7 +270,8 @@ Dataset::Prepared Dataset::prepare(const QString& text, Engine engine) {
 // short from SQLite): it is refused, naming the parameter, before anything is sent.
 static void RefuseNul(const QString& parameter, const QVariant& value, const QString& dataset) {
   if (value.typeId() == QMetaType::QString && static_cast<const QString*>(value.constData())->contains(QChar(0)))
-    throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试 (%2)").arg(parameter, dataset));
+    throw DbError::Of(DbFailure::Nul, QString("%1: 参数 %2 含有空字符(NUL)").arg(dataset, parameter), QString(),
+                      DbError::Kind::Statement, CaptionOfFieldHolding(*static_cast<const QString*>(value.constData())));
 }
 
 QVariant Dataset::bindValue(const QVariant& v) const {
@@ -533,7 +536,9 @@ void Dataset::execCursor() {
       bindInto(q, p);
       if (!q.exec()) connection_.fail(q.lastError().text() + "\n" + lastText_, q.lastError().nativeErrorCode());
       readRecordLayout(q.record());
-      first = q.next();
+      sqliteOpen_ = true;
+      buffering_ = true;
+      first = sqliteReadRows(kChunkRows);
     } else {
       pgAbandonStream();
       pgStartStream();
@@ -557,8 +562,35 @@ void Dataset::execCursor() {
   }
 }
 
+// SQLite rows are read in chunks into memory: a statement read to its end is finished at once
+// and holds no snapshot, so a lookup of a few rows (the usual read) is over when Open returns,
+// however long its window stays open. Returns false when no row was read.
+bool Dataset::sqliteReadRows(size_t limit) {
+  const size_t before = buffer_.size();
+  const int cols = fieldNames_.size();
+  while (buffer_.size() - before < limit) {
+    if (!query_->next()) {
+      const QSqlError error = query_->lastError();
+      sqliteOpen_ = false;
+      query_->finish();
+      connection_.dropReader(this);
+      if (error.isValid()) connection_.fail(error.text() + "\n" + lastText_, error.nativeErrorCode());
+      return buffer_.size() > before;
+    }
+    QVector<QVariant> r(cols);
+    for (int c = 0; c < cols; ++c) r[c] = query_->value(c);
+    buffer_.push_back(std::move(r));
+  }
+  connection_.holdReader(this, [this] { sqliteReadRows(std::numeric_limits<size_t>::max()); });
+  return true;
+}
+
 void Dataset::takeRemainingRows() {
   connection_.releaseStreamer(this);
+  if (sqliteOpen_) {
+    sqliteReadRows(std::numeric_limits<size_t>::max());
+    return;
+  }
   if (!active_ || buffering_) return;
   buffering_ = true;
   buffer_.clear();
@@ -604,6 +636,7 @@ int Dataset::runWrite(const QString& text, const Params& params) {
   connection_.quiesce(this);
   Connection::PreparedWrite& write = connection_.preparedWrite(text);
   if (connection_.engine() == Engine::SQLite) {
+    connection_.releaseReaders(this);
     sqlite3_stmt* st = connection_.sqliteStatement(write);
     sqlite3* db = sqlite3_db_handle(st);
     const QStringList& order = write.text.paramOrder;
@@ -659,7 +692,7 @@ int Dataset::runWrite(const QString& text, const Params& params) {
       const int code = sqlite3_extended_errcode(db);
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
-      connection_.fail(error + "\n" + text, QString::number(code));
+      connection_.fail(error + "\n" + text, QString::number(code), false, texts.longestText());
     }
     const int affected = sqlite3_changes(db);
     sqlite3_reset(st);
@@ -678,7 +711,7 @@ int Dataset::runWrite(const QString& text, const Params& params) {
     QString error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
     if (error.isEmpty()) error = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     PQclear(r);
-    connection_.fail(error + "\n" + text, sqlState);
+    connection_.fail(error + "\n" + text, sqlState, false, values.longestText());
   }
   const int affected = QByteArray(PQcmdTuples(r)).toInt();
   PQclear(r);
@@ -710,6 +743,8 @@ int Dataset::ExecSQL() {
 
 void Dataset::Close() {
   connection_.releaseStreamer(this);
+  connection_.dropReader(this);
+  sqliteOpen_ = false;
   buffering_ = false;
   buffer_.clear();
   bufferPos_ = 0;
@@ -754,6 +789,10 @@ int Dataset::RecordCount() {
   if (connection_.engine() == Engine::PostgreSQL) {
     // The rest of the result is on its way anyway: read it rather than ask again.
     takeRemainingRows();
+    count_ = eof_ ? row_ + 1 : row_ + static_cast<int>(buffer_.size() - bufferPos_);
+    return count_;
+  }
+  if (!sqliteOpen_ && buffering_) {  // every row is in memory already
     count_ = eof_ ? row_ + 1 : row_ + static_cast<int>(buffer_.size() - bufferPos_);
     return count_;
   }
@@ -806,11 +845,22 @@ void Dataset::Next() {
     return;
   }
   bool more = false;
-  if (buffering_) more = bufferPos_ + 1 < buffer_.size();
-  else if (connection_.engine() == Engine::PostgreSQL) more = pgFetch();
-  else more = query_->next();
+  if (buffering_ && bufferPos_ + 1 < buffer_.size()) {
+    more = true;
+    ++bufferPos_;
+  } else if (buffering_ && sqliteOpen_) {
+    // The rows read so far are left behind: the next chunk takes their place.
+    buffer_.clear();
+    bufferPos_ = 0;
+    more = sqliteReadRows(kChunkRows);
+  } else if (buffering_) {
+    more = false;
+  } else if (connection_.engine() == Engine::PostgreSQL) {
+    more = pgFetch();
+  } else {
+    more = query_->next();
+  }
   if (more) {
-    if (buffering_) ++bufferPos_;
     ++row_;
     emit currentRowChanged(row_);
   } else {

@@ -192,6 +192,10 @@ class Dataset : public QObject {
   static constexpr size_t kKeptStatements = 4;
   std::vector<Statement> statements_;  // most recently used first
   QSqlQuery* query_ = nullptr;  // SQLite: the statement the dataset reads from
+  // SQLite: rows go to buffer_ a chunk at a time; sqliteOpen_ while the statement has more.
+  static constexpr size_t kChunkRows = 256;
+  bool sqliteReadRows(size_t limit);
+  bool sqliteOpen_ = false;
 
   // PostgreSQL: the result streams row by row over the connection (libpq's single-row mode);
   // the current row is row pgRow_ of pgResult_.

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QVariant>
 #include <cstring>
+#include <unistd.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -64,9 +65,17 @@ sqlite3* SqliteHandle(const QSqlDatabase& db) {
 // open and then fail at the first statement that reads the damaged part.
 void CheckSqliteFile(QSqlDatabase& db, const QString& path, bool mayBeEmpty) {
   QSqlQuery q(db);
-  if (!q.exec("select count(*) from sqlite_master") || !q.next())
+  if (!q.exec("select count(*) from sqlite_master") || !q.next()) {
+    const QString technical = path + ": " + q.lastError().text();
+    // Readable but on a read-only file system or in a folder that cannot be written: SQLite
+    // cannot lay out the files its shared readers and writers need beside the database.
+    const QFileInfo file(path);
+    if (access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0 ||
+        access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0)
+      throw DbError::Of(DbFailure::ReadOnly, technical, q.lastError().nativeErrorCode());
     throw DbError(QString("数据库文件 %1 无法读取: %2").arg(path, q.lastError().text()),
                   q.lastError().nativeErrorCode());
+  }
   const int tables = q.value(0).toInt();
   if (tables == 0 && !mayBeEmpty) throw DbError(QString("数据库文件 %1 是空的，里面没有任何数据表").arg(path));
 
@@ -101,8 +110,6 @@ const QString kReconnected = QStringLiteral(
 const QString kCommitReconnected = QStringLiteral(
     "保存时与数据库服务器的连接断开了，不能确定刚才的修改是否已经保存。\n现已重新连接，"
     "请先查看数据是否已经保存，再决定是否重做。");
-const QString kReconnectFailed = QStringLiteral(
-    "与数据库服务器的连接断开了，重新连接没有成功：%1\n请检查网络和数据库服务器，然后再做一次刚才的操作。");
 
 }  // namespace
 
@@ -203,6 +210,19 @@ void PgValues::addUtf8(QStringView text, unsigned type) {
   arena.resize(out - arena.data());
 }
 
+QString PgValues::longestText() const {
+  int longest = -1, length = -1;
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    if (offsets[i] < 0) continue;
+    const int n = int(qstrlen(arena.constData() + offsets[i]));
+    if (n > length) {
+      length = n;
+      longest = offsets[i];
+    }
+  }
+  return longest < 0 ? QString() : QString::fromUtf8(arena.constData() + longest, length);
+}
+
 std::vector<const char*> PgValues::pointers() const {
   std::vector<const char*> out(offsets.size());
   for (size_t i = 0; i < offsets.size(); ++i) out[i] = offsets[i] < 0 ? nullptr : arena.constData() + offsets[i];
@@ -211,6 +231,32 @@ std::vector<const char*> PgValues::pointers() const {
 
 DbError::DbError(const QString& message, QString sqlState, Kind kind)
     : std::runtime_error(message.toStdString()), message_(message), sqlState_(std::move(sqlState)), kind_(kind) {}
+
+DbError DbError::Of(DbFailure failure, const QString& technical, const QString& sqlState, Kind kind,
+                    const QString& field) {
+  DbError e(ClerkText(failure, field), sqlState, kind);
+  e.failure_ = failure;
+  e.technical_ = technical;
+  LogDbFailure(e.message_, (sqlState.isEmpty() ? QString() : "[" + sqlState + "] ") + technical);
+  return e;
+}
+
+DbError DbError::FromEngine(Engine engine, const QString& technical, const QString& sqlState, Kind kind,
+                            const QString& field) {
+  DbFailure failure = ClassifyDbFailure(engine, sqlState, technical);
+  if (kind != Kind::Statement && failure == DbFailure::Other) failure = DbFailure::Unreachable;
+  return Of(failure, technical, sqlState, kind, field);
+}
+
+namespace {
+int& lockWait() {
+  static int milliseconds = 10000;
+  return milliseconds;
+}
+}  // namespace
+
+void SetLockWaitMilliseconds(int milliseconds) { lockWait() = milliseconds; }
+int LockWaitMilliseconds() { return lockWait(); }
 
 Connection::Connection(QString name) : name_(std::move(name)) {}
 
@@ -240,6 +286,23 @@ void Connection::releaseStreamer(const void* owner) {
   if (streamer_ != owner) return;
   streamer_ = nullptr;
   takeRemaining_ = nullptr;
+}
+
+void Connection::holdReader(const void* owner, std::function<void()> takeRemainingRows) {
+  dropReader(owner);
+  readers_.emplace_back(owner, std::move(takeRemainingRows));
+}
+
+void Connection::dropReader(const void* owner) {
+  std::erase_if(readers_, [owner](const auto& reader) { return reader.first == owner; });
+}
+
+void Connection::releaseReaders(const void* requester) {
+  // Each reader drops itself while it takes its rows: work on a copy.
+  auto readers = readers_;
+  for (auto& [owner, take] : readers)
+    if (owner != requester && take) take();
+  std::erase_if(readers_, [requester](const auto& reader) { return reader.first != requester; });
 }
 
 void Connection::takeStreamedRows(const void* requester) {
@@ -284,7 +347,7 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
   }
   sent = sent && PQpipelineSync(c);
   // Each statement's result (or its being skipped after an error), then the end of the pipeline.
-  QString error, state, failedText;
+  QString error, state, failedText, failedValue;
   bool rolledBack = false;
   size_t answered = 0;
   for (int idle = 0; sent && idle < 3;) {
@@ -304,6 +367,7 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
       error = PgErrorText(r, c);
       state = PgSqlState(r);
       failedText = answered < all.size() ? all[answered].text : QString();
+      failedValue = answered < all.size() ? all[answered].values.longestText() : QString();
     }
     if (commit && answered + 1 == all.size() && status == PGRES_COMMAND_OK)
       rolledBack = qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
@@ -316,7 +380,7 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
   if (!error.isEmpty() || PQstatus(c) == CONNECTION_BAD || own.size() != queries.size()) {
     for (PGresult* r : own) PQclear(r);
     if (error.isEmpty()) error = PgErrorText(nullptr, c);
-    fail(error + (failedText.isEmpty() ? QString() : "\n" + failedText), state, commit);
+    fail(error + (failedText.isEmpty() ? QString() : "\n" + failedText), state, commit, failedValue);
   }
   if (rolledBack) throw DbError("事务中有语句出错，全部修改已撤销");
   return own;
@@ -383,8 +447,10 @@ void Connection::openSqlite(const ConnectionParams& params) {
   QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QSQLITE", name_);
   db_ = db;
   db.setDatabaseName(params.sqlitePath);
-  db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-  if (!db.open()) throw DbError(db.lastError().text(), db.lastError().nativeErrorCode());
+  db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMilliseconds()));
+  if (!db.open())
+    throw DbError::FromEngine(Engine::SQLite, params.sqlitePath + ": " + db.lastError().text(),
+                              db.lastError().nativeErrorCode());
   try {
     // Text columns sort by pinyin: no table may be read before the collation is known.
     RegisterSqliteCollations(db);
@@ -413,7 +479,16 @@ void Connection::openPostgres(const ConnectionParams& params) {
   // setting is given at connection start, which a later change of the server's configuration
   // (a reload) does not override.
   db.setConnectOptions("connect_timeout=5;options='-c standard_conforming_strings=on'");
-  if (!db.open()) throw DbError(db.lastError().text(), db.lastError().nativeErrorCode());
+  if (!db.open()) {
+    // The server could not be reached, or refused this connection (its account, its settings).
+    const QString text = db.lastError().text();
+    const bool unreachable = text.contains("could not connect", Qt::CaseInsensitive) ||
+                             text.contains("Connection refused", Qt::CaseInsensitive) ||
+                             text.contains("timeout expired", Qt::CaseInsensitive) ||
+                             text.contains("could not translate host", Qt::CaseInsensitive) ||
+                             text.contains("No route to host", Qt::CaseInsensitive);
+    throw DbError::Of(unreachable ? DbFailure::Unreachable : DbFailure::Other, text, db.lastError().nativeErrorCode());
+  }
   // The driver names the type by the structure behind libpq's typedef.
   const QVariant handle = db.driver()->handle();
   if (handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0))
@@ -425,8 +500,11 @@ void Connection::openPostgres(const ConnectionParams& params) {
   }
   // The session pins what the program's statements rely on, whatever the server's defaults.
   PGresult* r = PQexec(c,
-                       "SET standard_conforming_strings = on; SET client_encoding = 'UTF8'; "
-                       "SET datestyle = 'ISO, YMD'");
+                       QString("SET standard_conforming_strings = on; SET client_encoding = 'UTF8'; "
+                               "SET datestyle = 'ISO, YMD'; SET lock_timeout = %1")
+                           .arg(LockWaitMilliseconds())
+                           .toUtf8()
+                           .constData());
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   const QString error = ok ? QString() : PgErrorText(r, c);
   PQclear(r);
@@ -449,45 +527,52 @@ void Connection::ensureUsable() {
       open(params_);
     } catch (const DbError& e) {
       lost_ = true;
-      throw DbError(kReconnectFailed.arg(e.message()), e.sqlState(), DbError::Kind::ConnectionLost);
+      throw DbError::Of(DbFailure::Unreachable, e.message(), e.sqlState(), DbError::Kind::ConnectionLost);
     }
     return;
   }
   if (serverConnectionBroken()) {
     // Broken before this action sent anything: reopening costs it nothing.
-    if (!reconnectAfterLoss_) fail(QString::fromUtf8(PQerrorMessage(pg())).trimmed());
+    if (!reconnectAfterLoss_) fail(QString::fromUtf8(PQerrorMessage(pg())).trimmed(), "08006");
     const ConnectionParams params = params_;
     forgetServerState();
     try {
       open(params);
     } catch (const DbError& e) {
       lost_ = true;
-      throw DbError(kReconnectFailed.arg(e.message()), e.sqlState(), DbError::Kind::ConnectionLost);
+      throw DbError::Of(DbFailure::Unreachable, e.message(), e.sqlState(), DbError::Kind::ConnectionLost);
     }
   }
   if (!isOpen()) throw DbError("数据库连接没有打开");
 }
 
-void Connection::fail(const QString& message, const QString& sqlState, bool committing) {
-  if (!serverConnectionBroken()) throw DbError(message, sqlState);
+void Connection::fail(const QString& message, const QString& sqlState, bool committing, const QString& valueHint) {
+  if (!serverConnectionBroken()) {
+    const bool tooLong = ClassifyDbFailure(params_.engine, sqlState, message) == DbFailure::TooLong;
+    throw DbError::FromEngine(params_.engine, message, sqlState, DbError::Kind::Statement,
+                              tooLong ? CaptionOfFieldHolding(valueHint) : QString());
+  }
   const DbError::Kind kind = committing ? DbError::Kind::CommitUnknown : DbError::Kind::ConnectionLost;
   forgetServerState();
   database().close();
   pgConn_ = nullptr;
   lost_ = true;
-  if (!reconnectAfterLoss_) throw DbError(QString("与数据库服务器的连接断开了: %1").arg(message), sqlState, kind);
+  if (!reconnectAfterLoss_) throw DbError::Of(DbFailure::Unreachable, message, sqlState, kind);
   try {
     open(params_);
   } catch (const DbError& e) {
     lost_ = true;
-    throw DbError(kReconnectFailed.arg(e.message()), sqlState, kind);
+    throw DbError::Of(DbFailure::Unreachable, message + "\n" + e.message(), sqlState, kind);
   }
+  // Reopened: the clerk is told to do the action again; the break itself goes to the log.
+  LogDbFailure(committing ? kCommitReconnected : kReconnected, message);
   throw DbError(committing ? kCommitReconnected : kReconnected, sqlState, kind);
 }
 
 void Connection::exec(const QString& sql) {
   ensureUsable();
   quiesce();
+  releaseReaders();
   if (params_.engine == Engine::PostgreSQL) {
     PGconn* c = pg();
     PGresult* r = PQexec(c, sql.toUtf8().constData());
@@ -566,6 +651,8 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
     } else {
       // The write lock is taken now: a transaction that read first could not wait for it
       // later and would be refused at once when another workstation writes.
+      // Nor may an earlier read of this connection still pin an old snapshot.
+      connection_.releaseReaders();
       sqlite3* db = SqliteHandle(connection_.database());
       const int rc = db ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_MISUSE;
       if (rc != SQLITE_OK)
@@ -623,7 +710,7 @@ void Transaction::commit() {
   if (rc != SQLITE_OK) {
     const QString error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("数据库连接没有打开");
     if (db) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw DbError(error, QString::number(rc));
+    throw DbError::FromEngine(Engine::SQLite, error + "\nCOMMIT", QString::number(rc));
   }
 }
 

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/DbFailure.h"
+
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 typedef struct sqlite3_stmt sqlite3_stmt;
@@ -54,9 +56,12 @@ struct PgValues {
   void add(const char* text, qsizetype length, unsigned type);
   void addUtf8(QStringView text, unsigned type = 0);
   std::vector<const char*> pointers() const;
+  QString longestText() const;  // the longest value, as text
 };
 
-// A database error as the windows show it: a message box with the driver's text.
+// A database error as the windows show it: a message box with message(), said in the clerk's
+// language. A failure the engine reported (FromEngine) carries the sentence for what happened
+// (see DbFailure.h); the engine's own text and the statement went to the failure log.
 class DbError : public std::runtime_error {
  public:
   enum class Kind {
@@ -65,7 +70,18 @@ class DbError : public std::runtime_error {
     CommitUnknown,   // the connection broke while committing: the outcome is not known
   };
   explicit DbError(const QString& message, QString sqlState = QString(), Kind kind = Kind::Statement);
+  // The failure technical (the engine's text, then the statement) as the clerk is told it;
+  // the technical text is written to the failure log here, once.
+  static DbError FromEngine(Engine engine, const QString& technical, const QString& sqlState,
+                            Kind kind = Kind::Statement, const QString& field = QString());
+  // A failure of a known kind with the technical text behind it (logged here, once).
+  static DbError Of(DbFailure failure, const QString& technical, const QString& sqlState = QString(),
+                    Kind kind = Kind::Statement, const QString& field = QString());
   QString message() const { return message_; }
+  // What happened (Other for the program's own messages).
+  DbFailure failure() const { return failure_; }
+  // The engine's text and the statement; empty for the program's own messages.
+  const QString& technical() const { return technical_; }
   // The server's SQLSTATE (PostgreSQL), or the SQLite result code as text; may be empty.
   const QString& sqlState() const { return sqlState_; }
   Kind kind() const { return kind_; }
@@ -77,7 +93,15 @@ class DbError : public std::runtime_error {
   QString message_;
   QString sqlState_;
   Kind kind_;
+  DbFailure failure_ = DbFailure::Other;
+  QString technical_;
 };
+
+// The time a write waits for a lock another workstation holds (SQLite's busy timeout, the
+// PostgreSQL session's lock_timeout) before the clerk is told that the record is busy. Read
+// when a connection opens; tests shorten it.
+void SetLockWaitMilliseconds(int milliseconds);
+int LockWaitMilliseconds();
 
 class Connection {
  public:
@@ -114,7 +138,10 @@ class Connection {
   void ensureUsable();
   // Throws the DbError for a failed statement; when the failure is a broken server
   // connection, the connection is reopened first (see setReconnectAfterLoss).
-  [[noreturn]] void fail(const QString& message, const QString& sqlState = QString(), bool committing = false);
+  // valueHint: the longest text the failed statement carried; a text too long for its column
+  // (or its index) is named by the caption of the field that holds it.
+  [[noreturn]] void fail(const QString& message, const QString& sqlState = QString(), bool committing = false,
+                         const QString& valueHint = QString());
 
   // PostgreSQL streams a forward-only result over the connection itself, so no other
   // statement may run until it is read to its end. The reading dataset registers here, and
@@ -125,6 +152,15 @@ class Connection {
   void quiesce(const void* requester = nullptr);
   // Only the first half of quiesce: the streaming reader takes its rows, queued writes wait.
   void takeStreamedRows(const void* requester = nullptr);
+
+  // SQLite: a read statement not yet read to its end keeps the snapshot it began on, and a
+  // write on the same connection then finds the database locked once another workstation has
+  // written (no wait helps). Readers with rows still to read register here; every write (and
+  // every write transaction) first has them take their remaining rows into memory, which ends
+  // their statements.
+  void holdReader(const void* owner, std::function<void()> takeRemainingRows);
+  void dropReader(const void* owner);
+  void releaseReaders(const void* requester = nullptr);
 
   // PostgreSQL, inside a transaction: writes whose row count nobody reads wait here and go to
   // the server together with the next statement or the commit, in one round trip (libpq's
@@ -168,6 +204,7 @@ class Connection {
   bool reconnectAfterLoss_ = false;
   bool lost_ = false;  // the connection broke and could not be reopened yet
   const void* streamer_ = nullptr;
+  std::vector<std::pair<const void*, std::function<void()>>> readers_;
   std::function<void()> takeRemaining_;
   void forgetPreparedWrites();
   // Sends the queued writes (and COMMIT when commit is true) in one pipeline; throws DbError.

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QDir>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/DbFailure.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Progress.h"
@@ -679,8 +681,20 @@ bool Report::ExportPdf(const QString& path) {
 bool Report::ExportPreparedPdf(const QString& path, QWidget* progressOwner) {
   cancelled_ = false;
   bool aborted = false;
+  // Written beside the chosen file and put in its place only when whole: a full disk or a
+  // cancel leaves no part of a file, and the file it would have replaced stays.
+  const QFileInfo target(path);
+  const QString part = QDir(target.absolutePath()).filePath("." + target.fileName() + ".part");
+  QFile file(part);
+  auto failed = [&] {
+    lastError_ = QStringLiteral("PDF 文件没有保存：") + FileWriteFailureText(part);
+    file.close();
+    QFile::remove(part);
+    return false;
+  };
+  if (!file.open(QIODevice::WriteOnly)) return failed();
   {
-    QPdfWriter writer(path);
+    QPdfWriter writer(&file);
     writer.setPageSize(QPageSize(d_->setup.size));
     writer.setPageOrientation(d_->setup.orientation);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -706,10 +720,16 @@ bool Report::ExportPreparedPdf(const QString& path, QWidget* progressOwner) {
   }
   if (aborted) {
     cancelled_ = true;
-    QFile::remove(path);
+    file.close();
+    QFile::remove(part);
     lastError_ = QStringLiteral("已取消");
     return false;
   }
+  if (!file.flush() || file.error() != QFileDevice::NoError) return failed();
+  file.close();
+  if (file.error() != QFileDevice::NoError) return failed();
+  if (QFile::exists(path) && !QFile::remove(path)) return failed();
+  if (!QFile::rename(part, path)) return failed();
   return true;
 }
 

@@ -233,8 +233,8 @@ class TestDbTransactions : public QObject {
     QCOMPARE(Scalar(*conn_, "select count(*) from acct"), 2);  // nothing else changed
   }
 
-  // A NUL character would cut the text short on its way: refused before anything is sent,
-  // naming the parameter.
+  // A NUL character would cut the text short on its way: refused before anything is sent. The
+  // clerk's text names no parameter (no window shows one here); the log's text does.
   void nulCharacterIsRefused() {
     const QString cut = QString("前半") + QChar(0) + "后半";
     Dataset q(*conn_, "qins");
@@ -244,7 +244,8 @@ class TestDbTransactions : public QObject {
       q.ExecSQL();
       QFAIL("the text was sent");
     } catch (const DbError& e) {
-      QVERIFY2(e.message().contains("remark") && e.message().contains("NUL"), qPrintable(e.message()));
+      QCOMPARE(e.message(), QStringLiteral("输入的内容含有不能保存的空字符，请删除后再试。"));
+      QVERIFY2(e.technical().contains("remark") && e.technical().contains("NUL"), qPrintable(e.technical()));
     }
     q.SetSQL("select * from acct where t= :t");
     q.SetParam("t", cut);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QtTest>
 
 #include "charging/TFormdjgl.h"
@@ -180,7 +181,15 @@ class TestPgServer : public QObject {
     server_.halt();
     clickQuery();
     QCOMPARE(messages.texts().size(), 2);
-    QVERIFY2(messages.last().contains("重新连接没有成功"), qPrintable(messages.last()));
+    // Said as the clerk can act on it; the driver's text went to the log.
+    QCOMPARE(messages.last(), QStringLiteral("与数据库服务器的连接中断，请检查网络或服务器后重试。"));
+    {
+      QFile log(platform::FailureLogPath());
+      QVERIFY(log.open(QIODevice::ReadOnly));
+      const QString text = QString::fromUtf8(log.readAll());
+      QVERIFY2(text.contains("Connection refused") || text.contains("could not connect"), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("工作站: ") + QSysInfo::machineHostName()), qPrintable(text));
+    }
     server_.resume();
     clickQuery();
     QCOMPARE(messages.texts().size(), 2);

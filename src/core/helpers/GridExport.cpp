@@ -286,7 +286,7 @@ bool ExportGridToExcel(Grid* grid) {
   {
     QFile probe(target.path());
     if (!probe.open(QIODevice::WriteOnly)) {
-      Messages::Show(QStringLiteral("数据导出失败：") + probe.errorString());
+      Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(target.path()));
       return false;
     }
   }
@@ -296,7 +296,7 @@ bool ExportGridToExcel(Grid* grid) {
   const QList<ExportColumn> cols = visibleColumns(grid, ds);
   platform::SpreadsheetWriter book(target.path());
   if (!book.isOpen()) {
-    Messages::Show(QStringLiteral("数据导出失败：") + book.error());
+    Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(target.path()));
     return false;
   }
   for (int i = 0; i < cols.size(); ++i) book.writeText(0, i, cols[i].title);
@@ -325,7 +325,7 @@ bool ExportGridToExcel(Grid* grid) {
   progress.close();
   const bool written = book.close();
   if (stopped && failure.isEmpty()) return false;  // cancelled: nothing is written
-  if (failure.isEmpty() && !written) failure = book.error();
+  if (failure.isEmpty() && !written) failure = platform::FileWriteFailureText(target.path());
   if (failure.isEmpty()) target.commit(&failure);
   if (!failure.isEmpty()) {
     Messages::Show(QStringLiteral("数据导出失败：") + failure);
@@ -367,7 +367,7 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
   PendingFile target(fileName);
   XlsFile* f = XlsBeginFile(target.path(), &error);
   if (!f) {
-    Messages::Show(QStringLiteral("数据导出失败：") + error);
+    Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(target.path()));
     return false;
   }
   XlsWriteFormat(f, "yyyy-mm-dd hh:mm:ss");
@@ -421,7 +421,7 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
   progress.close();
   const bool written = XlsEndFile(f, &error);
   if (stopped && failure.isEmpty()) return false;  // cancelled: nothing is written
-  if (failure.isEmpty() && !written) failure = error;
+  if (failure.isEmpty() && !written) failure = platform::FileWriteFailureText(target.path());
   if (failure.isEmpty()) target.commit(&failure);
   if (!failure.isEmpty()) {
     Messages::Show(QStringLiteral("数据导出失败：") + failure);

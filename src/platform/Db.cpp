@@ -243,6 +243,17 @@ DbError DbError::Of(DbFailure failure, const QString& technical, const QString& 
 
 DbError DbError::FromEngine(Engine engine, const QString& technical, const QString& sqlState, Kind kind,
                             const QString& field) {
+  // A rule of the database itself (a trigger's RAISE) speaks the clerk's language already:
+  // its own sentence is shown, the rest goes to the log.
+  const bool raisedByRule = engine == Engine::PostgreSQL ? sqlState == "P0001" : sqlState == "1811";
+  if (raisedByRule) {
+    QString sentence = technical.section('\n', 0, 0).trimmed();
+    if (sentence.startsWith("ERROR:")) sentence = sentence.mid(6).trimmed();
+    DbError e(sentence, sqlState, kind);
+    e.technical_ = technical;
+    LogDbFailure(sentence, "[" + sqlState + "] " + technical);
+    return e;
+  }
   DbFailure failure = ClassifyDbFailure(engine, sqlState, technical);
   if (kind != Kind::Statement && failure == DbFailure::Other) failure = DbFailure::Unreachable;
   return Of(failure, technical, sqlState, kind, field);

@@ -425,7 +425,10 @@ class TestDbFailures : public QObject {
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("“备注说明”含有不能保存的空字符，请删除后再试。")});
     CheckLastLogEntry(platform::FailureLogPath(), "NUL", "czy05");
 
-    number->setText(QString(10000, QChar(0x6237)));
+    // Characters that do not compress, as a pasted document's would not.
+    QString long_;
+    for (int i = 0; i < 10000; ++i) long_ += QChar(0x4E00 + (i * 7919) % 20000);
+    number->setText(long_);
     note->setText("正常");
     if (env.sqlite()) {
       QVERIFY(save());

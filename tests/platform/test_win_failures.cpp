@@ -36,13 +36,14 @@ class TestWinFailures : public QObject {
     QVERIFY(list);
     QString found;
     testsupport::onDialog<charging::TFormxzsf>([&](charging::TFormxzsf* editor) {
+      gestures::chooseItem(editor->ui()->ComboBox13, "水电费");
       gestures::typeOver(editor->ui()->Edit4, "A101");
       gestures::enter(editor->ui()->Edit4);
-      found = editor->ui()->Edit4->text();
+      found = editor->ui()->Edit6->text();
       gestures::click(editor->ui()->BitBtn6);
     });
     gestures::click(list->findChild<QPushButton*>("spSkinButton1"));
-    QCOMPARE(found, QString("A101"));
+    QCOMPARE(found, QString("张三"));
 
     // Another workstation writes; then 其它设置 → 保存 under the titles, twice around another write.
     QCOMPARE(other.run("update d_khmcb set hm = '张三丰' where hh = 'A101'"), QString("ok"));

@@ -1,5 +1,7 @@
 #include "core/DataModule.h"
 
+#include "core/LocalDatabaseFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -93,6 +95,8 @@ void Tdbhouse::OpenLocal(const QString& programFolder) {
   p.engine = platform::Engine::SQLite;
   p.sqlitePath = QDir(programFolder).filePath("dat/qwmdemo.db");
   p.createIfMissing = false;
+  // A restore cut off half-way is finished or undone first, so the file opened is whole.
+  FinishInterruptedRestore(p.sqlitePath);
   bdado.open(p);
   localProgramFolder_ = programFolder.endsWith('/') ? programFolder : programFolder + '/';
 }

@@ -66,6 +66,15 @@ bool CopyFile(const QString& from, const QString& to, QString* error) {
   return true;
 }
 
+std::function<void(RestoreStep)>& restoreStepHook() {
+  static std::function<void(RestoreStep)> hook;
+  return hook;
+}
+
+void ReachedStep(RestoreStep step) {
+  if (restoreStepHook()) restoreStepHook()(step);
+}
+
 void Reopen(platform::Connection& local, const platform::ConnectionParams& params) {
   try {
     local.open(params);
@@ -147,6 +156,7 @@ LocalFileResult RestoreLocalDatabase(platform::Connection& local, const QString&
     RemoveWithCompanions(incoming);
     return LocalFileResult::NotADatabase;
   }
+  ReachedStep(RestoreStep::CopyChecked);
 
   // 2. The live file is closed; a log left beside it means another program still has it open.
   local.close();
@@ -166,12 +176,14 @@ LocalFileResult RestoreLocalDatabase(platform::Connection& local, const QString&
     Reopen(local, params);
     return LocalFileResult::CopyFailed;
   }
+  ReachedStep(RestoreStep::LiveSetAside);
   if (!Replace(incoming, live, error)) {
     Replace(previous, live, nullptr);
     RemoveWithCompanions(incoming);
     Reopen(local, params);
     return LocalFileResult::CopyFailed;
   }
+  ReachedStep(RestoreStep::Exchanged);
 
   // 4. The connection opens on the restored file; should it not, the previous file comes back.
   try {
@@ -186,6 +198,42 @@ LocalFileResult RestoreLocalDatabase(platform::Connection& local, const QString&
   }
   RemoveWithCompanions(previous);
   return LocalFileResult::Done;
+}
+
+void SetRestoreStepHook(std::function<void(RestoreStep)> hook) { restoreStepHook() = std::move(hook); }
+
+QString FinishInterruptedRestore(const QString& live) {
+  const QString incoming = live + ".restore";
+  const QString previous = live + ".previous";
+  const bool hasLive = QFileInfo(live).isFile();
+  const bool hasIncoming = QFileInfo(incoming).isFile();
+  const bool hasPrevious = QFileInfo(previous).isFile();
+  if (!hasIncoming && !hasPrevious) return {};
+
+  QString done;
+  if (!hasLive) {
+    // Cut off between the two renames: the copy was checked before the live file stepped
+    // aside, so the restore is finished with it; a copy that no longer checks gives way to the
+    // previous file.
+    if (hasIncoming && IsLocalDatabaseFile(incoming) && Replace(incoming, live, nullptr)) {
+      done = QStringLiteral("finished");
+    } else if (hasPrevious && Replace(previous, live, nullptr)) {
+      done = QStringLiteral("undone");
+    }
+  } else if (hasIncoming) {
+    // Cut off before the live file was touched: the restore had not begun to replace it.
+    done = QStringLiteral("undone");
+  } else if (IsLocalDatabaseFile(live)) {
+    // Cut off after the exchange: the restored file is in place.
+    done = QStringLiteral("finished");
+  } else {
+    // The file in place is not whole: the previous one comes back.
+    RemoveWithCompanions(live);
+    if (Replace(previous, live, nullptr)) done = QStringLiteral("undone");
+  }
+  RemoveWithCompanions(incoming);
+  if (QFileInfo(live).isFile()) RemoveWithCompanions(previous);
+  return done;
 }
 
 }  // namespace core

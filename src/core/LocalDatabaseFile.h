@@ -5,6 +5,7 @@
 // in use, and a file is never replaced by anything but a complete, checked copy.
 
 #include <QString>
+#include <functional>
 
 #include "platform/Db.h"
 
@@ -31,5 +32,21 @@ LocalFileResult BackupLocalDatabase(platform::Connection& local, const QString& 
 // the new file. On any failure the previous file stays (or is put back) and the connection is
 // open on it again.
 LocalFileResult RestoreLocalDatabase(platform::Connection& local, const QString& source, QString* error = nullptr);
+
+// A restore that was cut off (the program killed, the power gone) between its steps leaves the
+// checked copy "<live>.restore" and the set-aside file "<live>.previous" beside the live file,
+// perhaps without the live file itself. Called before the live file is opened at start-up:
+// finishes the restore when its checked copy was already in place or about to take it, and
+// otherwise keeps (or puts back) the previous file, so that the live file is always one of the
+// two whole files. Leaves nothing beside it. Returns what it did ("" when nothing was left).
+QString FinishInterruptedRestore(const QString& live);
+
+// The steps of a restore, for a test that stops the program at one of them.
+enum class RestoreStep {
+  CopyChecked,   // "<live>.restore" is complete and checked; the live file untouched
+  LiveSetAside,  // the live file renamed to "<live>.previous"; no live file
+  Exchanged,     // the checked copy renamed to the live file; "<live>.previous" still there
+};
+void SetRestoreStepHook(std::function<void(RestoreStep)> hook);
 
 }  // namespace core

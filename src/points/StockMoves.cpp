@@ -1,5 +1,7 @@
 #include "points/StockMoves.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <functional>
 
 #include "core/DataModule.h"
@@ -19,6 +21,24 @@ int AddToStock(platform::Dataset& qup, const QString& ckmc, const QString& spbh,
                        {{"t0", quantity}, {"t1", value}, {"ckmc", ckmc}, {"spbh", spbh}, {"spmc", spmc}});
 }
 
+// Locks the stock rows of a goods item in the given warehouses, in warehouse-name order on
+// every workstation (so two opposite moves wait for each other instead of deadlocking), before
+// anything about them is read. A warehouse without a stock row of the goods takes no lock here.
+// Returns whether the first warehouse holds a stock row of the goods.
+bool LockStockRows(platform::Dataset& qup, const QString& spbh, const QString& spmc, const QString& first,
+                   const QString& second = {}) {
+  bool firstHasRow = false;
+  QStringList warehouses{first};
+  if (!second.isNull() && second != first) warehouses << second;
+  std::sort(warehouses.begin(), warehouses.end());
+  for (const QString& ckmc : warehouses) {
+    const int rows = core::Execute(qup, "update jf_kcb set kcsl=kcsl where ckmc= :ckmc and spbh= :spbh and spmc= :spmc ",
+                                   {{"ckmc", ckmc}, {"spbh", spbh}, {"spmc", spmc}});
+    if (ckmc == first) firstHasRow = rows > 0;
+  }
+  return firstHasRow;
+}
+
 // Takes the row of a count or transfer: locks it before reading it (a row lock on PostgreSQL;
 // an SQLite transaction holds the write lock from its start), hands it to read and deletes it. False when the row is gone: deleted meanwhile on another
 // workstation, it must not move stock a second time.
@@ -36,6 +56,19 @@ bool TakeRow(const StockScratch& s, const QString& table, qint64 iid, const std:
 StockScratch DataModuleScratch() {
   core::Tdbhouse* d = core::dbhouse;
   return {d->qins, d->qup, d->qy, d->qjhdj};
+}
+
+QString UnlistedWarehouse(platform::Dataset& ds, const QString& caption, const QString& ckmc) {
+  core::OpenWith(ds, "select ckmc from jf_ckb where ckmc= :ckmc ", {{"ckmc", ckmc}});
+  bool listed = false;
+  // The database compares ignoring letter case; the stock rows are keyed by the name as listed.
+  for (; !ds.Eof() && !listed; ds.Next()) listed = ds.FieldByName("ckmc").AsString() == ckmc;
+  ds.Close();
+  if (listed) return {};
+  // A long text typed by mistake is named by its beginning.
+  constexpr int kShown = 20;
+  const QString shown = ckmc.size() > kShown ? ckmc.left(kShown) + QStringLiteral("…") : ckmc;
+  return QStringLiteral("%1“%2”不在仓库列表中，请从列表中选择仓库！").arg(caption, shown);
 }
 
 double PurchasePrice(platform::Dataset& ds, const QString& spbh, const QString& spmc, const QString& ckmc) {
@@ -92,6 +125,8 @@ bool DeleteStockCount(const StockScratch& s, qint64 iid) {
       difference = row.FieldByName("yksl").AsFloat();
     });
     if (!deleted || difference == 0) return;
+    // The price is read once the stock row is ours, as the other moves read it.
+    LockStockRows(s.qup, spbh, spmc, ckmc);
     const double price = PurchasePrice(s.qy, spbh, spmc, ckmc);
     AddToStock(s.qup, ckmc, spbh, spmc, -difference, price * -difference);
   });
@@ -99,6 +134,8 @@ bool DeleteStockCount(const StockScratch& s, qint64 iid) {
 }
 
 void SaveTransfer(const StockScratch& s, const Transfer& t) {
+  for (const auto& [caption, ckmc] : {std::pair{QStringLiteral("调出仓库"), t.from}, std::pair{QStringLiteral("调入仓库"), t.to}})
+    if (const QString refused = UnlistedWarehouse(s.qy, caption, ckmc); !refused.isEmpty()) throw Refusal(refused);
   platform::RunTransaction(s.qins.connection(), [&] {
     core::Execute(s.qins,
                   "insert into jf_dbb(ckmc_c,spbh,spmc,dw,ckmc_r,sl,drq,czy) values(:ckmc_c,:spbh,:spmc,:dw,:ckmc_r,:sl,:drq,:czy) ",
@@ -111,7 +148,12 @@ void SaveTransfer(const StockScratch& s, const Transfer& t) {
                    {"drq", t.date},
                    {"czy", t.operatorName}});
 
-    // Both sides are valued at the source's purchase price.
+    // Both sides are valued at the source's purchase price, read only once both stock rows
+    // are locked: a transfer that brings the goods into the source warehouse for the first
+    // time creates its goods row and its stock row together, so a price read before the lock
+    // could miss the goods row (and value the move at 0) while the stock row is found after
+    // the wait.
+    if (!LockStockRows(s.qup, t.spbh, t.spmc, t.from, t.to)) throw Refusal("调出仓库没有此商品的库存，不能调拨！");
     const double price = PurchasePrice(s.qjhdj, t.spbh, t.spmc, t.from);
 
     auto lowerSource = [&] {
@@ -175,6 +217,7 @@ bool DeleteTransfer(const StockScratch& s, qint64 iid) {
       quantity = row.FieldByName("sl").AsFloat();
     });
     if (!deleted) return;
+    LockStockRows(s.qup, spbh, spmc, from, to);
     const double price = PurchasePrice(s.qjhdj, spbh, spmc, from);
     auto sourceBack = [&] { AddToStock(s.qup, from, spbh, spmc, quantity, price * quantity); };
     auto destinationBack = [&] { AddToStock(s.qup, to, spbh, spmc, -quantity, price * -quantity); };

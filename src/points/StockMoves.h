@@ -60,6 +60,11 @@ void SaveTransfer(const StockScratch& s, const Transfer& transfer);
 // Deletes the transfer and moves the stock back on both sides. False when it was already gone.
 bool DeleteTransfer(const StockScratch& s, qint64 iid);
 
+// Stock moves only between the warehouses of the warehouse list (jf_ckb): a name typed into a
+// warehouse box that is not in the list, to the letter, is refused with this message, which
+// names the box by its caption ("调出仓库", "仓库"); "" when the warehouse is listed.
+QString UnlistedWarehouse(platform::Dataset& ds, const QString& caption, const QString& ckmc);
+
 // The purchase price of a goods row, 0 when the warehouse has none.
 double PurchasePrice(platform::Dataset& ds, const QString& spbh, const QString& spmc, const QString& ckmc);
 

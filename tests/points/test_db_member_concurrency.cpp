@@ -108,6 +108,7 @@ class MemberConcurrencyTest : public QObject {
     core::CreateSharedDatabase(core::dbhouse->adoacccon);
     core::dbhouse->adoacccon.exec(QString("insert into jf_khzlb(djh,khkh,khxm,zjfs) values ('K1','8001','张三',%1)")
                                       .arg(kStartBalance));
+    core::dbhouse->adoacccon.exec("insert into jf_ckb(ckmc) values ('总仓库')");
     core::dbhouse->adoacccon.exec("insert into jf_spmcb(spbh,spmc,jhdj,dj,ckmc) values ('A01','洗衣粉',8,5,'总仓库')");
     core::dbhouse->adoacccon.exec("insert into jf_kcb(spbh,spmc,kcsl,kcje,ckmc) values ('A01','洗衣粉',100,800,'总仓库')");
 

@@ -105,6 +105,7 @@ class StockMovesConcurrencyTest : public QObject {
     main_ = std::make_unique<platform::Connection>("main");
     db_->open(*main_);
     core::CreateSharedDatabase(*main_);
+    for (const char* warehouse : {"东库", "西库", "南库"}) exec(QString("insert into jf_ckb(ckmc) values('%1')").arg(warehouse));
   }
   void cleanupTestCase() {
     main_.reset();

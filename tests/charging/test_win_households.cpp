@@ -20,6 +20,7 @@
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
@@ -308,9 +309,9 @@ class HouseholdsWindowTest : public QObject {
   void exportAndEmptyList() {
     const QString file = env_->folder.path("households.xls");
     QStringList asked;
-    core::setSaveFileNameProvider([&](QWidget*, const QString& filter) {
-      asked << filter;
-      return file;
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest& r) {
+      asked << r.filters.join(";;");
+      return platform::SaveFileAnswer{file, 0};
     });
     platform::Desktop::SetOpener([](const QString&) { return true; });
     testsupport::MessageRecorder messages;
@@ -324,7 +325,7 @@ class HouseholdsWindowTest : public QObject {
     click("spSkinButton2");
     QCOMPARE(asked.size(), 1);
     QCOMPARE(messages.texts().size(), 1);
-    core::setSaveFileNameProvider({});
+    platform::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
   }
 

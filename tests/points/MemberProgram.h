@@ -20,6 +20,7 @@
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Pinyin.h"
 #include "support/TestSupport.h"
@@ -42,7 +43,7 @@ class Program {
   }
   ~Program() {
     platform::Desktop::SetOpener(nullptr);
-    core::setSaveFileNameProvider(nullptr);
+    platform::setSaveFileAnswerProvider(nullptr);
   }
 
   app::TFormmain* main() const { return shell->main; }

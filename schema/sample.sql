@@ -28,8 +28,8 @@ INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) 
 INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) VALUES (26, 'JQ1-1-102', '韩雪', '金桥公寓', '1栋', '1单元', '13800000026', 69.42, 1.5, '是', 3.2, 0.6);
 INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) VALUES (27, 'JQ1-2-101', '冯刚', '金桥公寓', '1栋', '2单元', '13800000027', 0, 0, '否', 3.2, 0.6);
 INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) VALUES (28, 'JQ2-1-101', '邓超', '金桥公寓', '2栋', '1单元', '13800000028', 125.29, 1.5, '是', 3.2, 0.6);
-INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) VALUES (29, 'JQ2-1-102', '曹颖', '金桥公寓', '2栋', '1单元', '13800000029', 74.46, 1.5, '是', 3.2, 0.6);
-INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) VALUES (30, 'JQ2-2-101', '彭博', '金桥公寓', '2栋', '2单元', '13800000030', 0, 0, '否', 3.2, 0.6);
+INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) VALUES (29, 'JQ2-1-102', '曾静', '金桥公寓', '2栋', '1单元', '13800000029', 74.46, 1.5, '是', 3.2, 0.6);
+INSERT INTO d_khmcb (xh, hh, hm, xqmc, dmc, dymc, lxdh, mj, dj, sfmj, sdj, ddj) VALUES (30, 'JQ2-2-101', '单田芳', '金桥公寓', '2栋', '2单元', '13800000030', 0, 0, '否', 3.2, 0.6);
 
 INSERT INTO d_sfxmb (xmlb, xmmc, dj) VALUES ('垃圾清运费', '垃圾清运费', 10);
 INSERT INTO d_sfxmb (xmlb, xmmc, dj) VALUES ('电梯费', '电梯费', 25);
@@ -59,7 +59,7 @@ INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, z
 INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0009', '60010009', '周杰', '男', '0571-8800009', '13800000009', '翠湖小区1栋1单元102', '', '李强', 330, 3300, 2500, 800, '2023-10-10', '2024-05-02');
 INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0010', '60010010', '吴霞', '女', '0571-8800010', '13800000010', '翠湖小区1栋2单元101', '', '钱进', 5120, 51200, 38000, 13200, '2023-11-11', '2024-06-25');
 INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0011', '60010011', '徐明', '男', '0571-8800011', '13800000011', '金桥公寓1栋1单元101', '', '孙悦', 180, 1800, 1400, 400, '2024-01-05', '2024-01-20');
-INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0012', '60010012', '孙丽', '女', '0571-8800012', '13800000012', '金桥公寓1栋1单元102', '', '周敏', 60, 600, 450, 150, '2024-02-28', NULL);
+INSERT INTO jf_khzlb (djh, khkh, khxm, khxb, khdh, khsj, addr, bz, ygxm, zjfs, zxhje, zcbje, zylje, djrq, xhrq) VALUES ('HY0012', '60010012', '解晓', '女', '0571-8800012', '13800000012', '金桥公寓1栋1单元102', '', '周敏', 60, 600, 450, 150, '2024-02-28', NULL);
 
 -- One card row per member card; 杨磊 lost card 60010006 and was given 60010016.
 INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010001', '张伟', '0571-8800001', '否', NULL, '', 'HY0001');
@@ -74,14 +74,14 @@ INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010008', '
 INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010009', '周杰', '0571-8800009', '否', NULL, '', 'HY0009');
 INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010010', '吴霞', '0571-8800010', '否', NULL, '', 'HY0010');
 INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010011', '徐明', '0571-8800011', '否', NULL, '', 'HY0011');
-INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010012', '孙丽', '0571-8800012', '否', NULL, '', 'HY0012');
+INSERT INTO jf_gsb (khkh, khmc, khdh, gsbz, drq, czy, djh) VALUES ('60010012', '解晓', '0571-8800012', '否', NULL, '', 'HY0012');
 
 INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('保温杯', 39, 400);
 INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('雨伞', 25, 250);
 INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('洗衣液', 19.9, 200);
 INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('大米5公斤', 35, 350);
 INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('食用油', 59, 600);
-INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('电饭煲', 199, 2000);
+INSERT INTO jf_spmcbd (spmc, dj, jf) VALUES ('音乐盒', 199, 2000);
 
 INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP001', '矿泉水', '箱', 18, 24, 0, '总仓库');
 INSERT INTO jf_spmcb (spbh, spmc, dw, jhdj, dj, jf, ckmc) VALUES ('SP002', '洗衣粉', '袋', 8, 12.5, 0, '总仓库');

@@ -43,7 +43,7 @@ void BindFields(Dataset& ds, const HouseholdTexts& t, const Numbers& n) {
   ds.SetParam("sfmj", t.sfmj);
   ds.SetParam("dmc", t.dmc);
   ds.SetParam("dymc", t.dymc);
-  ds.SetParam("pyzjh", platform::PinyinInitials(t.hm));
+  ds.SetParam("pyzjh", platform::PinyinInitials(t.hm, platform::PinyinText::PersonName));
   ds.SetParam("sdj", n.sdj);
   ds.SetParam("ddj", n.ddj);
 }

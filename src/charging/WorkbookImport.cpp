@@ -300,7 +300,7 @@ ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& 
     row->dj = NumberOf(t[8]);
     row->sfmj = t[9];
     // Imported households are found by their initials in the charge editor like any other.
-    row->pyzjh = platform::PinyinInitials(row->hm);
+    row->pyzjh = platform::PinyinInitials(row->hm, platform::PinyinText::PersonName);
     if (row->hh.isEmpty()) ++outcome->skipped;
     return true;
   };
@@ -323,7 +323,7 @@ ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, con
     row->dw = t[2];
     row->jhdj = NumberOf(t[3]);
     row->dj = NumberOf(t[4]);
-    row->pyzjh = platform::PinyinInitials(row->spmc);
+    row->pyzjh = platform::PinyinInitials(row->spmc, platform::PinyinText::Words);
     if (!row->complete()) ++outcome->skipped;
     return true;
   };

@@ -133,13 +133,18 @@ void AddSampleData(platform::Connection& connection) {
   platform::Transaction transaction(connection);
   RunScript(connection, script);
   // The search key of every row without one: the pinyin initials of its name.
+  // Households, members and staff carry a person's name; goods a name read as words.
   struct NameTable {
     const char* table;
     const char* key;
     const char* name;
+    platform::PinyinText kind;
   };
-  const NameTable named[] = {{"d_khmcb", "xh", "hm"},      {"jf_khzlb", "iid", "khxm"}, {"jf_ygb", "iid", "ygxm"},
-                             {"jf_spmcbd", "iid", "spmc"}, {"jf_spmcb", "iid", "spmc"}};
+  const NameTable named[] = {{"d_khmcb", "xh", "hm", platform::PinyinText::PersonName},
+                             {"jf_khzlb", "iid", "khxm", platform::PinyinText::PersonName},
+                             {"jf_ygb", "iid", "ygxm", platform::PinyinText::PersonName},
+                             {"jf_spmcbd", "iid", "spmc", platform::PinyinText::Words},
+                             {"jf_spmcb", "iid", "spmc", platform::PinyinText::Words}};
   for (const NameTable& t : named) {
     platform::Dataset rows(connection, "sample_rows");
     rows.SetSQL(QString("select %1, %2 from %3 where pyzjh is null or pyzjh = '' order by %1").arg(t.key, t.name, t.table));
@@ -153,7 +158,7 @@ void AddSampleData(platform::Connection& connection) {
     platform::Dataset up(connection, "sample_pyzjh");
     up.SetSQL(QString("update %1 set pyzjh= :pyzjh where %2= :k").arg(t.table, t.key));
     for (const auto& [key, name] : missing) {
-      up.SetParam("pyzjh", platform::PinyinInitials(name));
+      up.SetParam("pyzjh", platform::PinyinInitials(name, t.kind));
       up.SetParam("k", key);
       up.ExecSQL();
     }

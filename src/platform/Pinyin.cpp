@@ -1,13 +1,11 @@
 #include "platform/Pinyin.h"
 
 #include <unicode/translit.h>
-#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/unistr.h>
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <memory>
 #include <mutex>
@@ -16,78 +14,108 @@ namespace platform {
 
 namespace {
 
-// The transliterator reads a run of Han characters: "Han-Latin" (a syllable per character,
-// and a few readings chosen by the character that follows, 重庆 chóng qìng, not zhòng qìng),
-// then "Latin-ASCII" drops the tone marks. Transliterating takes some ten microseconds a
-// character, far more than an import spends on a row, so the initials of each character are
-// kept once computed; a run that holds a character whose reading depends on its neighbour is
-// transliterated whole, which gives exactly what the transliterator gives for the run.
+#include "platform/PinyinTable.inc"
+
+// Surnames read otherwise than the same characters in a word: compound surnames first (the
+// longest match at the start of a name wins), then single ones. Only surnames whose reading
+// starts with another letter than the character's common reading are listed, and the common
+// compound surnames holding such a character.
+struct Surname {
+  const char* han;
+  const char* initials;
+};
+constexpr Surname kSurnames[] = {
+    // compound
+    {"万俟", "MQ"}, {"尉迟", "YC"}, {"长孙", "ZS"}, {"单于", "CY"}, {"澹台", "TT"}, {"乐正", "YZ"},
+    {"子车", "ZJ"}, {"令狐", "LH"}, {"濮阳", "PY"}, {"淳于", "CY"}, {"鲜于", "XY"}, {"钟离", "ZL"},
+    // single
+    {"曾", "Z"}, {"单", "S"}, {"解", "X"}, {"仇", "Q"}, {"区", "O"}, {"查", "Z"}, {"朴", "P"},
+    {"乐", "Y"}, {"盖", "G"}, {"缪", "M"}, {"覃", "Q"}, {"翟", "Z"}, {"祭", "Z"}, {"繁", "P"},
+    {"员", "Y"}, {"召", "S"}, {"秘", "B"}, {"折", "S"}, {"种", "C"}, {"句", "G"}, {"尉", "W"},
+    {"重", "C"}, {"褚", "C"}, {"藏", "Z"}, {"蕃", "P"}, {"冼", "X"}, {"洗", "X"}, {"阚", "K"},
+    {"隗", "W"}, {"谌", "C"}, {"眭", "S"}, {"逄", "P"}, {"厍", "S"}, {"莘", "S"}, {"么", "Y"},
+    {"乜", "N"}, {"粘", "N"}, {"佴", "N"}, {"蔚", "Y"}, {"郇", "H"}, {"柏", "B"}, {"薄", "B"},
+    {"能", "N"}, {"宿", "S"}, {"沈", "S"}, {"石", "S"}, {"叶", "Y"}, {"贾", "J"}, {"车", "C"},
+    {"任", "R"}, {"华", "H"}, {"燕", "Y"}, {"殷", "Y"}, {"相", "X"}, {"占", "Z"}, {"曲", "Q"},
+    {"卜", "B"}, {"都", "D"}, {"过", "G"}, {"隽", "J"}, {"亓", "Q"},
+};
+
+// A table of Han texts and their initials, matched longest first.
+class InitialsTable {
+ public:
+  void add(const QString& han, const QString& initials) {
+    table_.insert(han, initials);
+    longest_ = qMax(longest_, static_cast<int>(han.size()));
+  }
+  // The longest entry that starts the text at `at` (in UTF-16 units); its length, or 0.
+  int match(const QString& text, int at, QString* initials) const {
+    for (int len = qMin(longest_, static_cast<int>(text.size()) - at); len > 0; --len) {
+      auto it = table_.constFind(QStringView(text).mid(at, len).toString());
+      if (it != table_.constEnd()) {
+        *initials = *it;
+        return len;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  QHash<QString, QString> table_;
+  int longest_ = 0;
+};
+
+const InitialsTable& words() {
+  static const InitialsTable table = [] {
+    InitialsTable t;
+    for (const QString& line : QString::fromUtf8(kPinyinWords).split('\n', Qt::SkipEmptyParts))
+      t.add(line.section(' ', 0, 0), line.section(' ', 1, 1));
+    return t;
+  }();
+  return table;
+}
+
+const InitialsTable& surnames() {
+  static const InitialsTable table = [] {
+    InitialsTable t;
+    for (const Surname& s : kSurnames) t.add(QString::fromUtf8(s.han), QString::fromLatin1(s.initials));
+    return t;
+  }();
+  return table;
+}
+
+// The initial of one character by ICU's "Han-Latin" (its most common reading), kept once
+// computed: transliterating takes some ten microseconds a character, far more than an import
+// spends on a row.
 class HanInitials {
  public:
   HanInitials() {
     UErrorCode status = U_ZERO_ERROR;
     translit_.reset(icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) {
-      translit_.reset();
-      return;
-    }
-    // The characters with a reading that depends on context are those that stand in braces
-    // in the Han-Latin rules ("{重}' '?庆 > chóng;").
-    status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> hanLatin(
-        icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) return;
-    icu::UnicodeString rules;
-    hanLatin->toRules(rules, false);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(rules.getBuffer()), rules.length());
-    for (const QString& line : text.split('\n')) {
-      if (!line.startsWith('{')) continue;
-      const int close = line.indexOf('}');
-      if (close <= 1) continue;
-      for (uint c : line.mid(1, close - 1).toUcs4()) contextual_.insert(c);
-    }
+    if (U_FAILURE(status)) translit_.reset();
   }
 
-  QString ofRun(const QList<uint>& run) {
+  QString of(char32_t c) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!translit_) return {};
-    bool whole = false;
-    for (uint c : run)
-      if (contextual_.contains(c)) whole = true;
-    if (whole) return transliterate(run);
-    QString out;
-    for (uint c : run) {
-      auto it = cache_.constFind(c);
-      if (it == cache_.constEnd()) it = cache_.insert(c, transliterate(QList<uint>{c}));
-      out += *it;
-    }
-    return out;
+    auto it = cache_.constFind(c);
+    if (it == cache_.constEnd()) it = cache_.insert(c, transliterate(c));
+    return *it;
   }
 
  private:
-  // The initial letter of every word of the run's transliteration, upper-cased.
-  QString transliterate(const QList<uint>& run) {
-    const QString han = QString::fromUcs4(reinterpret_cast<const char32_t*>(run.constData()), run.size());
-    icu::UnicodeString u(reinterpret_cast<const UChar*>(han.utf16()), static_cast<int32_t>(han.size()));
+  QString transliterate(char32_t c) {
+    if (!translit_) return {};
+    icu::UnicodeString u(static_cast<UChar32>(c));
     translit_->transliterate(u);
-    const QString latin = QString::fromUtf16(reinterpret_cast<const char16_t*>(u.getBuffer()), u.length());
-    QString out;
-    bool atWordStart = true;
-    for (QChar c : latin) {
-      if (c.isLetter()) {
-        if (atWordStart) out += c.toUpper();
-        atWordStart = false;
-      } else {
-        atWordStart = true;
-      }
+    for (int32_t i = 0; i < u.length(); ++i) {
+      const QChar ch(u.charAt(i));
+      if (ch.isLetter() && ch.unicode() < 128) return ch.toUpper();
     }
-    return out;
+    return {};
   }
 
   std::mutex mutex_;
   std::unique_ptr<icu::Transliterator> translit_;
-  QSet<uint> contextual_;
-  QHash<uint, QString> cache_;
+  QHash<char32_t, QString> cache_;
 };
 
 HanInitials& hanInitials() {
@@ -100,24 +128,54 @@ bool isHan(char32_t c) {
   return uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_HAN;
 }
 
-}  // namespace
-
-QString PinyinInitials(const QString& text) {
+// A run of Han characters read as words: the longest listed word at each place, otherwise the
+// character alone.
+QString runInitials(const QString& run, bool personName) {
   QString out;
-  QList<uint> han;
-  const QList<uint> codes = text.toUcs4();
-  for (uint c : codes) {
-    if (isHan(c)) {
-      han.append(c);
+  int at = 0;
+  QString initials;
+  if (personName) at = surnames().match(run, 0, &initials);
+  if (at > 0) out += initials;
+  while (at < run.size()) {
+    if (const int len = words().match(run, at, &initials); len > 1) {
+      out += initials;
+      at += len;
       continue;
     }
-    if (!han.isEmpty()) {
-      out += hanInitials().ofRun(han);
-      han.clear();
-    }
-    if (c < 128 && QChar(c).isLetterOrNumber()) out += QChar(c).toUpper();
+    const char32_t c = QChar::isHighSurrogate(run[at].unicode()) && at + 1 < run.size()
+                           ? QChar::surrogateToUcs4(run[at], run[at + 1])
+                           : run[at].unicode();
+    out += hanInitials().of(c);
+    at += c > 0xFFFF ? 2 : 1;
   }
-  if (!han.isEmpty()) out += hanInitials().ofRun(han);
+  return out;
+}
+
+}  // namespace
+
+QString PinyinInitials(const QString& text, PinyinText kind) {
+  QString out;
+  QString run;
+  // A person's name: the surname is the first Han run's start, blanks before it aside.
+  bool nameStart = kind == PinyinText::PersonName;
+  auto flush = [&] {
+    if (run.isEmpty()) return;
+    out += runInitials(run, nameStart);
+    nameStart = false;
+    run.clear();
+  };
+  for (char32_t c : text.toUcs4()) {
+    if (isHan(c)) {
+      run += QString::fromUcs4(&c, 1);
+      continue;
+    }
+    flush();
+    if (c < 128 && QChar(c).isLetterOrNumber()) {
+      out += QChar(c).toUpper();
+      nameStart = false;
+    }
+  }
+  flush();
   return out;
 }
 

@@ -77,10 +77,10 @@ QString TimeText() { return QTime::currentTime().toString("HH:mm:ss"); }
 
 QString PrintTimeText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
 
-void FollowPinyin(QLineEdit* name, QLineEdit* pinyin) {
-  QObject::connect(name, &QLineEdit::textChanged, pinyin, [pinyin](const QString& text) {
+void FollowPinyin(QLineEdit* name, QLineEdit* pinyin, platform::PinyinText kind) {
+  QObject::connect(name, &QLineEdit::textChanged, pinyin, [pinyin, kind](const QString& text) {
     if (text.isEmpty()) pinyin->clear();
-    else pinyin->setText(platform::PinyinInitials(text));
+    else pinyin->setText(platform::PinyinInitials(text, kind));
   });
 }
 

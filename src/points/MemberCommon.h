@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/Pinyin.h"
+
 class QComboBox;
 
 namespace platform {
@@ -55,7 +57,7 @@ class QLabel;
 namespace points {
 
 // The pinyin field follows the name field: the name's pinyin initials, empty with the name.
-void FollowPinyin(QLineEdit* name, QLineEdit* pinyin);
+void FollowPinyin(QLineEdit* name, QLineEdit* pinyin, platform::PinyinText kind);
 // Key filter of price and points fields: "0"-"9", ".", Backspace and Escape.
 QChar FilterPriceKey(QChar key);
 

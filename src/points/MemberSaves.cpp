@@ -82,7 +82,7 @@ void insertConsumption(const ConsumptionRow& row, const QDate& today) {
               ":djh,:ygxm,:czy,:djhr" +
               QString(withType ? ",:gmlx" : "") + ")");
   qins.SetParam("khxm", row.person.khxm);
-  qins.SetParam("pyzjh", platform::PinyinInitials(row.person.khxm));
+  qins.SetParam("pyzjh", platform::PinyinInitials(row.person.khxm, platform::PinyinText::PersonName));
   qins.SetParam("khxb", row.person.khxb);
   qins.SetParam("khdh", row.person.khdh);
   qins.SetParam("khsj", row.person.khsj);
@@ -274,7 +274,7 @@ SaveResult SaveMovement(const MovementEntry& e) {
       qins.AddSQL(" values(:khxm,:pyzjh,:khxb,:khdh,:khsj,:addr,:czlx,:rq,:sj,:yjfs,:jfs,:xjfs,:bzsm,:khkh,:djh,:spmc,"
                   ":dgjf,:dhsl,:ygxm,:czy,:djhr)");
       qins.SetParam("khxm", e.member.khxm);
-      qins.SetParam("pyzjh", platform::PinyinInitials(e.member.khxm));
+      qins.SetParam("pyzjh", platform::PinyinInitials(e.member.khxm, platform::PinyinText::PersonName));
       qins.SetParam("khxb", e.member.khxb);
       qins.SetParam("khdh", e.member.khdh);
       qins.SetParam("khsj", e.member.khsj);

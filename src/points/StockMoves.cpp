@@ -185,7 +185,7 @@ void SaveTransfer(const StockScratch& s, const Transfer& t) {
                     "insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc) values(:spbh,:spmc,:pyzjh,:dw,:jhdj,:dj,:jf,:ckmc)",
                     {{"spbh", t.spbh},
                      {"spmc", t.spmc},
-                     {"pyzjh", platform::PinyinInitials(t.spmc)},
+                     {"pyzjh", platform::PinyinInitials(t.spmc, platform::PinyinText::Words)},
                      {"dw", t.dw},
                      {"jhdj", price},
                      {"dj", price},

@@ -17,7 +17,7 @@ TFormxzsp::TFormxzsp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   ui_->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-  FollowPinyin(ui_->Edit1, ui_->Edit2);
+  FollowPinyin(ui_->Edit1, ui_->Edit2, platform::PinyinText::Words);
   core::installKeyFilter(ui_->Edit3, FilterPriceKey);
   core::installKeyFilter(ui_->Edit4, FilterPriceKey);
   // Enter in the name, the pinyin and the price moves to the next field.

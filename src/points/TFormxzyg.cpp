@@ -14,7 +14,7 @@ TFormxzyg::TFormxzyg(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   ui_->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-  FollowPinyin(ui_->Edit1, ui_->Edit2);
+  FollowPinyin(ui_->Edit1, ui_->Edit2, platform::PinyinText::PersonName);
   connect(ui_->spSkinButton4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] { done(7); });
 }

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +17,13 @@
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "platform/Dataset.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
 #include "support/Gestures.h"
+#include "support/SheetFiles.h"
 #include "support/TestSupport.h"
 
 using charging::TFormdjgl;
@@ -675,6 +679,51 @@ class DjglWindowTest : public QObject {
     click("spSkinButton2");
     QCOMPARE(seenClass, QString("charging::TFormxzsf"));
     QCOMPARE(currentDjh(), QString("D12"));
+  }
+
+  // "导出Excel" writes the format the typed name asks for, whatever filter the dialog shows:
+  // docs.xlsx a workbook, docs.xls a BIFF2 sheet; a bare name takes the chosen filter's suffix.
+  void exportWritesTheFormatTheNameAsks_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");  // 0 "Excel files (*.xls)", 1 "Excel files (*.xlsx)"
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("docs.xlsx") << "a-docs.xlsx" << 0 << "a-docs.xlsx" << "xlsx";
+    QTest::newRow("docs.xls") << "b-docs.xls" << 1 << "b-docs.xls" << "BIFF2";
+    QTest::newRow("docs, xls filter") << "c-docs" << 0 << "c-docs.xls" << "BIFF2";
+    QTest::newRow("docs, xlsx filter") << "d-docs" << 1 << "d-docs.xlsx" << "xlsx";
+  }
+  void exportWritesTheFormatTheNameAsks() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(QString, kind);
+    testsupport::TempFolder folder;
+    QStringList filters;
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest& r) {
+      filters = r.filters;
+      return platform::SaveFileAnswer{folder.path(typed), filter};
+    });
+    QStringList opened;
+    platform::Desktop::SetOpener([&](const QString& p) {
+      opened << p;
+      return true;
+    });
+    testsupport::MessageRecorder messages;
+    query();
+    click("spSkinButton7");
+    platform::setSaveFileAnswerProvider({});
+    platform::Desktop::SetOpener({});
+    QCOMPARE(filters, (QStringList{"Excel files (*.xls)", "Excel files (*.xlsx)"}));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
+    QCOMPARE(QDir(folder.dir()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(testsupport::SheetKindName(testsupport::SheetKindOf(folder.path(written))), kind.toLatin1().constData());
+    const QList<QStringList> rows = testsupport::ReadSheetFile(folder.path(written));
+    const QStringList docs = listed();
+    QCOMPARE(rows.size(), docs.size() + 1);
+    const int col = grid()->columnOfField("djh");
+    QCOMPARE(rows[0].value(col), grid()->columnTitle(col));
+    for (int r = 0; r < docs.size(); ++r) QCOMPARE(rows[r + 1].value(col), docs[r]);
   }
 
   void actionsOnAnEmptyListDoNothing() {

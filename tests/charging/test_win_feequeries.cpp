@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +34,7 @@
 #include "platform/Text.h"
 #include "support/Gestures.h"
 #include "support/OfficeSuite.h"
+#include "support/SheetFiles.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -390,18 +392,52 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(messages.texts(), QStringList{"日期不能为空！"});
   }
 
-  // The summary and reconciliation lists go to a BIFF2 sheet through the shared export.
+  // The summary and reconciliation lists go to a sheet through the shared export: a name typed
+  // as .xlsx is an .xlsx workbook, as .xls a BIFF2 sheet, a bare name takes the chosen filter's
+  // suffix; each reads back with the same cells.
+  void summaryExport_data() {
+    QTest::addColumn<bool>("reconciliation");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");  // 0 "Excel files (*.xls)", 1 "Excel files (*.xlsx)"
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("summary: docs.xlsx") << false << "s1.xlsx" << 0 << "s1.xlsx" << "xlsx";
+    QTest::newRow("summary: docs.xls") << false << "s2.xls" << 1 << "s2.xls" << "BIFF2";
+    QTest::newRow("summary: bare, xls filter") << false << "s3" << 0 << "s3.xls" << "BIFF2";
+    QTest::newRow("summary: bare, xlsx filter") << false << "s4" << 1 << "s4.xlsx" << "xlsx";
+    QTest::newRow("reconciliation: docs.xlsx") << true << "r1.xlsx" << 0 << "r1.xlsx" << "xlsx";
+    QTest::newRow("reconciliation: DOCS.XLS") << true << "r2.XLS" << 1 << "r2.XLS" << "BIFF2";
+  }
   void summaryExport() {
-    auto w = open<charging::TFormsfhzcx>();
-    const QString file = env_->folder.path("summary.xls");
-    core::setSaveFileNameProvider([&](QWidget*, const QString&) { return file; });
+    QFETCH(bool, reconciliation);
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(QString, kind);
+    testsupport::TempFolder folder;
+    std::unique_ptr<QWidget> w;
+    if (reconciliation) w = open<charging::TFormdzcx>();
+    else w = open<charging::TFormsfhzcx>();
+    platform::setSaveFileAnswerProvider(
+        [&](const platform::SaveFileRequest&) { return platform::SaveFileAnswer{folder.path(typed), filter}; });
     platform::Desktop::SetOpener([](const QString&) { return true; });
+    if (reconciliation) {
+      apply(w.get(), {"Edit56=2024-01-01", "Edit57=2024-03-31"});
+      gestures::click(child<QPushButton>(w.get(), "BitBtn42"));
+    }
     testsupport::MessageRecorder messages;
-    gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
-    core::setSaveFileNameProvider({});
+    gestures::click(child<QPushButton>(w.get(), reconciliation ? "BitBtn43" : "BitBtn2"));
+    platform::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
-    const QList<QStringList> rows = readXls(file);
+    QCOMPARE(QDir(folder.dir()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(testsupport::SheetKindName(testsupport::SheetKindOf(folder.path(written))), kind.toLatin1().constData());
+    const QList<QStringList> rows = testsupport::ReadSheetFile(folder.path(written));
+    if (reconciliation) {
+      QCOMPARE(rows.size(), 5);
+      QCOMPARE(rows.value(1).mid(0, 3), (QStringList{"2024-01-02", "水费", "40"}));
+      return;
+    }
     QCOMPARE(rows.value(0), (QStringList{"项目类型(费用名称)", "金额"}));
     QCOMPARE(rows.value(4), (QStringList{"水费", "104.5"}));
     QCOMPARE(rows.size(), 6);

@@ -13,6 +13,7 @@
 
 #include "app/TFormmain.h"
 #include "charging/Households.h"
+#include "charging/TFormdcyh.h"
 #include "charging/TFormsbyhgl.h"
 #include "charging/TFormxgyh.h"
 #include "charging/TFormxzyh.h"
@@ -20,6 +21,7 @@
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
@@ -250,6 +252,45 @@ class HouseholdsWindowTest : public QObject {
     QCOMPARE(w_->StatusPanelText(1), QString("6"));
   }
 
+  // A household name typed in the new dialog is stored with the initials of a person's name (曾
+  // and 单 as surnames) and of the words in it (重庆, 银行); the household picker then finds it
+  // by those initials and not by the misread ones.
+  void typedNamesGetTheirInitialsAndAreFound() {
+    testsupport::MessageRecorder messages;
+    testsupport::onDialog<charging::TFormxzyh>([&](charging::TFormxzyh* d) {
+      const QList<QPair<QString, QString>> households = {
+          {"601", "曾静"}, {"602", "单田芳"}, {"603", "重庆银行宿舍"}, {"604", "乐嘉"}};
+      int serial = 6;
+      for (const auto& [hh, hm] : households) {
+        gestures::typeOver(child<QLineEdit>(d, "Edit1"), QString::number(serial++));
+        type(d, {{"Edit2", hh}, {"Edit3", hm}, {"ComboBox1", "长安小区"}, {"ComboBox2", "否"}});
+        gestures::click(child<QPushButton>(d, "BitBtn1"));
+      }
+      gestures::click(child<QPushButton>(d, "BitBtn2"));
+    });
+    click("spSkinButton1");
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(rows("select hh,hm,pyzjh from d_khmcb where hh like '60%' order by hh"),
+             (QStringList{"601|曾静|ZJ", "602|单田芳|STF", "603|重庆银行宿舍|CQYHSS", "604|乐嘉|YJ"}));
+    // The household picker of the charge editor finds a household by the start of its number,
+    // name or initials.
+    core::dbhouse->qdcyh.Close();
+    charging::TFormdcyh picker(w_);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    const QList<QPair<QString, QStringList>> searches = {
+        {"CQYH", {"重庆银行宿舍"}}, {"ZJ", {"曾静"}}, {"STF", {"单田芳"}}, {"yj", {"乐嘉"}}, {"CQYX", {}}, {"CJ", {}}};
+    for (const auto& [typed, found] : searches) {
+      gestures::typeOver(child<QLineEdit>(&picker, "Edit1"), typed);
+      QStringList names;  // the rows the picker lists
+      platform::Dataset& list = core::dbhouse->qdcyh;
+      for (list.First(); list.Active() && !list.Eof(); list.Next()) names << list.FieldByName("hm").AsString();
+      QVERIFY2(names == found, qPrintable(typed + ": " + names.join(',')));
+    }
+    picker.close();
+    core::dbhouse->qdcyh.Close();
+  }
+
   // The edit dialog changes only the household it was opened on, also where another has the
   // same serial; a number another household has is refused with nothing written; this year's
   // documents under the number now in the dialog take the new names; the list returns to the
@@ -308,9 +349,9 @@ class HouseholdsWindowTest : public QObject {
   void exportAndEmptyList() {
     const QString file = env_->folder.path("households.xls");
     QStringList asked;
-    core::setSaveFileNameProvider([&](QWidget*, const QString& filter) {
-      asked << filter;
-      return file;
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest& r) {
+      asked << r.filters.join(";;");
+      return platform::SaveFileAnswer{file, 0};
     });
     platform::Desktop::SetOpener([](const QString&) { return true; });
     testsupport::MessageRecorder messages;
@@ -324,7 +365,7 @@ class HouseholdsWindowTest : public QObject {
     click("spSkinButton2");
     QCOMPARE(asked.size(), 1);
     QCOMPARE(messages.texts().size(), 1);
-    core::setSaveFileNameProvider({});
+    platform::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
   }
 

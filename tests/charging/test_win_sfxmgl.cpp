@@ -14,6 +14,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
@@ -147,9 +148,9 @@ class ChargeItemsWindowTest : public QObject {
   // On an empty list modify, delete and export do nothing and say nothing.
   void emptyList() {
     int asked = 0;
-    core::setSaveFileNameProvider([&](QWidget*, const QString&) {
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest&) {
       ++asked;
-      return QString();
+      return platform::SaveFileAnswer{};
     });
     testsupport::MessageRecorder messages;
     gestures::typeOver(child<QLineEdit>(w_, "Edit1"), "无此项");
@@ -158,7 +159,7 @@ class ChargeItemsWindowTest : public QObject {
     for (const char* b : {"spSkinButton2", "spSkinButton3", "spSkinButton7"}) click(b);
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(asked, 0);
-    core::setSaveFileNameProvider({});
+    platform::setSaveFileAnswerProvider({});
   }
 };
 

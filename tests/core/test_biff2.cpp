@@ -13,6 +13,8 @@
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
 #include "platform/Desktop.h"
+#include "platform/Spreadsheet.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "support/TestSupport.h"
 
@@ -176,10 +178,10 @@ class TestBiff2 : public QObject {
       opened_ << p;
       return true;
     });
-    core::setSaveFileNameProvider([this](QWidget*, const QString& filter) {
+    platform::setSaveFileAnswerProvider([this](const platform::SaveFileRequest& r) {
       ++dialogs_;
-      if (!filter.contains("*.xls")) return QString();
-      return chosen_;
+      if (!r.filters.value(0).contains("*.xls")) return platform::SaveFileAnswer{};
+      return platform::SaveFileAnswer{chosen_, 0};
     });
   }
 
@@ -309,7 +311,8 @@ class TestBiff2 : public QObject {
     QVERIFY(opened_.isEmpty());
   }
 
-  // More records than the row word can number are refused before any file is chosen.
+  // More records than the row word can number are refused for an .xls name (nothing is
+  // written); the same list goes whole into a file named .xlsx.
   void tooManyRowsRefused() {
     conn_.exec("create table t_many (n integer)");
     conn_.exec("insert into t_many (n) with recursive c(x) as (select 1 union all select x + 1 from c where x < 65536) "
@@ -318,15 +321,25 @@ class TestBiff2 : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("many.xls");
     QVERIFY(!core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
-    QCOMPARE(dialogs_, 0);
+    QCOMPARE(dialogs_, 1);
     QVERIFY(!QFile::exists(chosen_));
-    QCOMPARE(messages.texts().size(), 1);
-    QVERIFY(messages.last().contains("65535"));
+    QCOMPARE(messages.texts(),
+             QStringList{"需要导出的数据过大，xls文件最多只能容纳65535条记录，请缩小查询范围或导出为xlsx文件！"});
 
-    // 65535 records still fit.
+    messages.clear();
+    chosen_ = folder_.path("many.xlsx");
+    QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
+    QCOMPARE(readFile(chosen_).left(2), QByteArray("PK"));
+    platform::SpreadsheetReader reader;
+    QVERIFY(reader.open(chosen_));
+    QCOMPARE(reader.lastRow(), 65537);
+
+    // 65535 records still fit an .xls sheet.
     conn_.exec("delete from t_many where n = 65536");
     l.ds->Reopen();
     messages.clear();
+    chosen_ = folder_.path("many.xls");
     QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
     const QList<Rec> recs = records(readFile(chosen_));
     const auto last = cellAt(recs, 65535, 0);

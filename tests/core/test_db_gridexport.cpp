@@ -17,10 +17,12 @@
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "platform/Progress.h"
 #include "support/Gestures.h"
+#include "support/SheetFiles.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -102,6 +104,7 @@ class TestDbGridExport : public QObject {
   testsupport::TempFolder folder_;
   QStringList opened_;
   QString chosen_;
+  int chosenFilter_ = 0;
   QStringList filters_;
 
   struct List {
@@ -138,15 +141,16 @@ class TestDbGridExport : public QObject {
       opened_ << p;
       return true;
     });
-    core::setSaveFileNameProvider([this](QWidget*, const QString& filter) {
-      filters_ << filter;
-      return chosen_;
+    platform::setSaveFileAnswerProvider([this](const platform::SaveFileRequest& r) {
+      filters_ << r.filters.join(";;");
+      return platform::SaveFileAnswer{chosen_, chosenFilter_};
     });
   }
 
   void init() {
     opened_.clear();
     filters_.clear();
+    chosenFilter_ = 0;
     platform::Modal::Reset();
   }
 
@@ -156,7 +160,7 @@ class TestDbGridExport : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("list.xls");
     QVERIFY(core::ExportGridEhToXlsFile(l.ds.get(), l.grid.get()));
-    QCOMPARE(filters_, QStringList{"Excel files (*.xls) | *.xls"});
+    QCOMPARE(filters_, QStringList{"Excel files (*.xls);;Excel files (*.xlsx)"});
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     QCOMPARE(opened_, QStringList{folder_.dir()});
     const QJsonArray rows = readXls(chosen_);
@@ -214,7 +218,7 @@ class TestDbGridExport : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("book");
     QVERIFY(core::ExportGridToExcel(l.grid.get()));
-    QCOMPARE(filters_, QStringList{"Excel文件(*.xlsx)|*.xlsx"});
+    QCOMPARE(filters_, QStringList{"Excel文件(*.xlsx);;Excel文件(*.xls)"});
     const QString file = folder_.path("book.xlsx");
     QCOMPARE(opened_, QStringList{file});
     QVERIFY(messages.texts().isEmpty());
@@ -236,8 +240,9 @@ class TestDbGridExport : public QObject {
     QCOMPARE(cells.value("rows").toInt(), 4);
   }
 
-  // The file name as it will be written: ".xlsx" appended unless it ends so (case-sensitive),
-  // an existing file asked about, cancelling the dialog writes nothing.
+  // The file name as it will be written: a name ending ".XLSX" in capitals is kept as it is, a
+  // name without a suffix gets ".xlsx", an existing file is asked about, cancelling the dialog
+  // writes nothing.
   void xlsxFileNameAndOverwrite() {
     List l = list();
     testsupport::MessageRecorder messages;
@@ -248,7 +253,8 @@ class TestDbGridExport : public QObject {
 
     chosen_ = folder_.path("upper.XLSX");
     QVERIFY(core::ExportGridToExcel(l.grid.get()));
-    QCOMPARE(opened_.last(), folder_.path("upper.XLSX.xlsx"));
+    QCOMPARE(opened_.last(), folder_.path("upper.XLSX"));
+    QVERIFY(!QFile::exists(folder_.path("upper.XLSX.xlsx")));
     QVERIFY(messages.texts().isEmpty());
 
     QFile old(folder_.path("old.xlsx"));
@@ -277,6 +283,71 @@ class TestDbGridExport : public QObject {
     QVERIFY(!core::ExportGridToExcel(l.grid.get()));
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY(messages.last().startsWith("数据导出失败："));
+  }
+
+  // The name typed in the save dialog decides what is written: ".xlsx" an .xlsx workbook (a zip,
+  // "PK"), ".xls" a BIFF2 sheet (BOF record 0x0009, version 5, worksheet), in any letter case;
+  // a name without either suffix gets the suffix of the filter chosen. Both exports, each file
+  // read back by the program's own reader.
+  void nameDecidesTheFormat_data() {
+    QTest::addColumn<bool>("workbookExport");  // ExportGridToExcel, else the BIFF2-first export
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("kind");  // told by the file's first bytes
+    const QString pk = "xlsx", bof = "BIFF2";
+    // ExportGridToExcel offers .xlsx first, then .xls; the BIFF2 export .xls first, then .xlsx.
+    QTest::newRow("workbook: docs.xlsx") << true << "n1-docs.xlsx" << 0 << "n1-docs.xlsx" << pk;
+    QTest::newRow("workbook: staff.xls") << true << "n2-staff.xls" << 0 << "n2-staff.xls" << bof;
+    QTest::newRow("workbook: STAFF.XLS") << true << "n3-STAFF.XLS" << 0 << "n3-STAFF.XLS" << bof;
+    QTest::newRow("workbook: plain, xlsx filter") << true << "n4-plain" << 0 << "n4-plain.xlsx" << pk;
+    QTest::newRow("workbook: plain, xls filter") << true << "n5-plain" << 1 << "n5-plain.xls" << bof;
+    QTest::newRow("workbook: other suffix") << true << "n6-list.2024" << 1 << "n6-list.2024.xls" << bof;
+    QTest::newRow("workbook: xlsx name, xls filter") << true << "n7-named.xlsx" << 1 << "n7-named.xlsx" << pk;
+    QTest::newRow("sheet: docs.xlsx") << false << "n8-docs.xlsx" << 0 << "n8-docs.xlsx" << pk;
+    QTest::newRow("sheet: Docs.Xlsx") << false << "n9-Docs.Xlsx" << 0 << "n9-Docs.Xlsx" << pk;
+    QTest::newRow("sheet: docs.xls") << false << "n10-docs.xls" << 1 << "n10-docs.xls" << bof;
+    QTest::newRow("sheet: plain, xls filter") << false << "n11-plain" << 0 << "n11-plain.xls" << bof;
+    QTest::newRow("sheet: plain, xlsx filter") << false << "n12-plain" << 1 << "n12-plain.xlsx" << pk;
+    QTest::newRow("sheet: other suffix") << false << "n13-report.txt" << 0 << "n13-report.txt.xls" << bof;
+    QTest::newRow("sheet: trailing dot") << false << "n14-dot." << 1 << "n14-dot.xlsx" << pk;
+  }
+  void nameDecidesTheFormat() {
+    QFETCH(bool, workbookExport);
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(QString, kind);
+    List l = list();
+    testsupport::MessageRecorder messages;
+    chosen_ = folder_.path(typed);
+    chosenFilter_ = filter;
+    if (workbookExport) {
+      QVERIFY(core::ExportGridToExcel(l.grid.get()));
+      QCOMPARE(messages.texts(), QStringList{});
+      QCOMPARE(opened_, QStringList{folder_.path(written)});
+    } else {
+      QVERIFY(core::ExportGridEhToXlsFile(l.ds.get(), l.grid.get()));
+      QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
+      QCOMPARE(opened_, QStringList{folder_.dir()});
+    }
+    const QStringList files = QDir(folder_.dir()).entryList({typed.section('-', 0, 0) + "-*"}, QDir::Files);
+    QCOMPARE(files, QStringList{written});
+    QCOMPARE(testsupport::SheetKindName(testsupport::SheetKindOf(folder_.path(written))), kind.toLatin1().constData());
+    const QList<QStringList> rows = testsupport::ReadSheetFile(folder_.path(written));
+    // The workbook export sets the visible columns side by side; the sheet export keeps the
+    // grid's column numbers, so the hidden third column stays empty.
+    const QList<QStringList> expected =
+        workbookExport ? QList<QStringList>{{"名称", "数量", "单价", "日期"},
+                                            {"张三", "5", "12.5", "2024-03-05"},
+                                            {"李四"},
+                                            {"", "70000", "-2.25", "2023-12-31"}}
+                       : QList<QStringList>{{"名称", "数量", "", "单价", "日期"},
+                                            {"张三", "5", "", "12.5", "2024-03-05"},
+                                            {"李四", "0", "", "0"},
+                                            {"", "70000", "", "-2.25", "2023-12-31"}};
+    QCOMPARE(rows.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) QCOMPARE(rows[r], expected[r]);
   }
 
   // 65535 records go without a question; 65536 ask, No stops before the dialog, Yes writes

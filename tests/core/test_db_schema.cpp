@@ -443,11 +443,18 @@ class TestDbSchema : public QObject {
     QCOMPARE(Count(c, "select count(*) as n from d_khmcb where sdj> 0 and ddj> 0"), 30);
     {
       Dataset q(c, "sample");
+      // The household name is a person's name: 曾 and 单 read as surnames.
+      const QStringList expected = {
+          "张伟 ZW", "王芳 WF", "李娜 LN", "刘洋 LY", "陈静 CJ", "杨磊 YL", "赵敏 ZM", "黄强 HQ",
+          "周杰 ZJ", "吴霞 WX", "徐明 XM", "孙丽 SL", "马超 MC", "朱琳 ZL", "胡军 HJ", "郭涛 GT",
+          "何平 HP", "高峰 GF", "林峰 LF", "罗兰 LL", "郑爽 ZS", "梁宇 LY", "谢婷 XT", "宋佳 SJ",
+          "唐亮 TL", "韩雪 HX", "冯刚 FG", "邓超 DC", "曾静 ZJ", "单田芳 STF"};
+      QStringList stored;
       q.SetSQL("select hm, pyzjh from d_khmcb order by xh");
-      for (q.Open(); !q.Eof(); q.Next()) {
-        QVERIFY(!q.FieldByName("pyzjh").AsString().isEmpty());
-        QCOMPARE(q.FieldByName("pyzjh").AsString(), platform::PinyinInitials(q.FieldByName("hm").AsString()));
-      }
+      for (q.Open(); !q.Eof(); q.Next())
+        stored << q.FieldByName("hm").AsString() + " " + q.FieldByName("pyzjh").AsString();
+      q.Close();
+      QCOMPARE(stored, expected);
     }
     c.close();
   }

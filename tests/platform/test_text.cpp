@@ -4,8 +4,6 @@
 
 #include "platform/Pinyin.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
 #include <memory>
 #include "platform/Text.h"
 
@@ -133,50 +131,71 @@ class TextTest : public QObject {
     QCOMPARE(platform::SumText(QVariant()), QString("0"));
   }
 
+  // Initials written from the readings: a word with a character of several readings is read as
+  // the word (银行 yin hang, 重庆 chong qing, 会计 kuai ji), a person's surname as a surname
+  // (曾 Zeng, 单 Shan, 万俟 Moqi); the same characters elsewhere take their common reading.
   void pinyinInitials_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("person");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("name") << "张三" << "ZS";
-    QTest::newRow("phrase 重庆") << "重庆" << "CQ";
-    QTest::newRow("mixed") << "A栋1单元" << "AD1DY";
-    QTest::newRow("latin lower") << "abc 12" << "ABC12";
-    QTest::newRow("empty") << "" << "";
+    struct Case {
+      const char* text;
+      bool person;
+      const char* initials;
+    };
+    const Case cases[] = {
+        // persons
+        {"张伟", true, "ZW"},         {"曾静", true, "ZJ"},       {"单田芳", true, "STF"},
+        {"解小东", true, "XXD"},      {"仇英", true, "QY"},       {"区志坚", true, "OZJ"},
+        {"查良镛", true, "ZLY"},      {"朴正", true, "PZ"},       {"乐嘉", true, "YJ"},
+        {"盖聂", true, "GN"},         {"缪斯", true, "MS"},       {"覃红", true, "QH"},
+        {"翟明", true, "ZM"},         {"祭遵", true, "ZZ"},       {"繁钦", true, "PQ"},
+        {"员半千", true, "YBQ"},      {"召忽", true, "SH"},       {"秘丽", true, "BL"},
+        {"折兰", true, "SL"},         {"种师道", true, "CSD"},    {"句小明", true, "GXM"},
+        {"万俟卨", true, "MQX"},      {"尉迟恭", true, "YCG"},    {"长孙无忌", true, "ZSWJ"},
+        {" 曾静2", true, "ZJ2"},      {"李银行", true, "LYH"},    {"重庆银行宿舍", true, "CQYHSS"},
+        // the same characters not as a surname
+        {"曾经", false, "CJ"},        {"单位", false, "DW"},      {"解放路", false, "JFL"},
+        {"区政府", false, "QZF"},     {"音乐", false, "YY"},      {"快乐", false, "KL"},
+        // addresses, estates, words
+        {"重庆银行宿舍", false, "CQYHSS"}, {"长安小区", false, "CAXQ"}, {"重庆", false, "CQ"},
+        {"银行", false, "YH"},        {"行政楼", false, "XZL"},   {"音乐厅", false, "YYT"},
+        {"会计室", false, "KJS"},     {"长江路", false, "CJL"},   {"重阳", false, "CY"},
+        {"厦门", false, "XM"},        {"蚌埠", false, "BB"},      {"六安", false, "LA"},
+        {"东方大厦", false, "DFDS"},  {"长沙", false, "CS"},      {"银行重", false, "YHZ"},
+        {"A栋1单元", false, "AD1DY"}, {"中华人民共和国", false, "ZHRMGHG"}, {"abc 12", false, "ABC12"},
+        {"", false, ""},              {"", true, ""},
+    };
+    for (const Case& c : cases)
+      QTest::newRow(qPrintable(QString::fromUtf8(c.text) + (c.person ? " (person)" : "")))
+          << QString::fromUtf8(c.text) << c.person << QString::fromLatin1(c.initials);
   }
   void pinyinInitials() {
     QFETCH(QString, text);
+    QFETCH(bool, person);
     QFETCH(QString, initials);
-    QCOMPARE(platform::PinyinInitials(text), initials);
+    QCOMPARE(platform::PinyinInitials(text, person ? platform::PinyinText::PersonName : platform::PinyinText::Words),
+             initials);
   }
 
-  // The initials come from characters remembered one by one: over a spread of the unified
-  // ideographs, in runs of three and next to the characters whose reading depends on their
-  // neighbour, they must equal the initials of the whole run transliterated at once.
-  void pinyinInitialsEqualWholeRunTransliteration() {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> t(
-        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    QVERIFY(U_SUCCESS(status));
-    auto reference = [&](const QString& run) {
-      icu::UnicodeString u(reinterpret_cast<const UChar*>(run.utf16()), static_cast<int32_t>(run.size()));
-      t->transliterate(u);
-      QString out;
-      bool start = true;
-      for (QChar c : QString::fromUtf16(reinterpret_cast<const char16_t*>(u.getBuffer()), u.length())) {
-        if (c.isLetter() && start) out += c.toUpper();
-        start = !c.isLetter();
-      }
-      return out;
-    };
-    QStringList runs{"重庆", "沈阳", "藏文", "秘鲁", "重庆沈阳", "银行重", "重重庆", "庆重", "中华人民共和国"};
-    QString run;
-    for (char32_t c = 0x4E00; c <= 0x9FA5; c += 7) {
-      run += QString::fromUcs4(&c, 1);
-      if (run.size() == 3) {
-        runs << run;
-        run.clear();
-      }
+  // Every character of the unified ideographs gets exactly one initial, a letter A-Z, whether
+  // read alone or inside a run of others; only the ten measure-unit characters coined outside
+  // Chinese (兙 decagram, 瓩 ...) have no reading and give none.
+  void pinyinInitialsCoverEveryIdeograph() {
+    const QString unread = QString::fromUtf8("兙兡嗧桛烪瓧瓰瓱瓼甅");
+    for (char32_t c = 0x4E00; c <= 0x9FA5; ++c) {
+      const QString han = QString::fromUcs4(&c, 1);
+      const QString alone = platform::PinyinInitials(han, platform::PinyinText::Words);
+      if (unread.contains(han)) QVERIFY2(alone.isEmpty(), qPrintable(han + " " + alone));
+      else QVERIFY2(alone.size() == 1 && alone[0] >= 'A' && alone[0] <= 'Z', qPrintable(han + " " + alone));
     }
-    for (const QString& r : runs) QCOMPARE(platform::PinyinInitials(r), reference(r));
+    for (char32_t c = 0x4E00; c + 2 <= 0x9FA5; c += 7) {
+      char32_t three[] = {c, c + 1, c + 2};
+      const QString text = QString::fromUcs4(three, 3);
+      int expected = 3;
+      for (char32_t x : three) expected -= unread.contains(QString::fromUcs4(&x, 1)) ? 1 : 0;
+      QCOMPARE(platform::PinyinInitials(text, platform::PinyinText::Words).size(), expected);
+    }
   }
 };
 

@@ -20,6 +20,7 @@
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Pinyin.h"
 #include "support/TestSupport.h"
@@ -42,7 +43,7 @@ class Program {
   }
   ~Program() {
     platform::Desktop::SetOpener(nullptr);
-    core::setSaveFileNameProvider(nullptr);
+    platform::setSaveFileAnswerProvider(nullptr);
   }
 
   app::TFormmain* main() const { return shell->main; }
@@ -110,14 +111,14 @@ class Program {
   void addMember(const QString& djh, const QString& card, const QString& name, double points,
                  const QString& staff = QString()) {
     run("insert into jf_khzlb(djh,khkh,khxm,pyzjh,khdh,zjfs,ygxm) values(:p0,:p1,:p2,:p3,:p4,:p5,:p6)",
-        {djh, card, name, platform::PinyinInitials(name), "139" + card, points, staff});
+        {djh, card, name, platform::PinyinInitials(name, platform::PinyinText::PersonName), "139" + card, points, staff});
     run("insert into jf_gsb(khkh,khmc,khdh,gsbz,djh) values(:p0,:p1,:p2,'否',:p3)", {card, name, "139" + card, djh});
   }
   void addWarehouse(const QString& name) { run("insert into jf_ckb(ckmc) values(:p0)", {name}); }
   void addGoods(const QString& warehouse, const QString& code, const QString& name, double purchasePrice,
                 double salePrice, const QString& unit = "个") {
     run("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc) values(:p0,:p1,:p2,:p3,:p4,:p5,0,:p6)",
-        {code, name, platform::PinyinInitials(name), unit, purchasePrice, salePrice, warehouse});
+        {code, name, platform::PinyinInitials(name, platform::PinyinText::Words), unit, purchasePrice, salePrice, warehouse});
   }
   void addStock(const QString& warehouse, const QString& code, const QString& name, double quantity, double value,
                 const QString& unit = "个") {

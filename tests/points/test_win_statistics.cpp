@@ -4,11 +4,13 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
 #include "MemberProgram.h"
+#include "support/SheetFiles.h"
 #include "points/TFormjfdhcx.h"
 #include "points/TFormkhdhtj.h"
 #include "points/TFormkhjfcx.h"
@@ -313,26 +315,53 @@ class StatisticsWindowsTest : public QObject {
     QCOMPARE(gridRows(grid, {"khkh", "khxm", "zjfs"}), QStringList{"C009|李四|30"});
   }
 
-  // Export writes the grid's rows to a workbook and hands it to the desktop; an empty list
-  // exports nothing.
+  // Export writes the grid's rows in the format the typed name asks for and hands the file to
+  // the desktop: staff.xls a BIFF2 sheet under that very name (not "staff.xls.xlsx"),
+  // members.xlsx a workbook, a bare name the chosen filter's suffix. An empty list exports
+  // nothing.
+  void exportOfAList_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");  // 0 "Excel文件(*.xlsx)", 1 "Excel文件(*.xls)"
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("members.xlsx") << "members.xlsx" << 0 << "members.xlsx" << "xlsx";
+    QTest::newRow("staff.xls") << "staff.xls" << 0 << "staff.xls" << "BIFF2";
+    QTest::newRow("bare, xlsx filter") << "members" << 0 << "members.xlsx" << "xlsx";
+    QTest::newRow("bare, xls filter") << "members" << 1 << "members.xls" << "BIFF2";
+  }
   void exportOfAList() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(QString, kind);
     auto* w = p_->open<points::TFormkhjfcx>("TFormkhjfcx");
     testsupport::TempFolder folder;
     int asked = 0;
-    core::setSaveFileNameProvider([&](QWidget*, const QString&) {
+    QStringList filters;
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest& r) {
       ++asked;
-      return folder.path("members.xlsx");
+      filters = r.filters;
+      return platform::SaveFileAnswer{folder.path(typed), filter};
     });
     p_->opened.clear();
     click(child<QPushButton>(w, "BitBtn2"));
     QCOMPARE(asked, 1);
-    QVERIFY(QFileInfo(folder.path("members.xlsx")).size() > 0);
-    QCOMPARE(p_->opened, QStringList{folder.path("members.xlsx")});
+    QCOMPARE(filters, (QStringList{"Excel文件(*.xlsx)", "Excel文件(*.xls)"}));
+    QCOMPARE(QDir(folder.dir()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(p_->opened, QStringList{folder.path(written)});
+    QCOMPARE(testsupport::SheetKindName(testsupport::SheetKindOf(folder.path(written))), kind.toLatin1().constData());
+    const QList<QStringList> rows = testsupport::ReadSheetFile(folder.path(written));
+    const QList<QStringList> expected = {{"卡号", "姓名", "性别", "电话", "手机", "当前积分", "地址"},
+                                         {"C001", "张三", "", "139C001", "", "120"},
+                                         {"C003", "王二", "", "139C003", "", "0"},
+                                         {"C009", "李四", "", "139C009", "", "30"}};
+    QCOMPARE(rows, expected);
 
     typeOver(child<QLineEdit>(w, "Edit1"), "无此人");
     click(child<QPushButton>(w, "BitBtn1"));
     click(child<QPushButton>(w, "BitBtn2"));
     QCOMPARE(asked, 1);
+    platform::setSaveFileAnswerProvider({});
   }
 
   // "返回" closes the window and its list.

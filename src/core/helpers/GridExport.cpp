@@ -3,19 +3,20 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QDir>
 #include <QTextDocument>
+#include <memory>
 
 #include "core/helpers/Biff2.h"
 #include "core/helpers/ListWriters.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/ListQuery.h"
 #include "platform/Progress.h"
@@ -33,18 +34,95 @@ using platform::Messages;
 
 namespace {
 
-SaveFileNameProvider& provider() {
-  static SaveFileNameProvider p;
-  return p;
+// The save dialog of an export: the filters in the order offered, the first chosen at the
+// start. "" when cancelled; otherwise the file to write, its format told by the name.
+struct SheetFilter {
+  QString text;
+  SheetFormat format;
+};
+SheetTarget chooseSheetFile(QWidget* owner, const QList<SheetFilter>& filters) {
+  platform::SaveFileRequest request;
+  request.owner = owner;
+  request.caption = QStringLiteral("保存");
+  for (const SheetFilter& f : filters) request.filters << f.text;
+  const platform::SaveFileAnswer answer = platform::ChooseSaveFile(request);
+  if (answer.fileName.trimmed().isEmpty()) return {};
+  const SheetFormat chosen = filters[qBound(0, answer.filter, static_cast<int>(filters.size()) - 1)].format;
+  return SheetTargetForName(answer.fileName, chosen);
 }
 
-QString chooseSaveFileName(QWidget* owner, const QString& filter) {
-  if (provider()) return provider()(owner, filter);
-  // "description|*.ext" as the dialog expects it: "description".
-  const QString qtFilter = filter.section('|', 0, 0).trimmed();
-  // Overwriting is decided by the export itself.
-  return QFileDialog::getSaveFileName(owner, QStringLiteral("保存"), QString(), qtFilter, nullptr,
-                                      QFileDialog::DontConfirmOverwrite);
+// A sheet written cell by cell in one of the two formats; rows in ascending order.
+class SheetOut {
+ public:
+  virtual ~SheetOut() = default;
+  virtual void text(int row, int column, const QString& text) = 0;
+  virtual void number(int row, int column, double value) = 0;
+  virtual void wholeNumber(int row, int column, qint64 value) = 0;
+  virtual void boolean(int row, int column, bool value) = 0;
+  // True once a write failed: the rest is not worth writing.
+  virtual bool failed() const = 0;
+  // Completes the file; false (and *error) when it could not be written.
+  virtual bool finish(QString* error) = 0;
+};
+
+class XlsSheet : public SheetOut {
+ public:
+  explicit XlsSheet(XlsFile* f) : f_(f) { XlsWriteFormat(f_, "yyyy-mm-dd hh:mm:ss"); }
+  ~XlsSheet() override {
+    if (f_) XlsEndFile(f_);
+  }
+  void text(int row, int column, const QString& text) override { XlsWriteLabel(f_, r(row), c(column), text); }
+  void number(int row, int column, double value) override { XlsWriteNumber(f_, r(row), c(column), value); }
+  void wholeNumber(int row, int column, qint64 value) override { XlsWriteWholeNumber(f_, r(row), c(column), value); }
+  void boolean(int row, int column, bool value) override { XlsWriteBoolean(f_, r(row), c(column), value); }
+  bool failed() const override { return f_->failed; }
+  bool finish(QString* error) override {
+    XlsFile* f = f_;
+    f_ = nullptr;
+    return XlsEndFile(f, error);
+  }
+
+ private:
+  static quint16 r(int row) { return static_cast<quint16>(row); }
+  static quint16 c(int column) { return static_cast<quint16>(column); }
+  XlsFile* f_;
+};
+
+class XlsxSheet : public SheetOut {
+ public:
+  explicit XlsxSheet(const QString& path) : book_(path) {}
+  bool isOpen() const { return book_.isOpen(); }
+  QString error() const { return book_.error(); }
+  void text(int row, int column, const QString& text) override { book_.writeText(row, column, text.left(32767)); }
+  void number(int row, int column, double value) override { book_.writeNumber(row, column, value); }
+  void wholeNumber(int row, int column, qint64 value) override {
+    book_.writeNumber(row, column, static_cast<double>(value));
+  }
+  void boolean(int row, int column, bool value) override { text(row, column, XlsBooleanText(value)); }
+  bool failed() const override { return false; }  // the library reports at the end
+  bool finish(QString* error) override {
+    if (book_.close()) return true;
+    *error = book_.error();
+    return false;
+  }
+
+ private:
+  platform::SpreadsheetWriter book_;
+};
+
+// Starts the sheet at path; nullptr (and *error) when the file cannot be created.
+std::unique_ptr<SheetOut> beginSheet(SheetFormat format, const QString& path, QString* error) {
+  if (format == SheetFormat::Xls) {
+    XlsFile* f = XlsBeginFile(path, error);
+    if (!f) return nullptr;
+    return std::make_unique<XlsSheet>(f);
+  }
+  auto book = std::make_unique<XlsxSheet>(path);
+  if (!book->isOpen()) {
+    *error = book->error();
+    return nullptr;
+  }
+  return book;
 }
 
 struct WaitCursor {
@@ -209,7 +287,14 @@ QString gridHtml(Grid* grid, const QString& title, int lineType, double pointSiz
 
 }  // namespace
 
-void setSaveFileNameProvider(SaveFileNameProvider p) { provider() = std::move(p); }
+SheetTarget SheetTargetForName(const QString& typed, SheetFormat chosen) {
+  const QString name = typed.trimmed();
+  const QString suffix = QFileInfo(name).suffix();
+  if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) return {name, SheetFormat::Xlsx};
+  if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) return {name, SheetFormat::Xls};
+  const QString ext = chosen == SheetFormat::Xls ? QStringLiteral("xls") : QStringLiteral("xlsx");
+  return {name.endsWith('.') ? name + ext : name + '.' + ext, chosen};
+}
 
 // ---------------------------------------------------------------- print
 
@@ -273,20 +358,21 @@ bool ExportGridToExcel(Grid* grid) {
       !Messages::Ask(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
     return false;
 
-  QString fileName = chooseSaveFileName(grid->window(), QStringLiteral("Excel文件(*.xlsx)|*.xlsx"));
+  const SheetTarget target = chooseSheetFile(grid->window(), {{QStringLiteral("Excel文件(*.xlsx)"), SheetFormat::Xlsx},
+                                                                {QStringLiteral("Excel文件(*.xls)"), SheetFormat::Xls}});
+  const QString& fileName = target.fileName;
   if (fileName.isEmpty()) return true;
-  if (!fileName.endsWith(QLatin1String(".xlsx"))) fileName += QLatin1String(".xlsx");
   // The question is asked for the file that will actually be written; it is replaced when the
   // new workbook is complete.
   if (QFileInfo::exists(fileName) && !Messages::Ask(QStringLiteral("该文件已经存在，要覆盖吗？"))) return false;
 
   // The workbook is only written out when it is complete: find out now, not after every row
   // has been read, whether a file can be created there at all.
-  PendingFile target(fileName);
+  PendingFile pending(fileName);
   {
-    QFile probe(target.path());
+    QFile probe(pending.path());
     if (!probe.open(QIODevice::WriteOnly)) {
-      Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(target.path()));
+      Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(pending.path()));
       return false;
     }
   }
@@ -294,12 +380,13 @@ bool ExportGridToExcel(Grid* grid) {
   WaitCursor wait;
   ControlsDisabled disabled(grid);
   const QList<ExportColumn> cols = visibleColumns(grid, ds);
-  platform::SpreadsheetWriter book(target.path());
-  if (!book.isOpen()) {
-    Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(target.path()));
+  QString error;
+  std::unique_ptr<SheetOut> book = beginSheet(target.format, pending.path(), &error);
+  if (!book) {
+    Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(pending.path()));
     return false;
   }
-  for (int i = 0; i < cols.size(); ++i) book.writeText(0, i, cols[i].title);
+  for (int i = 0; i < cols.size(); ++i) book->text(0, i, cols[i].title);
 
   const int limit = qMin(count, kExcelMaxRecords);
   platform::Progress progress(grid->window(), QStringLiteral("导出"), QStringLiteral("正在导出数据..."), limit);
@@ -311,8 +398,8 @@ bool ExportGridToExcel(Grid* grid) {
       for (int i = 0; i < cols.size(); ++i) {
         const QVariant v = r.value(cols[i]);
         if (!v.isValid() || v.isNull()) continue;  // a NULL leaves its cell empty
-        if (IsNumericType(v)) book.writeNumber(r.row() + 1, i, v.toDouble());
-        else book.writeText(r.row() + 1, i, ListValueText(v).left(32767));
+        if (IsNumericType(v)) book->number(r.row() + 1, i, v.toDouble());
+        else book->text(r.row() + 1, i, ListValueText(v));
       }
       if (!keepExporting(progress, r.row(), alive, &failure)) {
         stopped = true;
@@ -323,10 +410,10 @@ bool ExportGridToExcel(Grid* grid) {
     failure = e.message();
   }
   progress.close();
-  const bool written = book.close();
+  const bool written = book->finish(&error);
   if (stopped && failure.isEmpty()) return false;  // cancelled: nothing is written
-  if (failure.isEmpty() && !written) failure = platform::FileWriteFailureText(target.path());
-  if (failure.isEmpty()) target.commit(&failure);
+  if (failure.isEmpty() && !written) failure = platform::FileWriteFailureText(pending.path());
+  if (failure.isEmpty()) pending.commit(&failure);
   if (!failure.isEmpty()) {
     Messages::Show(QStringLiteral("数据导出失败：") + failure);
     return false;
@@ -349,32 +436,33 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
     Messages::Error(e.message());
     return false;
   }
-  // Row numbers are 16-bit words: more records would wrap onto the top of the sheet.
-  if (count > kXlsMaxDataRows) {
-    Messages::Show(QStringLiteral("需要导出的数据过大，xls文件最多只能容纳%1条记录，请缩小查询范围后再导出！")
+  QWidget* owner = ds->parent() && ds->parent()->isWidgetType() ? static_cast<QWidget*>(ds->parent()) : grid->window();
+  const SheetTarget target = chooseSheetFile(owner, {{QStringLiteral("Excel files (*.xls)"), SheetFormat::Xls},
+                                                     {QStringLiteral("Excel files (*.xlsx)"), SheetFormat::Xlsx}});
+  const QString& fileName = target.fileName;
+  if (fileName.isEmpty()) return false;
+  // Row numbers of an .xls sheet are 16-bit words: more records would wrap onto the top of the
+  // sheet. An .xlsx workbook holds them.
+  const int limit = target.format == SheetFormat::Xls ? kXlsMaxDataRows : kXlsxMaxDataRows;
+  if (count > limit) {
+    Messages::Show(QStringLiteral("需要导出的数据过大，xls文件最多只能容纳%1条记录，请缩小查询范围或导出为xlsx文件！")
                        .arg(kXlsMaxDataRows));
     return false;
   }
 
-  QWidget* owner = ds->parent() && ds->parent()->isWidgetType() ? static_cast<QWidget*>(ds->parent()) : grid->window();
-  QString fileName = chooseSaveFileName(owner, QStringLiteral("Excel files (*.xls) | *.xls"));
-  if (fileName.isEmpty()) return false;
-  if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1String(".xls");
-
   WaitCursor wait;
   QString error;
   // The sheet is written beside the chosen file and replaces it only when complete.
-  PendingFile target(fileName);
-  XlsFile* f = XlsBeginFile(target.path(), &error);
-  if (!f) {
-    Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(target.path()));
+  PendingFile pending(fileName);
+  std::unique_ptr<SheetOut> sheet = beginSheet(target.format, pending.path(), &error);
+  if (!sheet) {
+    Messages::Show(QStringLiteral("数据导出失败：") + platform::FileWriteFailureText(pending.path()));
     return false;
   }
-  XlsWriteFormat(f, "yyyy-mm-dd hh:mm:ss");
 
   ControlsDisabled disabled(grid);
   const QList<ExportColumn> cols = visibleColumns(grid, ds);
-  for (const auto& c : cols) XlsWriteLabel(f, 0, static_cast<quint16>(c.gridColumn), c.title);
+  for (const auto& c : cols) sheet->text(0, c.gridColumn, c.title);
 
   platform::Progress progress(grid->window(), QStringLiteral("导出"), QStringLiteral("正在导出数据..."), count);
   QPointer<Dataset> alive(ds);
@@ -382,30 +470,30 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
   bool stopped = false;
   try {
     // The row word holds 65535 data rows: a list that grew since it was counted stops there.
-    for (RowReader r(ds); r.row() < qMin(count, kXlsMaxDataRows) && r.atRow() && !f->failed; r.next()) {
-      const auto row = static_cast<quint16>(r.row() + 1);
+    for (RowReader r(ds); r.row() < qMin(count, limit) && r.atRow() && !sheet->failed(); r.next()) {
+      const int row = r.row() + 1;
       for (const auto& c : cols) {
-        const auto col = static_cast<quint16>(c.gridColumn);
+        const int col = c.gridColumn;
         // A value that cannot be read or converted skips its cell; the export goes on.
         try {
           const QVariant v = r.value(c);
           const Field field(v, QMetaType::UnknownType);
           switch (c.kind) {
-            case Field::Kind::Text: XlsWriteLabel(f, row, col, field.AsString()); break;
+            case Field::Kind::Text: sheet->text(row, col, field.AsString()); break;
             case Field::Kind::Integer:
               // SQLite reports a column's kind from its first row's value: a fraction further
               // down a column that began with a whole number must not be rounded.
               if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-                XlsWriteNumber(f, row, col, v.toDouble());
+                sheet->number(row, col, v.toDouble());
               else
-                XlsWriteWholeNumber(f, row, col, field.AsInteger());
+                sheet->wholeNumber(row, col, field.AsInteger());
               break;
-            case Field::Kind::Float: XlsWriteNumber(f, row, col, field.AsFloat()); break;
+            case Field::Kind::Float: sheet->number(row, col, field.AsFloat()); break;
             case Field::Kind::Boolean:
-              if (field.IsNull()) XlsWriteLabel(f, row, col, QString());
-              else XlsWriteBoolean(f, row, col, field.AsBoolean());
+              if (field.IsNull()) sheet->text(row, col, QString());
+              else sheet->boolean(row, col, field.AsBoolean());
               break;
-            case Field::Kind::Other: XlsWriteLabel(f, row, col, field.AsString()); break;
+            case Field::Kind::Other: sheet->text(row, col, field.AsString()); break;
           }
         } catch (const platform::DbError&) {
         }
@@ -419,10 +507,10 @@ bool exportBiff2(Dataset* ds, Grid* grid) {
     failure = e.message();
   }
   progress.close();
-  const bool written = XlsEndFile(f, &error);
+  const bool written = sheet->finish(&error);
   if (stopped && failure.isEmpty()) return false;  // cancelled: nothing is written
-  if (failure.isEmpty() && !written) failure = platform::FileWriteFailureText(target.path());
-  if (failure.isEmpty()) target.commit(&failure);
+  if (failure.isEmpty() && !written) failure = platform::FileWriteFailureText(pending.path());
+  if (failure.isEmpty()) pending.commit(&failure);
   if (!failure.isEmpty()) {
     Messages::Show(QStringLiteral("数据导出失败：") + failure);
     return false;

@@ -5,7 +5,6 @@
 // ignored by the windows but tell tests what happened.
 
 #include <QString>
-#include <functional>
 
 class QWidget;
 class QPrinter;
@@ -17,10 +16,18 @@ class Grid;
 
 namespace core {
 
-// The save dialog of the exports. filter is "description|*.ext"; an empty result means the
-// dialog was cancelled. Tests install a provider that returns the name they want.
-using SaveFileNameProvider = std::function<QString(QWidget* owner, const QString& filter)>;
-void setSaveFileNameProvider(SaveFileNameProvider provider);  // empty: the real dialog
+// The two spreadsheet files the exports write: an .xlsx workbook, or a BIFF2 .xls sheet.
+enum class SheetFormat { Xlsx, Xls };
+
+// The file an export writes for the name given in its save dialog (platform::ChooseSaveFile):
+// the name decides the format, so that the file is what its name says. A name ending in
+// ".xlsx" is a workbook, one ending in ".xls" a BIFF2 sheet (in any letter case); any other
+// name (none or another suffix) gets the suffix of the format chosen in the dialog's filter.
+struct SheetTarget {
+  QString fileName;
+  SheetFormat format = SheetFormat::Xlsx;
+};
+SheetTarget SheetTargetForName(const QString& typed, SheetFormat chosen);
 
 // Print preview of the grid's visible columns and every row of its dataset under a bold
 // centred title, fitted to the page width; portrait for mode "s", landscape otherwise.
@@ -31,18 +38,22 @@ void RenderGridPages(platform::Grid* grid, QPrinter* printer, const QString& tit
 bool PrintGridToPdf(platform::Grid* grid, const QString& pdfPath, const QString& title, const QString& mode,
                     int lineType);
 
-// The visible columns side by side under a heading row of their titles, in an .xlsx workbook
-// that is then opened with the desktop's spreadsheet program. True when written or when the
-// save dialog was cancelled; false when the user refused or the file could not be written.
+// The visible columns side by side under a heading row of their titles, in a workbook that is
+// then opened with the desktop's spreadsheet program. The save dialog offers .xlsx (first) and
+// .xls. True when written or when the save dialog was cancelled; false when the user refused or
+// the file could not be written.
 bool ExportGridToExcel(platform::Grid* grid);
 
-// A BIFF2 .xls sheet of the grid's visible columns: sheet column = grid column (a hidden
-// column leaves an empty sheet column), title row 0, one row per record. Shows
-// "数据导出完毕！" and opens the file's folder when written; true then.
+// A sheet of the grid's visible columns: sheet column = grid column (a hidden column leaves an
+// empty sheet column), title row 0, one row per record. The save dialog offers .xls (first, a
+// BIFF2 sheet) and .xlsx. Shows "数据导出完毕！" and opens the file's folder when written;
+// true then.
 bool ExportGridToXlsFile(platform::Dataset* ds, platform::Grid* grid);
 bool ExportGridEhToXlsFile(platform::Dataset* ds, platform::Grid* grid);
 
 // Records a sheet takes under its heading row.
 inline constexpr int kExcelMaxRecords = 65535;
+// Data rows an .xlsx sheet holds under its heading row.
+inline constexpr int kXlsxMaxDataRows = 1048575;
 
 }  // namespace core

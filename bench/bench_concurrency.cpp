@@ -6,10 +6,18 @@
 //   - one operator on all 8 (every number drawn from one base, the draws serialised), target
 //     no error and at least the single rate.
 // On PostgreSQL when the test server is configured (ESTATE_TEST_PG_PORT), and on SQLite for
-// comparison (one file: its writers always take turns). Three rounds; medians.
+// comparison (one file: its writers always take turns). Three rounds; median (minimum-maximum).
+// On PostgreSQL the backends of the workstations are sampled every few milliseconds while they
+// save (pg_stat_activity): the share of samples in which a backend waited for the number lock
+// (an advisory lock), for its workstation (the client: the round trip, the workstation's own
+// work between two statements of a transaction), ran, or waited for something else.
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <libpq-fe.h>
+#include <map>
+#include <thread>
 #include <vector>
 
 #include "core/Schema.h"
@@ -27,8 +35,67 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+QString Spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return QString::asprintf("%.2f (%.2f-%.2f)", v[v.size() / 2], v.front(), v.back());
+}
+
+// What the workstations' backends do, sampled while they save: samples by state.
+class WaitSampler {
+ public:
+  explicit WaitSampler(const platform::ConnectionParams& p) {
+    if (p.engine != platform::Engine::PostgreSQL) return;
+    const QByteArray info = QString("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user).toUtf8();
+    conn_ = PQconnectdb(info.constData());
+    if (PQstatus(conn_) != CONNECTION_OK) return;
+    const QByteArray db = p.database.toUtf8();
+    thread_ = std::thread([this, db] {
+      const char* values[] = {db.constData()};
+      while (!stop_) {
+        PGresult* r = PQexecParams(conn_,
+                                   "select coalesce(wait_event_type, 'running'), coalesce(wait_event, ''), state "
+                                   "from pg_stat_activity where datname = $1 and pid <> pg_backend_pid() "
+                                   "and backend_type = 'client backend'",
+                                   1, nullptr, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+          for (int i = 0; i < PQntuples(r); ++i) {
+            const QString type = PQgetvalue(r, i, 0), event = PQgetvalue(r, i, 1), state = PQgetvalue(r, i, 2);
+            if (state == "idle") continue;  // between transactions: the workstation's own work
+            if (type == "Lock" && event == "advisory") ++counts_["number lock"];
+            else if (type == "Client") ++counts_["workstation (in a transaction)"];
+            else if (type == "running") ++counts_["running"];
+            else ++counts_[type + ":" + event];
+          }
+        PQclear(r);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      }
+    });
+  }
+  ~WaitSampler() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (conn_) PQfinish(conn_);
+  }
+  QString report() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    long total = 0;
+    for (const auto& [k, n] : counts_) total += n;
+    QStringList parts;
+    for (const auto& [k, n] : counts_)
+      if (n * 100 >= total) parts << QString("%1 %2%").arg(k).arg(n * 100.0 / total, 0, 'f', 0);
+    return parts.join(", ");
+  }
+
+ private:
+  PGconn* conn_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::map<QString, long> counts_;
+};
+
 // One measurement on a fresh shared database; the rate in documents a second, -1 on errors.
-double Rate(int workstations, int each, bool oneOperator, QStringList* errors) {
+double Rate(int workstations, int each, bool oneOperator, QStringList* errors, QString* waits = nullptr) {
   testsupport::TempDatabase db;
   {
     platform::Connection setup("bench-setup");
@@ -39,7 +106,9 @@ double Rate(int workstations, int each, bool oneOperator, QStringList* errors) {
   w.workstations = workstations;
   w.documentsEach = each;
   w.oneOperator = oneOperator;
+  WaitSampler sampler(db.params());
   const testsupport::SaveOutcome o = testsupport::RunSaveWorkers(db.params(), w);
+  if (waits) *waits = sampler.report();
   *errors += o.messages;
   if (!o.ran || o.failed > 0 || o.saved != workstations * each) return -1;
   return o.rate();
@@ -55,24 +124,31 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariable("ESTATE_TEST_PG_PORT").isEmpty()) engines.prepend("postgresql");
   std::printf("Saving documents from 8 workstations at once beside 1 workstation (%d documents each,\n"
               "medians of %d rounds)\n\n", kEach, kRounds);
-  std::printf("%-11s | %11s | %16s | %6s | %15s | %6s | %s\n", "engine", "1 (doc/s)", "8 operators", "x", "1 operator",
-              "x", "errors");
-  std::printf("------------+-------------+------------------+--------+-----------------+--------+-------\n");
+  std::printf("%-11s | %11s | %16s | %-18s | %15s | %-18s | %s\n", "engine", "1 (doc/s)", "8 operators", "x",
+              "1 operator", "x", "errors");
   bool met = true;
   for (const QString& engine : engines) {
     qputenv("ESTATE_TEST_ENGINE", engine.toUtf8());
     std::vector<double> single, many, one, xMany, xOne;
-    QStringList errors;
+    QStringList errors, manyWaits, oneWaits;
     for (int round = 0; round < kRounds; ++round) {
+      QString waits;
       single.push_back(Rate(1, kEach * 2, true, &errors));
-      many.push_back(Rate(8, kEach, false, &errors));
-      one.push_back(Rate(8, kEach, true, &errors));
+      many.push_back(Rate(8, kEach, false, &errors, &waits));
+      manyWaits << waits;
+      one.push_back(Rate(8, kEach, true, &errors, &waits));
+      oneWaits << waits;
       xMany.push_back(many.back() / single.back());
       xOne.push_back(one.back() / single.back());
     }
     const double m = Median(xMany), o = Median(xOne);
-    std::printf("%-11s | %11.0f | %16.0f | %6.2f | %15.0f | %6.2f | %lld\n", qPrintable(engine), Median(single),
-                Median(many), m, Median(one), o, static_cast<long long>(errors.size()));
+    std::printf("%-11s | %11.0f | %16.0f | %-18s | %15.0f | %-18s | %lld\n", qPrintable(engine), Median(single),
+                Median(many), qPrintable(Spread(xMany)), Median(one), qPrintable(Spread(xOne)),
+                static_cast<long long>(errors.size()));
+    if (engine == "postgresql")
+      for (int round = 0; round < kRounds; ++round)
+        std::printf("    round %d, backends' samples: 8 operators: %s\n                             1 operator: %s\n",
+                    round + 1, qPrintable(manyWaits[round]), qPrintable(oneWaits[round]));
     for (const QString& e : errors.mid(0, 5)) std::printf("    %s\n", qPrintable(e));
     if (engine == "postgresql") met = m >= 4 && o >= 1 && errors.isEmpty();
   }

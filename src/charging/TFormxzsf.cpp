@@ -221,7 +221,8 @@ void TFormxzsf::Refill() {
   creating_ = true;
   // 1. A fresh number.
   u->Edit2->clear();
-  u->Edit3->setText(core::NextChargeDocNo());
+  drawnDjh_ = core::NextChargeDocNo();
+  u->Edit3->setText(drawnDjh_);
   // 2. The household and every reading, amount and property field.
   u->Edit4->clear();
   u->Edit7->clear();
@@ -679,14 +680,17 @@ void TFormxzsf::Save() {
     platform::Messages::Error(result.message);
     return;
   }
-  // The document is stored. The operator learns under which number when it is not the one
-  // shown, and nothing that follows (printing, refreshing the list, preparing the next
+  // The document is stored. The field shows the number it was stored under (the receipt prints
+  // it); the operator is told only when the number was typed by hand and found taken. A number
+  // the refill drew, taken meanwhile by another workstation of the same operator, is replaced
+  // without a word. Nothing that follows (printing, refreshing the list, preparing the next
   // document) is reported as a failed save, which would invite typing it again.
   const QString shown = u->Edit3->text();
   if (result.djh != shown) {
     u->Edit3->setText(result.djh);
-    platform::Messages::Info(
-        QString("单据号 %1 已经是另一张单据的号码，本单据已保存为 %2。").arg(shown, result.djh));
+    if (shown != drawnDjh_)
+      platform::Messages::Info(
+          QString("单据号 %1 已经是另一张单据的号码，本单据已保存为 %2。").arg(shown, result.djh));
   }
   // Each step on its own: one that fails does not keep the next from running.
   QString failure;

@@ -72,6 +72,10 @@ class TFormxzsf : public QDialog {
   std::unique_ptr<Ui::TFormxzsf> ui_;
   bool creating_ = true;
   QString openedDjh_;  // the number of the document opened for a change
+  // The number the refill drew for a new document. Another workstation of the same operator
+  // may store it first; the save then takes the next free one without a word (the receipt
+  // prints the stored number). Only a number the clerk typed is worth a message when taken.
+  QString drawnDjh_;
   bool recalculating_ = false;
   bool propertyRecalculating_ = false;
   QList<QWidget*> enterChain_;

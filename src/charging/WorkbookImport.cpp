@@ -197,6 +197,9 @@ const QStringList kHouseholdCaptions{"排序序号", "户号", "户名", "区域
 // together at the commit.
 void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>& rows) {
   platform::LockTableForWrite(connection, "d_khmcb");
+  // Each row's delete finds its predecessor through the number's index also while the table
+  // of a new database is still small by its statistics.
+  platform::PlanForTheTableAsItIs(connection);
   Dataset qdel(connection, "qdel_import");
   Dataset qins(connection, "qins_import");
   qdel.AddSQL("delete from d_khmcb where hh= :hh");

@@ -750,6 +750,11 @@ void RefreshStatistics(Connection& connection, const QString& table) {
   connection.exec(statement);
 }
 
+void PlanForTheTableAsItIs(Connection& connection) {
+  if (connection.transactionDepth() == 0) throw DbError("PlanForTheTableAsItIs: no transaction");
+  if (connection.engine() == Engine::PostgreSQL) connection.exec("set local plan_cache_mode = force_custom_plan");
+}
+
 void RunTransaction(Connection& connection, const std::function<void()>& body) {
   if (connection.transactionDepth() > 0) {
     body();

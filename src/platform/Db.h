@@ -250,6 +250,14 @@ class Transaction {
 // database tool's loads, a household import), so that lists choose their indexes well.
 void RefreshStatistics(Connection& connection, const QString& table = QString());
 
+// Inside a transaction that writes many rows into a table that may have been empty or small
+// when its statements were first planned (an import into a new database): on PostgreSQL every
+// statement until the transaction ends is planned for its own values and the table as it is at
+// that moment, not run on a plan cached while the table held a handful of rows (a key lookup
+// planned as a scan of a small table would scan the whole table for every row later on).
+// Nothing to do on SQLite, which plans each statement against its indexes alone.
+void PlanForTheTableAsItIs(Connection& connection);
+
 // Runs body in one transaction and commits it. A transaction the server aborted as a deadlock
 // or a serialization failure runs again from the start, so body must read what it needs inside
 // itself and have no effect outside the database before it returns. Throws DbError.

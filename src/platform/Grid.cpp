@@ -229,6 +229,22 @@ void Grid::applyColumnWidths() {
   }
 }
 
+int Grid::sizeHintForColumn(int column) const {
+  DatasetModel* m = datasetModel();
+  if (!m) return QTableView::sizeHintForColumn(column);
+  ensurePolished();
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int hint = 0;
+  const int last = qMin(m->residentFirst() + m->residentRows(), m->rowCount());
+  for (int row = m->residentFirst(); row < last; ++row) {
+    if (isRowHidden(row)) continue;
+    const QModelIndex index = m->index(row, column);
+    hint = qMax(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+  }
+  return showGrid() ? hint + 1 : hint;
+}
+
 void Grid::changeEvent(QEvent* e) {
   QTableView::changeEvent(e);
   if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {

@@ -134,6 +134,10 @@ class Grid : public QTableView {
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
+  // A column's width for its contents (resizeColumnsToContents): the widest of the rows held in
+  // memory, the first page after a query. The table view would measure up to a thousand rows
+  // and so read pages of a long list that nobody has scrolled to.
+  int sizeHintForColumn(int column) const override;
 
  private:
   void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);

@@ -238,15 +238,15 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
   QList<Piece> pieces;
   const int n = keys_.size();
   auto name = [](int i) { return QStringLiteral("listkey%1").arg(i); };
+  auto isNull = [&](int j) { return key[j].isNull() || !key[j].isValid(); };
   auto prefix = [&](int upTo, Piece& p) {
     QStringList conds;
     for (int j = 0; j < upTo; ++j) {
-      const QVariant& v = key[j];
-      if (v.isNull() || !v.isValid()) {
+      if (isNull(j)) {
         conds << keys_[j].column + " is null";
       } else {
         conds << keys_[j].column + "= :" + name(j);
-        p.params.insert(name(j), v);
+        p.params.insert(name(j), key[j]);
       }
     }
     return conds;
@@ -256,11 +256,40 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
     p.where = prefix(n, p).join(" and ");
     pieces << p;
   }
+  // The rows after the key, in list order: for each key from the last to the first, the rows
+  // equal on the keys before it and after it on this key, then (where NULL sorts after every
+  // value) those equal before it and NULL on it. The unique key is never NULL.
+  // Runs of "after on key i" whose keys all sort the same way and have no NULL rows between
+  // them form one piece: "equal on the keys before i and (ki, .., kj) after (bi, .., bj)", a row
+  // value comparison that both engines answer with one range of the order's index (an OR of
+  // the keys' conditions is answered by reading the index from the first key's value on and
+  // testing every row, which costs more the further the page lies from that value).
+  int runEnd = -1;  // the run so far: keys i+1 .. runEnd, compared after
+  bool runDescending = false;
+  auto closeRun = [&](int from) {
+    if (runEnd < 0) return;
+    Piece p;
+    QStringList conds = prefix(from, p);
+    if (runEnd == from) {
+      conds << keys_[from].column + (runDescending ? "< :" : "> :") + name(from);
+    } else {
+      QStringList columns, values;
+      for (int j = from; j <= runEnd; ++j) {
+        columns << keys_[j].column;
+        values << ":" + name(j);
+      }
+      conds << "(" + columns.join(',') + ")" + (runDescending ? " < (" : " > (") + values.join(',') + ")";
+    }
+    for (int j = from; j <= runEnd; ++j) p.params.insert(name(j), key[j]);
+    p.where = conds.join(" and ");
+    pieces << p;
+    runEnd = -1;
+  };
   for (int i = n - 1; i >= 0; --i) {
-    const QVariant& v = key[i];
     const bool first = nullsFirst(keys_[i], reversed);
     const bool desc = keys_[i].descending != reversed;
-    if (v.isNull() || !v.isValid()) {
+    if (isNull(i)) {
+      closeRun(i + 1);
       if (!first) continue;  // nothing sorts after NULL
       Piece p;
       QStringList conds = prefix(i, p);
@@ -269,13 +298,14 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
       pieces << p;
       continue;
     }
-    Piece p;
-    QStringList conds = prefix(i, p);
-    conds << keys_[i].column + (desc ? "< :" : "> :") + name(i);
-    p.params.insert(name(i), v);
-    p.where = conds.join(" and ");
-    pieces << p;
-    if (!first) {
+    if (runEnd >= 0 && desc != runDescending) closeRun(i + 1);
+    if (runEnd < 0) {
+      runEnd = i;
+      runDescending = desc;
+    }
+    const bool uniqueKey = i == n - 1 && keys_[i].column == (uniqueKey_.isEmpty() ? QStringLiteral("iid") : uniqueKey_);
+    if (!first && !uniqueKey) {
+      closeRun(i);
       Piece tail;
       QStringList t = prefix(i, tail);
       t << keys_[i].column + " is null";
@@ -284,26 +314,8 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
       pieces << tail;
     }
   }
-  // With the first key's value known, every piece but the rows whose first key is NULL lies in
-  // one range of the first key ("k1 >= b1"): one statement reads them all in order, from that
-  // range of the order's index.
-  if (key.isEmpty() || key[0].isNull() || !key[0].isValid() || pieces.size() < 2) return pieces;
-  Piece range;
-  QStringList alternatives;
-  QList<Piece> rest;
-  for (const Piece& p : pieces) {
-    if (p.firstKeyNull) {
-      rest << p;
-      continue;
-    }
-    alternatives << "(" + p.where + ")";
-    range.params.insert(p.params);
-  }
-  range.params.insert(name(0), key[0]);
-  const bool desc = keys_[0].descending != reversed;
-  range.where = keys_[0].column + (desc ? "<= :" : ">= :") + name(0) + " and (" + alternatives.join(" or ") + ")";
-  rest.prepend(range);
-  return rest;
+  closeRun(0);
+  return pieces;
 }
 
 std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra) {

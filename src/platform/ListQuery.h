@@ -9,9 +9,11 @@
 //   k1..k(n-1) = b and kn after bn;  then  k1..k(n-2) = b and k(n-1) after b(n-1);  ...;
 //   k1 after b1
 // each one a range of an index on the keys, read one after the other until a page is full.
-// "After" follows each key's direction and where the engine sorts NULL (first ascending on
-// SQLite, last ascending on PostgreSQL), so the pages hold exactly the rows of the statement,
-// in its order.
+// Consecutive ranges whose keys sort the same way are one row-value range,
+// "k1..k(i-1) = b and (ki, .., kn) > (bi, .., bn)", which both engines read from the index
+// directly. "After" follows each key's direction and where the engine sorts NULL (first
+// ascending on SQLite, last ascending on PostgreSQL, where the rows NULL on a key come between
+// two ranges), so the pages hold exactly the rows of the statement, in its order.
 //
 // A statement without a usable order (no order by, keys that are not plain column names, a
 // last key that is not the unique key) is read by offset instead; "select top N" lists are

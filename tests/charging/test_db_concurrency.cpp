@@ -1,6 +1,7 @@
 // Eight workstations, each a process of its own, save documents under one operator on one day
 // into the same database: every save succeeds on its first call, the numbers are unique and
-// without gaps, and every document is stored whole.
+// without gaps, and every document is stored whole; saved through the editor, a drawn number
+// that another workstation took meanwhile is replaced without a message.
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -49,6 +50,43 @@ class TestDbConcurrency : public QObject {
     QVERIFY(q.exec("select count(*) from d_djb h where (select count(*) from d_mxb m where m.djh = h.djh) <> 4"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
+  }
+
+  // Eight clerks sharing one operator code save through the editor at the same moment. The
+  // number each editor drew is often stored by another workstation first; the save then takes
+  // the next free number without a word (no message box at all), and every number stays
+  // unique. A number typed by hand and found taken is still told (test_win_xzsf).
+  void eightEditorsOfOneOperatorShowNoRenumberMessage() {
+    testsupport::TempDatabase db;
+    platform::Connection setup("setup");
+    db.open(setup);
+    core::CreateSharedDatabase(setup);
+
+    testsupport::SaveWorkload workload;
+    workload.workstations = 8;
+    workload.documentsEach = 40;
+    workload.oneOperator = true;
+    workload.throughEditor = true;
+    const testsupport::SaveOutcome outcome = testsupport::RunSaveWorkers(db.params(), workload);
+    QVERIFY(outcome.ran);
+    QCOMPARE(outcome.messages, QStringList());
+    QCOMPARE(outcome.failed, 0);
+    QCOMPARE(outcome.saved, 320);
+    // The workstations overlapped: drawn numbers were taken by another one meanwhile.
+    QVERIFY2(outcome.renumbered > 0, "no save found its drawn number taken: the workstations did not overlap");
+    QCOMPARE(outcome.shown, QStringList());
+    qInfo("%s: 320 saves through 8 editors, %d stored under a number other than the one shown",
+          qPrintable(testsupport::engineName()), outcome.renumbered);
+
+    QSqlQuery q(setup.database());
+    QVERIFY(q.exec("select count(*), count(distinct djh) from d_djb"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 320);
+    QCOMPARE(q.value(1).toInt(), 320);
+    // Each workstation's households, each stored once.
+    QVERIFY(q.exec("select count(distinct hh) from d_djb where hh like 'W%'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 320);
   }
 };
 

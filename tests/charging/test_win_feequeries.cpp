@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include "app/TFormmain.h"
@@ -26,6 +27,7 @@
 #include "core/Settings.h"
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -242,6 +244,40 @@ class FeeQueriesTest : public QObject {
       std::unique_ptr<QWidget> fromMenu(main.createFeatureWindow(cls));
       QCOMPARE(QString(fromMenu->metaObject()->className()), QString("charging::") + cls);
     }
+  }
+
+  // A long detail list shows its first screen from the first page alone: the columns are sized
+  // to the rows read, and no further page is read until the list is scrolled. The rows further
+  // down are read, in order, as the clerk scrolls there.
+  void detailLongListReadsOnePageForTheFirstScreen() {
+    {
+      platform::Transaction t(core::dbhouse->adoacccon);
+      platform::Dataset q(core::dbhouse->adoacccon, "fill");
+      for (int i = 0; i < 1500; ++i) {
+        q.SetSQL("insert into d_mxb(djh,hh,hm,xqmc,xmlb,xmmc,je,nf,yf,drq,dyf,czy,xh) "
+                 "values(:djh,'901',:hm,'北区','水费','水费',1,1990,1,:drq,'否','王五',:xh)");
+        q.SetParam("djh", QString("LONG%1").arg(i / 3, 4, 10, QChar('0')));
+        q.SetParam("hm", i == 0 ? QString("住户名字特别特别特别长的一户") : QString("李四"));
+        q.SetParam("drq", today_.addDays(-3));
+        q.SetParam("xh", i % 3);
+        q.ExecSQL();
+      }
+      t.commit();
+    }
+    auto cleanup = qScopeGuard([this] { exec("delete from d_mxb where djh like 'LONG%'"); });
+    auto w = open<charging::TFormsdcx>();
+    auto* grid = child<platform::Grid>(w.get(), "dbgrid3");
+    platform::DatasetModel* m = core::dbhouse->qsdcx.model();
+    QCOMPARE(m->rowCount(), 1501);  // with L9
+    QCOMPARE(m->residentRows(), platform::DatasetModel::kPageRows);
+    // The first row's long name is in the rows read: its column is wide enough for it.
+    const int hm = grid->columnOfField("hm");
+    QVERIFY(grid->columnWidth(hm) >= grid->fontMetrics().horizontalAdvance("住户名字特别特别特别长的一户"));
+    QCOMPARE(m->index(0, hm).data().toString(), QString("住户名字特别特别特别长的一户"));
+    // Further down, in list order (year, month, number, serial).
+    const int djh = grid->columnOfField("djh");
+    QCOMPARE(m->index(1499, djh).data().toString(), QString("LONG0499"));
+    QCOMPARE(m->index(1500, djh).data().toString(), QString("D7"));  // line L9
   }
 
   void detailFilters_data() {

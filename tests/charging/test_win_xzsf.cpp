@@ -498,7 +498,10 @@ class TestWinXzsf : public QObject {
     // Another workstation under the same operator id stores the same number first.
     sql("insert into d_djb(djh,nf,yf,hh,hm,zje) values ('" + djh + "',2024,1,'X9','别人',77)");
     gestures::typeOver(ui()->Edit10, "4");
+    testsupport::MessageRecorder messages;
     ui()->BitBtn5->click();
+    // The number was drawn by the editor, not typed: it is replaced without a word.
+    QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(count("d_djb"), 2);
     QCOMPARE(scalar("select hm from d_djb where djh='" + djh + "'").toString(), QString("别人"));
     QCOMPARE(scalar("select zje from d_djb where djh='" + djh + "'").toDouble(), 77.0);

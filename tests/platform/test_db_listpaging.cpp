@@ -101,6 +101,13 @@ class ListPagingTest : public QObject {
                                                << QStringList{} << "name desc,iid desc" << true;
     QTest::newRow("fractions") << "select * from t_page order by amount,iid" << "" << QStringList{} << "amount,iid"
                                << true;
+    // Keys that all sort one way are compared as one row value; the rows NULL on a middle key
+    // lie between two of its ranges where the engine sorts NULL after the values.
+    QTest::newRow("four keys ascending, NULLs in each") << "select * from t_page order by grp,name,day,iid" << ""
+                                                        << QStringList{} << "grp,name,day,iid" << true;
+    QTest::newRow("three keys descending, NULLs in each")
+        << "select * from t_page where amount > :a order by grp desc,day desc,iid desc" << "" << QStringList{}
+        << "grp desc,day desc,iid desc" << true;
     QTest::newRow("dates, NULLs placed explicitly") << "select * from t_page order by day desc nulls last,iid" << ""
                                                     << QStringList{} << "day desc nulls last,iid" << true;
     QTest::newRow("key column appended") << "select * from t_page order by grp" << "iid" << QStringList{}

@@ -1,6 +1,11 @@
 #include "support/SaveWorkers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,8 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "charging/TFormxzsf.h"
 #include "core/DataModule.h"
+#include "core/Settings.h"
 #include "core/helpers/DocNumbers.h"
+#include "platform/Messages.h"
+#include "support/Gestures.h"
+#include "support/TestSupport.h"
+#include "ui_TFormxzsf.h"
 
 namespace testsupport {
 
@@ -64,9 +75,54 @@ namespace {
 
 constexpr const char* kWorkerFlag = "--save-worker";
 
+// The saves of one workstation through the charge editor: for each document the clerk types a
+// household number of this workstation's own and a water reading, and clicks 保存. The number
+// the editor drew (shown in 自动单号 before the click) is compared with the one the document
+// was stored under; every message box is recorded.
+void SaveThroughEditor(const QString& workstation, int count, int* saved, int* failed, int* renumbered,
+                       QStringList* errors, QStringList* shown) {
+  QTemporaryDir folder;
+  core::GlobalSettings = new core::TGlobal(folder.filePath("estatefee.ini"));
+  core::GlobalSettings->s_dyts = "否";
+  core::GlobalSettings->s_next = "否";
+  core::CurrentOperatorName = "管理员";
+  testsupport::MessageRecorder messages;
+  {
+    charging::TFormxzsf editor(nullptr);
+    editor.PrepareNew();
+    editor.show();
+    QCoreApplication::processEvents();
+    Ui::TFormxzsf* u = editor.ui();
+    for (int i = 0; i < count; ++i) {
+      const QString hh = QString("W%1-%2").arg(workstation).arg(i);
+      const QString drawn = u->Edit3->text();
+      gestures::typeOver(u->Edit4, hh);
+      gestures::typeOver(u->Edit14, "2");
+      gestures::typeOver(u->Edit10, "12");
+      const int before = int(messages.messages().size());
+      gestures::click(u->BitBtn5);
+      QSqlQuery q(core::dbhouse->adoacccon.database());
+      q.prepare("select djh from d_djb where hh = ?");
+      q.addBindValue(hh);
+      if (!q.exec() || !q.next()) {
+        ++*failed;
+        errors->append(QString("%1 未保存").arg(hh));
+        continue;
+      }
+      ++*saved;
+      if (q.value(0).toString() != drawn) ++*renumbered;
+      for (int m = before; m < messages.messages().size(); ++m)
+        if (messages.messages()[m].kind == platform::Message::Kind::Error) errors->append(messages.messages()[m].text);
+    }
+  }
+  *shown = messages.texts();
+  delete core::GlobalSettings;
+  core::GlobalSettings = nullptr;
+}
+
 // One workstation: waits for the word to begin, saves its documents, reports.
 int Worker(const QStringList& args) {
-  // engine sqlitePath host port database user operatorId count
+  // engine sqlitePath host port database user operatorId count [editor workstation]
   if (args.size() < 8) return 2;
   platform::ConnectionParams p;
   p.engine = args[0] == "postgresql" ? platform::Engine::PostgreSQL : platform::Engine::SQLite;
@@ -88,9 +144,11 @@ int Worker(const QStringList& args) {
   std::getline(std::cin, go);
 
   int saved = 0, failed = 0, renumbered = 0;
-  QStringList errors;
+  QStringList errors, shown;
   const qint64 begun = QDateTime::currentMSecsSinceEpoch();
-  for (int i = 0; i < count; ++i) {
+  const bool throughEditor = args.size() >= 10 && args[8] == "editor";
+  if (throughEditor) SaveThroughEditor(args[9], count, &saved, &failed, &renumbered, &errors, &shown);
+  for (int i = 0; i < count && !throughEditor; ++i) {
     charging::ChargeDocumentTexts t = SampleChargeDocument(i);
     try {
       t.djh = core::NextChargeDocNo();  // drawn when the document is begun
@@ -112,6 +170,7 @@ int Worker(const QStringList& args) {
   std::printf("done %d %d %d %lld %lld\n", saved, failed, renumbered, static_cast<long long>(begun),
               static_cast<long long>(ended));
   for (const QString& e : errors) std::printf("error %s\n", qPrintable(QString(e).replace('\n', ' ')));
+  for (const QString& m : shown) std::printf("shown %s\n", qPrintable(QString(m).replace('\n', ' ')));
   std::fflush(stdout);
   delete core::dbhouse;
   core::dbhouse = nullptr;
@@ -122,7 +181,9 @@ int Worker(const QStringList& args) {
 
 bool RunAsSaveWorker(int argc, char** argv, int* exitCode) {
   if (argc < 2 || std::strcmp(argv[1], kWorkerFlag) != 0) return false;
-  QCoreApplication app(argc, argv);
+  // A workstation that saves through the editor needs the widgets (offscreen).
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   QStringList args;
   for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   try {
@@ -147,7 +208,8 @@ SaveOutcome RunSaveWorkers(const platform::ConnectionParams& database, const Sav
     p->start(QCoreApplication::applicationFilePath(),
              {kWorkerFlag, database.engine == platform::Engine::PostgreSQL ? "postgresql" : "sqlite",
               database.sqlitePath, database.host, QString::number(database.port), database.database, database.user,
-              operatorId, QString::number(workload.documentsEach)});
+              operatorId, QString::number(workload.documentsEach),
+              workload.throughEditor ? "editor" : "direct", QString::number(w + 1)});
     workers.push_back(std::move(p));
   }
   // Everyone connected before anyone begins.
@@ -179,6 +241,8 @@ SaveOutcome RunSaveWorkers(const platform::ConnectionParams& database, const Sav
         ++reports;
       } else if (line.startsWith("error ")) {
         out.messages << line.mid(6);
+      } else if (line.startsWith("shown ")) {
+        out.shown << line.mid(6);
       }
     }
   }

@@ -20,6 +20,9 @@ struct SaveWorkload {
   int workstations = 8;
   int documentsEach = 200;
   bool oneOperator = true;  // all under operator id 001; else 001, 002, ... one each
+  // Each workstation saves through the real charge editor (offscreen), as a clerk does: the
+  // household number and a reading typed, 保存 clicked; every message box it shows is recorded.
+  bool throughEditor = false;
 };
 
 struct SaveOutcome {
@@ -27,6 +30,7 @@ struct SaveOutcome {
   int failed = 0;           // saves that returned an error
   int renumbered = 0;       // stored under another number than the one drawn first
   QStringList messages;     // the errors, as the operator would have seen them
+  QStringList shown;        // through the editor: the texts of the message boxes it showed
   double seconds = 0;       // from the first save begun to the last one ended
   bool ran = false;         // every worker started, reported and ended normally
   double rate() const { return seconds > 0 ? saved / seconds : 0; }

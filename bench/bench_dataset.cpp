@@ -1,12 +1,20 @@
-// Reading charge detail rows: the paged grid model and the Dataset against a raw forward-only
-// QSqlQuery, on 1,000 and 1,000,000 rows of d_mxb, on SQLite and (when the test server is
-// configured, ESTATE_TEST_PG_PORT) on PostgreSQL.
+// Reading charge detail rows: the paged grid model and the Dataset against the engine's own
+// client at its best, reading the same statement and the same 8 values of every row: SQLite's
+// C interface (sqlite3_step, each value taken by its type), libpq in single-row mode (each value
+// taken as the text the server sent). On 1,000 and 1,000,000 rows of d_mxb, on SQLite and (when
+// the test server is configured, ESTATE_TEST_PG_PORT) on PostgreSQL; minimum, median and
+// maximum of 3 runs of each, the raw read and the Dataset taking turns.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlError>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <vector>
 
 #include "core/Schema.h"
 #include "platform/Dataset.h"
@@ -75,20 +83,62 @@ double datasetReadMs(platform::Connection& c, qint64* sum) {
   return msSince(t);
 }
 
-double rawReadMs(platform::Connection& c, qint64* sum) {
+double rawSqliteMs(sqlite3* db, qint64* sum) {
   QElapsedTimer t;
   t.start();
-  QSqlQuery q(c.database());
-  q.setForwardOnly(true);
-  if (!q.exec(kList)) qFatal("%s", qPrintable(q.lastError().text()));
-  const QSqlRecord r = q.record();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, kList.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
   int idx[8];
-  for (int i = 0; i < 8; ++i) idx[i] = r.indexOf(kColumns[i]);
+  for (int i = 0; i < 8; ++i)
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+      if (qstrcmp(sqlite3_column_name(st, c), kColumns[i]) == 0) idx[i] = c;
   qint64 n = 0;
-  while (q.next())
-    for (int i : idx) n += q.value(i).isValid();
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i : idx) {
+      switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: n += sqlite3_column_int64(st, i) != -1; break;
+        case SQLITE_FLOAT: n += sqlite3_column_double(st, i) != -1; break;
+        case SQLITE_TEXT: n += sqlite3_column_text(st, i) != nullptr; break;
+        default: n += 1;
+      }
+    }
+  }
+  sqlite3_finalize(st);
   *sum = n;
   return msSince(t);
+}
+
+double rawPostgresMs(PGconn* c, qint64* sum) {
+  QElapsedTimer t;
+  t.start();
+  if (!PQsendQueryParams(c, kList.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+      !PQsetSingleRowMode(c))
+    qFatal("%s", PQerrorMessage(c));
+  int idx[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  qint64 n = 0;
+  while (PGresult* r = PQgetResult(c)) {
+    const ExecStatusType s = PQresultStatus(r);
+    if (s == PGRES_SINGLE_TUPLE) {
+      if (idx[0] < 0)
+        for (int i = 0; i < 8; ++i) idx[i] = PQfnumber(r, kColumns[i]);
+      for (int i : idx) n += PQgetisnull(r, 0, i) || PQgetvalue(r, 0, i)[0] != '\x01';
+    } else if (s != PGRES_TUPLES_OK) {
+      qFatal("%s", PQerrorMessage(c));
+    }
+    PQclear(r);
+  }
+  *sum = n;
+  return msSince(t);
+}
+
+double rawReadMs(platform::Connection& c, qint64* sum) {
+  if (c.engine() == platform::Engine::PostgreSQL) return rawPostgresMs(c.pg(), sum);
+  return rawSqliteMs(*static_cast<sqlite3* const*>(c.database().driver()->handle().data()), sum);
+}
+
+QString spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return QString::asprintf("%.1f (%.1f-%.1f)", v[v.size() / 2], v.front(), v.back());
 }
 
 void runEngine(platform::Engine engine) {
@@ -109,14 +159,20 @@ void runEngine(platform::Engine engine) {
     const double fillMs = msSince(t);
     const double grid = gridOpenMs(c);
     qint64 a = 0, b = 0;
-    // Warm the cache once, then take the better of two rounds each.
+    // Warm the cache once, then three rounds, the raw read and the Dataset taking turns.
     rawReadMs(c, &a);
-    double raw = std::min(rawReadMs(c, &a), rawReadMs(c, &a));
-    double ds = std::min(datasetReadMs(c, &b), datasetReadMs(c, &b));
-    if (a != b) qFatal("row counts differ: %lld vs %lld", a, b);
-    std::printf("%-10s %9d rows | fill %8.0f ms | grid first rows %7.2f ms | read all: raw %8.1f ms (%7.0f rows/s), "
-                "Dataset %8.1f ms (%7.0f rows/s) = %5.1f%% of raw rate\n",
-                name, rows, fillMs, grid, raw, rows / raw * 1000, ds, rows / ds * 1000, raw / ds * 100);
+    std::vector<double> raw, ds, share;
+    for (int round = 0; round < 3; ++round) {
+      raw.push_back(rawReadMs(c, &a));
+      ds.push_back(datasetReadMs(c, &b));
+      share.push_back(raw.back() / ds.back() * 100);
+    }
+    if (a != rows * 8 || b != rows * 8) qFatal("values read: %lld and %lld of %lld", a, b, qint64(rows) * 8);
+    std::sort(share.begin(), share.end());
+    std::printf("%-10s %9d rows | fill %8.0f ms | grid first rows %7.2f ms | read all, ms: raw %s, Dataset %s | "
+                "Dataset rate = %.0f%% (%.0f-%.0f%%) of raw\n",
+                name, rows, fillMs, grid, qPrintable(spread(raw)), qPrintable(spread(ds)), share[1], share[0],
+                share[2]);
     std::fflush(stdout);
   }
 }

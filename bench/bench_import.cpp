@@ -1,19 +1,27 @@
 // The household import at scale: 100,000 households from an .xlsx written by LibreOffice (text
 // cells in its shared-string table), through the import the dialog runs (reading, conversion,
 // pinyin initials, the replacing delete and the insert of every row), measured beside the raw
-// insert of the same rows (plain QSqlQuery prepared once, one row per execution, one
-// transaction) in the same run; and the peak of the memory the process allocates (and of its
-// resident size) while importing 10,000 and 100,000 households, which must not grow with the
-// rows. Median of 3 runs. SQLite always;
-// PostgreSQL too when ESTATE_TEST_PG_PORT is set. Everything is written under /tmp and removed.
+// engine running the same statements on the same rows at its best in the same run: the delete
+// by number and the insert of every row, prepared once, in transactions of 10,000 rows, through
+// SQLite's C interface, and on PostgreSQL through libpq in pipeline mode (the rows of a
+// transaction travel together, as the import sends them); and the peak of the memory the
+// process allocates (and of its resident size) while importing 10,000 and 100,000 households,
+// which must not grow with the rows. Also 20,000 households imported into a new database (its
+// statistics say the table is empty) beside the same import into the database then filled and
+// analysed: the time a row must be the same. Minimum, median and maximum of 3 runs. SQLite
+// always; PostgreSQL too when ESTATE_TEST_PG_PORT is set. Everything is written under /tmp and
+// removed.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include "charging/WorkbookImport.h"
 #include "core/DataModule.h"
@@ -26,11 +34,18 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kSmall = 10000;
+constexpr int kNew = 20000;       // households imported into a new database
+constexpr int kTransactionRows = 10000;  // as the import commits
 constexpr int kRuns = 3;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+QString Spread(const std::vector<double>& v, const char* format = "%.2f") {
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  return QString::asprintf((QString(format) + " (" + format + "-" + format + ")").toUtf8().constData(), median(v),
+                           *lo, *hi);
 }
 
 struct Row {
@@ -82,31 +97,101 @@ QString MakeWorkbook(const QString& dir, int rows) {
 
 void Empty(platform::Connection& c) { c.exec("delete from d_khmcb"); }
 
-// The same rows, ready in memory (their initials computed beforehand), inserted raw.
+const char* const kDeleteSql = "delete from d_khmcb where hh= ";
+const char* const kInsertSql = "insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) values";
+
+QList<QByteArray> Values(const Row& r, const QString& initials) {
+  return {QByteArray::number(r.xh), r.hh.toUtf8(), r.hm.toUtf8(), r.xqmc.toUtf8(), r.lxdh.toUtf8(),
+          QByteArray::number(r.mj), QByteArray::number(r.dj), r.sfmj.toUtf8(), r.dmc.toUtf8(), r.dymc.toUtf8(),
+          initials.toUtf8()};
+}
+
+void MustPg(bool ok, PGconn* c) {
+  if (!ok) qFatal("%s", PQerrorMessage(c));
+}
+
+// libpq in pipeline mode: each transaction's deletes and inserts sent without waiting, then
+// the results read.
+void RawPostgres(PGconn* c, const std::vector<Row>& rows, const QStringList& initials) {
+  static int generation = 0;
+  const QByteArray del = "raw_del" + QByteArray::number(generation), ins = "raw_ins" + QByteArray::number(generation);
+  ++generation;
+  PGresult* r = PQprepare(c, del.constData(), (QByteArray(kDeleteSql) + "$1").constData(), 0, nullptr);
+  MustPg(PQresultStatus(r) == PGRES_COMMAND_OK, c);
+  PQclear(r);
+  r = PQprepare(c, ins.constData(), (QByteArray(kInsertSql) + "($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11)").constData(), 0,
+                nullptr);
+  MustPg(PQresultStatus(r) == PGRES_COMMAND_OK, c);
+  PQclear(r);
+  MustPg(PQenterPipelineMode(c) == 1, c);
+  for (size_t from = 0; from < rows.size(); from += kTransactionRows) {
+    const size_t to = std::min(rows.size(), from + kTransactionRows);
+    int expected = 2;
+    MustPg(PQsendQueryParams(c, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, c);
+    for (size_t i = from; i < to; ++i) {
+      const QList<QByteArray> v = Values(rows[i], initials[int(i)]);
+      std::vector<const char*> p;
+      for (const QByteArray& b : v) p.push_back(b.constData());
+      MustPg(PQsendQueryPrepared(c, del.constData(), 1, &p[1], nullptr, nullptr, 0) == 1, c);
+      MustPg(PQsendQueryPrepared(c, ins.constData(), int(p.size()), p.data(), nullptr, nullptr, 0) == 1, c);
+      expected += 2;
+    }
+    MustPg(PQsendQueryParams(c, "commit", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, c);
+    MustPg(PQpipelineSync(c) == 1, c);
+    for (int done = 0; done < expected;) {
+      PGresult* res = PQgetResult(c);
+      if (!res) continue;  // the end of one statement's results
+      MustPg(PQresultStatus(res) == PGRES_COMMAND_OK, c);
+      PQclear(res);
+      ++done;
+    }
+    PGresult* sync = PQgetResult(c);
+    while (!sync) sync = PQgetResult(c);  // past the end of the last statement's results
+    MustPg(PQresultStatus(sync) == PGRES_PIPELINE_SYNC, c);
+    PQclear(sync);
+  }
+  MustPg(PQexitPipelineMode(c) == 1, c);
+}
+
+void RawSqlite(sqlite3* db, const std::vector<Row>& rows, const QStringList& initials) {
+  sqlite3_stmt* del = nullptr;
+  sqlite3_stmt* ins = nullptr;
+  if (sqlite3_prepare_v2(db, (QByteArray(kDeleteSql) + "?").constData(), -1, &del, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, (QByteArray(kInsertSql) + "(?,?,?,?,?,?,?,?,?,?,?)").constData(), -1, &ins, nullptr) !=
+          SQLITE_OK)
+    qFatal("%s", sqlite3_errmsg(db));
+  for (size_t from = 0; from < rows.size(); from += kTransactionRows) {
+    const size_t to = std::min(rows.size(), from + kTransactionRows);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (size_t i = from; i < to; ++i) {
+      const Row& r = rows[i];
+      const QByteArray hh = r.hh.toUtf8();
+      sqlite3_bind_text(del, 1, hh.constData(), int(hh.size()), SQLITE_STATIC);
+      if (sqlite3_step(del) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db));
+      sqlite3_reset(del);
+      const QList<QByteArray> v = Values(r, initials[int(i)]);
+      for (int k = 0; k < v.size(); ++k) {
+        if (k == 0) sqlite3_bind_int(ins, 1, r.xh);
+        else if (k == 5) sqlite3_bind_double(ins, 6, r.mj);
+        else if (k == 6) sqlite3_bind_double(ins, 7, r.dj);
+        else sqlite3_bind_text(ins, k + 1, v[k].constData(), int(v[k].size()), SQLITE_TRANSIENT);
+      }
+      if (sqlite3_step(ins) != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db));
+      sqlite3_reset(ins);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
+  }
+  sqlite3_finalize(del);
+  sqlite3_finalize(ins);
+}
+
+// The same rows, ready in memory (their initials computed beforehand), written raw.
 double RawSeconds(platform::Connection& c, const std::vector<Row>& rows, const QStringList& initials) {
   Empty(c);
   QElapsedTimer t;
   t.start();
-  platform::Transaction tx(c);
-  QSqlQuery q(c.database());
-  if (!q.prepare("insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) values(?,?,?,?,?,?,?,?,?,?,?)"))
-    qFatal("%s", qPrintable(q.lastError().text()));
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    q.bindValue(0, r.xh);
-    q.bindValue(1, r.hh);
-    q.bindValue(2, r.hm);
-    q.bindValue(3, r.xqmc);
-    q.bindValue(4, r.lxdh);
-    q.bindValue(5, r.mj);
-    q.bindValue(6, r.dj);
-    q.bindValue(7, r.sfmj);
-    q.bindValue(8, r.dmc);
-    q.bindValue(9, r.dymc);
-    q.bindValue(10, initials[static_cast<int>(i)]);
-    if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-  }
-  tx.commit();
+  if (c.engine() == platform::Engine::PostgreSQL) RawPostgres(c.pg(), rows, initials);
+  else RawSqlite(*static_cast<sqlite3* const*>(c.database().driver()->handle().data()), rows, initials);
   return t.nsecsElapsed() / 1e9;
 }
 
@@ -122,7 +207,8 @@ double ImportSeconds(platform::Connection& c, const QString& workbook, int expec
 
 struct Result {
   QString engine;
-  double raw = 0, import = 0;
+  std::vector<double> raw, import, ratio;
+  std::vector<double> newMs, filledMs;  // a row's time: new database, filled and analysed
   // Growth of the peaks over what the process held before, importing 10,000 and 100,000 rows:
   // private memory (what the import allocates) and resident size (which also counts the pages
   // of the database file read through SQLite's memory map, and its page cache).
@@ -152,15 +238,34 @@ Result Run(const char* engine, const QString& small, const QString& large, const
     *privatePeak = sampler.peakAnonMb() - privateBefore;
     *residentPeak = MemorySampler::peakResidentMb() - residentBefore;
   }
-  std::vector<double> raw, imported;
   for (int run = 0; run < kRuns; ++run) {
-    raw.push_back(RawSeconds(c, rows, initials));
-    imported.push_back(ImportSeconds(c, large, kRows));
-    std::printf("%s run %d: raw %.2f s, import %.2f s\n", qPrintable(r.engine), run + 1, raw.back(), imported.back());
+    r.raw.push_back(kRows / RawSeconds(c, rows, initials));
+    r.import.push_back(kRows / ImportSeconds(c, large, kRows));
+    r.ratio.push_back(r.import.back() / r.raw.back());
+    std::printf("%s run %d: raw %.0f rows/s, import %.0f rows/s\n", qPrintable(r.engine), run + 1, r.raw.back(),
+                r.import.back());
   }
-  r.raw = median(raw);
-  r.import = median(imported);
   return r;
+}
+
+// 20,000 households into a new database, then the same workbook again into the database as the
+// first import left it (filled, its statistics brought up to date at the import's end).
+void RunNewDatabase(Result* r, const QString& workbook) {
+  for (int run = 0; run < kRuns; ++run) {
+    testsupport::ProgramEnvironment fresh(false);
+    platform::Connection& c = core::dbhouse->adoacccon;
+    QElapsedTimer t;
+    t.start();
+    charging::ImportOutcome o = charging::ImportHouseholds(c, workbook);
+    r->newMs.push_back(t.nsecsElapsed() / 1e6 / kNew);
+    if (!o.complete() || o.stored != kNew) qFatal("import: %s", qPrintable(o.report()));
+    t.start();
+    o = charging::ImportHouseholds(c, workbook);
+    r->filledMs.push_back(t.nsecsElapsed() / 1e6 / kNew);
+    if (!o.complete() || o.stored != kNew) qFatal("import: %s", qPrintable(o.report()));
+    std::printf("%s run %d: new database %.3f ms a row, filled %.3f ms a row\n", qPrintable(r->engine), run + 1,
+                r->newMs.back(), r->filledMs.back());
+  }
 }
 
 }  // namespace
@@ -174,6 +279,7 @@ int main(int argc, char** argv) {
   t.start();
   const QString small = MakeWorkbook(folder.dir(), kSmall);
   const QString large = MakeWorkbook(folder.dir(), kRows);
+  const QString fresh = MakeWorkbook(folder.dir(), kNew);
   std::printf("workbooks written by LibreOffice in %.1f s (%.1f MB for %d rows)\n", t.nsecsElapsed() / 1e9,
               QFileInfo(large).size() / 1048576.0, kRows);
   std::vector<Row> rows;
@@ -184,24 +290,41 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Result> results;
-  results.push_back(Run("sqlite", small, large, rows, initials));
-  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) results.push_back(Run("postgresql", small, large, rows, initials));
+  QStringList engines = {"sqlite"};
+  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) engines << "postgresql";
   else std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
+  const QString only = qEnvironmentVariable("ESTATE_BENCH_ENGINE");
+  for (const QString& engine : engines) {
+    if (!only.isEmpty() && only != engine) continue;
+    results.push_back(Run(engine.toUtf8().constData(), small, large, rows, initials));
+    RunNewDatabase(&results.back(), fresh);
+  }
 
-  std::printf("\nHousehold import, %d rows from .xlsx (median of %d runs)\n\n", kRows, kRuns);
-  std::printf("%-11s %12s %14s %7s %19s %20s %20s %21s\n", "engine", "raw rows/s", "import rows/s", "ratio",
+  std::printf("\nHousehold import, %d rows from .xlsx: median (min-max) of %d runs\n\n", kRows, kRuns);
+  std::printf("%-11s %22s %22s %20s %19s %20s %20s %21s\n", "engine", "raw rows/s", "import rows/s", "ratio",
               "private +MB 10,000", "private +MB 100,000", "resident +MB 10,000", "resident +MB 100,000");
   bool ok = true;
   for (const Result& r : results) {
-    const double rawRate = kRows / r.raw, importRate = kRows / r.import;
-    std::printf("%-11s %12.0f %14.0f %7.2f %19.1f %20.1f %20.1f %21.1f\n", qPrintable(r.engine), rawRate, importRate,
-                importRate / rawRate, r.privateSmall, r.privateLarge, r.residentSmall, r.residentLarge);
+    std::printf("%-11s %22s %22s %20s %19.1f %20.1f %20.1f %21.1f\n", qPrintable(r.engine),
+                qPrintable(Spread(r.raw, "%.0f")), qPrintable(Spread(r.import, "%.0f")), qPrintable(Spread(r.ratio)),
+                r.privateSmall, r.privateLarge, r.residentSmall, r.residentLarge);
     // Ten times the rows may not take noticeably more private memory (a few MB aside): the
     // sheet streams. The resident size also follows the database file's pages and its cache,
     // which are bounded by the connection's settings, not by the rows.
-    ok = ok && importRate >= rawRate / 2 && r.privateLarge <= r.privateSmall + 8;
+    ok = ok && median(r.ratio) >= 0.5 && r.privateLarge <= r.privateSmall + 8;
   }
-  std::printf("\ntargets: import at least half the raw rate; private memory not growing with the rows: %s\n",
+  std::printf("\n%d households, ms a row: into a new database / into the same database filled and analysed\n\n", kNew);
+  for (const Result& r : results) {
+    std::vector<double> ratio;
+    for (size_t i = 0; i < r.newMs.size(); ++i) ratio.push_back(r.newMs[i] / r.filledMs[i]);
+    const bool same = median(ratio) <= 1.5;
+    ok = ok && same;
+    std::printf("%-11s new %s  filled %s  new/filled %s  (%.1f s for %d rows) %s\n", qPrintable(r.engine),
+                qPrintable(Spread(r.newMs, "%.3f")), qPrintable(Spread(r.filledMs, "%.3f")),
+                qPrintable(Spread(ratio)), median(r.newMs) * kNew / 1000, kNew, same ? "" : "NOT the same");
+  }
+  std::printf("\ntargets: import at least half the raw rate; private memory not growing with the rows; a row into a\n"
+              "new database as quick as into a filled one (within 1.5x): %s\n",
               ok ? "met" : "NOT met");
   return 0;
 }

@@ -1,14 +1,17 @@
 // Saving charge documents: 5,000 documents through the editor's save (SaveChargeDocument:
 // conversion, the number claimed under its lock, header, four lines, charged flag, one
-// transaction each) beside the raw engine (SQLite's own prepared statements through its C
-// interface, libpq's PQprepare/PQexecPrepared; one transaction per document) running
+// transaction each) beside the raw engine at its best (SQLite's own prepared statements through
+// its C interface; on PostgreSQL libpq's prepared statements in pipeline mode, as the save sends
+// them: the lock, the existence test and the highest number in one round trip, then the
+// inserts, the charged flag and the commit in a second; one transaction per document) running
 //   - the same statements as the save (the lock on PostgreSQL, the existence test, the
 //     inserts, the charged flag): like with like, the figure the target is judged by;
 //   - the inserts alone, for comparison.
 // On SQLite and, when the test server is configured (ESTATE_TEST_PG_PORT), on PostgreSQL.
 // The machine is shared: the three are measured in turn, 1,000 documents each on fresh
 // databases, over seven rounds; the figures are the medians of the rates and of each round's
-// ratio (a load that comes and goes then weighs on both sides of a ratio alike).
+// ratio (a load that comes and goes then weighs on both sides of a ratio alike), with their
+// minimum and maximum.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -46,6 +49,11 @@ double lastCpuPerDoc = 0;  // ms of CPU per document in the last measure
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+QString Spread(const std::vector<double>& v, const char* format) {
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  return QString::asprintf((QString(format) + " (" + format + "-" + format + ")").toUtf8().constData(), Median(v), *lo,
+                           *hi);
 }
 
 double SaveRate() {
@@ -119,34 +127,68 @@ void MustPg(PGresult* r, PGconn* c) {
 const char* kExistsSql = "select count(*) as expr1001 from d_djb where djh= ";
 const char* kChargedSql = "update d_mxb set dyf= ? where djh= ?";
 
+const char* kHighestSql =
+    "select djh as expr1000 from d_djb where djh like $1 and djh>= $2 and djh<= $3 order by djh desc limit 1";
+
 double RawPostgresRate(PGconn* c, bool sameStatements) {
   MustPg(PQprepare(c, "lock", "select pg_advisory_xact_lock($1)", 0, nullptr), c);
   MustPg(PQprepare(c, "e", (QByteArray(kExistsSql) + "$1").constData(), 0, nullptr), c);
+  MustPg(PQprepare(c, "m", kHighestSql, 0, nullptr), c);
   MustPg(PQprepare(c, "u", "update d_mxb set dyf= $1 where djh= $2", 0, nullptr), c);
   MustPg(PQprepare(c, "h", HeaderSql(true).toUtf8().constData(), 0, nullptr), c);
   MustPg(PQprepare(c, "p", PropertySql(true).toUtf8().constData(), 0, nullptr), c);
   MustPg(PQprepare(c, "l", LineSql(true).toUtf8().constData(), 0, nullptr), c);
-  auto run = [c](const char* name, const QList<QByteArray>& values) {
+  if (PQenterPipelineMode(c) != 1) qFatal("%s", PQerrorMessage(c));
+  int sent = 0;
+  auto send = [c, &sent](const char* name, const QList<QByteArray>& values) {
     std::vector<const char*> v;
     for (const QByteArray& b : values) v.push_back(b.constData());
-    MustPg(PQexecPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, 0), c);
+    if (PQsendQueryPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, 0) != 1) qFatal("%s", PQerrorMessage(c));
+    ++sent;
   };
+  auto plain = [c, &sent](const char* sql) {
+    if (PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) qFatal("%s", PQerrorMessage(c));
+    ++sent;
+  };
+  // Sends what was queued and waits for every result: one round trip.
+  auto roundTrip = [c, &sent] {
+    if (PQpipelineSync(c) != 1) qFatal("%s", PQerrorMessage(c));
+    for (int done = 0; done < sent;) {
+      PGresult* r = PQgetResult(c);
+      if (!r) continue;  // the end of one statement's results
+      const ExecStatusType s = PQresultStatus(r);
+      if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(c));
+      PQclear(r);
+      ++done;
+    }
+    PGresult* sync = PQgetResult(c);
+    while (!sync) sync = PQgetResult(c);  // past the end of the last statement's results
+    if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) qFatal("pipeline: %s", PQerrorMessage(c));
+    PQclear(sync);
+    sent = 0;
+  };
+  const QByteArray base = Number(0).left(11).toUtf8();
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
     const RawDocument d = RawValues(i);
-    MustPg(PQexec(c, "BEGIN"), c);
+    plain("BEGIN");
     if (sameStatements) {
-      run("lock", {"20240305001"});
-      run("e", {d.header[0]});
+      send("lock", {"20240305001"});
+      send("e", {d.header[0]});
+      send("m", {base + "%", base, base + "zzzzzzzz"});
+      roundTrip();
     }
-    run("h", d.header);
-    run("p", d.property);
-    for (const auto& line : d.lines) run("l", line);
-    if (sameStatements) run("u", {d.header[49], d.header[0]});
-    MustPg(PQexec(c, "COMMIT"), c);
+    send("h", d.header);
+    send("p", d.property);
+    for (const auto& line : d.lines) send("l", line);
+    if (sameStatements) send("u", {d.header[49], d.header[0]});
+    plain("COMMIT");
+    roundTrip();
   }
-  return kDocuments / (t.nsecsElapsed() / 1e9);
+  const double rate = kDocuments / (t.nsecsElapsed() / 1e9);
+  if (PQexitPipelineMode(c) != 1) qFatal("%s", PQerrorMessage(c));
+  return rate;
 }
 
 double RawSqliteRate(sqlite3* db, bool sameStatements) {
@@ -210,9 +252,8 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariable("ESTATE_TEST_PG_PORT").isEmpty()) engines << "postgresql";
   std::printf("Saving %d charge documents (1 header + 4 lines each, one transaction per document),\n"
               "medians of %d rounds\n\n", kDocuments, kRounds);
-  std::printf("%-11s | %12s | %22s | %6s | %19s | %6s | %s\n", "engine", "save (doc/s)", "raw, same stmts (doc/s)",
-              "ratio", "raw, inserts (doc/s)", "ratio", "target: ratio to same >= 0.8");
-  std::printf("------------+--------------+------------------------+--------+---------------------+--------+------------\n");
+  std::printf("%-11s | %-20s | %-24s | %-17s | %-24s | %-17s | %s\n", "engine", "save (doc/s)",
+              "raw, same stmts (doc/s)", "ratio", "raw, inserts (doc/s)", "ratio", "target: ratio to same >= 0.8");
   bool allMet = true;
   for (const QString& engine : engines) {
     qputenv("ESTATE_TEST_ENGINE", engine.toUtf8());
@@ -228,8 +269,10 @@ int main(int argc, char** argv) {
     }
     const double ratio = Median(toSame);
     allMet = allMet && ratio >= 0.8;
-    std::printf("%-11s | %12.0f | %22.0f | %6.2f | %19.0f | %6.2f | %s\n", qPrintable(engine), Median(saves),
-                Median(same), ratio, Median(inserts), Median(toInserts), ratio >= 0.8 ? "met" : "NOT met");
+    std::printf("%-11s | %-20s | %-24s | %-17s | %-24s | %-17s | %s\n", qPrintable(engine),
+                qPrintable(Spread(saves, "%.0f")), qPrintable(Spread(same, "%.0f")), qPrintable(Spread(toSame, "%.2f")),
+                qPrintable(Spread(inserts, "%.0f")), qPrintable(Spread(toInserts, "%.2f")),
+                ratio >= 0.8 ? "met" : "NOT met");
     std::printf("%-11s   CPU of this process a document: save %.3f ms, raw same statements %.3f ms\n", "",
                 Median(saveCpu), Median(sameCpu));
   }

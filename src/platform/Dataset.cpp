@@ -439,6 +439,18 @@ void Dataset::readRecordLayout(const PGresult* result) {
 
 // PostgreSQL: the statement goes out with its parameters apart from its text, and the rows
 // come back one at a time as they are read, so a long list costs no memory up front.
+namespace {
+// Whether a statement returns at most a few thousand rows by its own LIMIT (a page of a list,
+// "select top N"). Such a result is taken from the server at once, as one result: streamed a
+// row at a time, each row would come as a result of its own, which costs more than the row.
+bool BoundedResult(const QString& sql) {
+  static const QRegularExpression limit(R"(\blimit\s+(\d{1,6})(?:\s+offset\s+\d+)?\s*;?\s*$)",
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = limit.match(sql);
+  return m.hasMatch() && m.captured(1).toInt() <= 5000;
+}
+}  // namespace
+
 void Dataset::pgStartStream() {
   connection_.ensureUsable();
   connection_.quiesce(this);
@@ -449,7 +461,7 @@ void Dataset::pgStartStream() {
   if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(values.size()),
                          reinterpret_cast<const Oid*>(params.types.data()), values.data(), nullptr, nullptr, 0))
     connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + lastText_);
-  PQsetSingleRowMode(c);
+  if (!BoundedResult(p.pgSql)) PQsetSingleRowMode(c);
   pgStreaming_ = true;
   pgGeneration_ = connection_.generation();
 }

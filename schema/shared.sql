@@ -490,6 +490,9 @@ CREATE INDEX ix_jf_xhgmb_rq ON jf_xhgmb (rq);
 CREATE INDEX ix_jf_xhgmb_ygxm ON jf_xhgmb (ygxm);
 -- a member's consumption history by date
 CREATE INDEX ix_jf_xhgmb_djh_rq ON jf_xhgmb (djh, rq);
+-- 消费统计: the lines of a date range grouped by member and summed are read from the index
+-- alone (the range's lines lie all over the table)
+CREATE INDEX ix_jf_xhgmb_rq_khxm_khkh ON jf_xhgmb (rq, khxm, khkh, czy, cbje, xhje, ylje);
 CREATE INDEX ix_jf_dhmxb_djh ON jf_dhmxb (djh);
 CREATE INDEX ix_jf_dhmxb_rq ON jf_dhmxb (rq);
 -- a member's points history by date

@@ -50,11 +50,20 @@ void TFormxhtj::RunQuery() {
   core::QueryBuilder list{&list_};
   list.add("select khxm,khkh,sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003" +
            totalsColumns({"sum(cbje)", "sum(xhje)", "sum(ylje)"}) +
-           " from jf_xhgmb where rq>= :rq0 and rq<= :rq1 and (khkh like :khkh or khxm like :khxm )   ");
+           " from jf_xhgmb where rq>= :rq0 and rq<= :rq1 ");
   list.bind("rq0", core::DateOfField(ui->Edit12));
   list.bind("rq1", core::DateOfField(ui->Edit13));
-  list.bind("khkh", ui->Edit1->text() + "%");
-  list.bind("khxm", ui->Edit1->text() + "%");
+  // An empty text matches every line with a card number or a name; said so, the planner knows
+  // it is all of the range's lines (it takes "like '%'" for a rare match and walks an index of
+  // the whole table).
+  const QString text = ui->Edit1->text();
+  if (text.isEmpty()) {
+    list.add(" and (khkh is not null or khxm is not null) ");
+  } else {
+    list.add(" and (khkh like :khkh or khxm like :khxm )   ");
+    list.bind("khkh", text + "%");
+    list.bind("khxm", text + "%");
+  }
   if (ui->cbczy->currentText() != kAllOperators) list.add(" and czy= :czy ", "czy", ui->cbczy->currentText());
   // Name and card together are unique per group, so the list pages by them.
   list.add("  group by khxm,khkh order by khxm,khkh  ");

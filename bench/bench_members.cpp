@@ -12,9 +12,9 @@
 // Each is the window's query as a clerk starts it (the button's click until it returns with
 // the first rows, the count and the sums on screen), the best of five warm clicks, beside the
 // engine's best plan for the same statements in the same process: every statement the window
-// sent for its first screen, read raw (libpq's single-row read through Qt's driver on
-// PostgreSQL, a plain forward read on SQLite) with the first page's limit, each under every
-// plan alternative (as planned, scans only, indexes only), the best taken. For 消费统计 the
+// sent for its first screen, read raw (libpq's single-row read on PostgreSQL, a plain forward
+// read on SQLite) with the first page's limit, and for a list longer than a page its count, each under
+// every plan alternative (as planned, scans only, indexes only), the best taken. For 消费统计 the
 // baseline is the engine's best single pass over the lines (the grouped list's first page).
 // Reported per measure: minimum, median and maximum over the runs of the window, of the
 // baseline and of their ratio (paired within each run), and the peak private memory.
@@ -37,8 +37,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <algorithm>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <functional>
 #include <map>
 
@@ -232,6 +234,36 @@ struct Program {
 
 // Reads a dataset's last statement with its parameters through a plain forward-only query:
 // every value of every row (of the first `limit` rows when limit > 0).
+// PostgreSQL: libpq's single-row read of the statement, every value of every row.
+qint64 RawReadPg(platform::Connection& c, const platform::Dataset& ds, const platform::Dataset::Prepared& st) {
+  const QVariant handle = c.database().driver()->handle();
+  PGconn* pg = *static_cast<PGconn* const*>(handle.data());
+  std::vector<QByteArray> values;
+  for (const QString& name : st.paramOrder) {
+    const QVariant v = ds.Param(name);
+    values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd").toUtf8() : v.toString().toUtf8());
+  }
+  std::vector<const char*> pointers;
+  for (const QByteArray& v : values) pointers.push_back(v.constData());
+  if (!PQsendQueryParams(pg, st.pgSql.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                         nullptr, 0) ||
+      !PQsetSingleRowMode(pg))
+    qFatal("%s", PQerrorMessage(pg));
+  qint64 rows = 0;
+  volatile char keep = 0;
+  while (PGresult* r = PQgetResult(pg)) {
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE) {
+      for (int i = 0; i < PQnfields(r); ++i) keep = keep + PQgetvalue(r, 0, i)[0];
+      ++rows;
+    } else if (status != PGRES_TUPLES_OK) {
+      qFatal("%s\n%s", PQresultErrorMessage(r), qPrintable(st.pgSql));
+    }
+    PQclear(r);
+  }
+  return rows;
+}
+
 qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit,
                const QStringList& setup, const QString& from, const QString& to) {
   QString sql = text;
@@ -239,6 +271,7 @@ qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QStri
   if (limit > 0) sql += QString(" LIMIT %1").arg(limit);
   const platform::Dataset::Prepared p = platform::Dataset::prepare(sql, c.engine());
   for (const QString& s : setup) c.exec(s);
+  if (c.engine() == platform::Engine::PostgreSQL) return RawReadPg(c, ds, p);
   QSqlQuery q(c.database());
   q.setForwardOnly(true);
   q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -276,8 +309,8 @@ QList<Alternative> Alternatives(platform::Engine engine, const QString& table, c
 }
 
 double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, int limit, const QString& table,
-                  const QStringList& sqliteIndexes = {}) {
-  const QString text = ds.lastStatement();
+                  const QStringList& sqliteIndexes = {}, const QString& statement = QString()) {
+  const QString text = statement.isEmpty() ? ds.lastStatement() : statement;
   double best = 1e12;
   for (const Alternative& a : Alternatives(c.engine(), table, sqliteIndexes)) {
     if (!a.from.isEmpty() && !text.contains(a.from)) continue;
@@ -291,6 +324,14 @@ double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, int limi
     }
   }
   return best;
+}
+
+// A list longer than its first page is counted too (its length shows in the grid): the
+// engine's best count of the same statement.
+double CountMs(platform::Connection& c, const platform::Dataset& ds, int listed, const QString& table,
+               const QStringList& sqliteIndexes = {}) {
+  if (listed <= platform::DatasetModel::kPageRows) return 0;
+  return BestPlanMs(c, ds, -1, table, sqliteIndexes, "select count(*) from (" + ds.lastStatement() + ") as counted");
 }
 
 // The best and the median of warm clicks of a button (after one that warms the caches).
@@ -345,7 +386,8 @@ QJsonObject MeasureDesk(const QString& which) {
   QJsonObject r;
   TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r);
   r["listed"] = core::dbhouse->qftkh.RecordCount();
-  r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qftkh, page, "jf_khzlb");
+  r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qftkh, page, "jf_khzlb") +
+                CountMs(core::dbhouse->adoacccon, core::dbhouse->qftkh, r["listed"].toInt(), "jf_khzlb");
   Close(w);
   return r;
 }
@@ -370,7 +412,8 @@ QJsonObject MeasureKhjfcx() {
   TimeClicks(w->findChild<QPushButton*>("BitBtn1"), r);
   r["listed"] = core::dbhouse->qkhjfcx.RecordCount();
   r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qkhjfcx, platform::DatasetModel::kPageRows,
-                           "jf_khzlb", {"ix_jf_khzlb_khkh"});
+                           "jf_khzlb", {"ix_jf_khzlb_khkh"}) +
+                CountMs(core::dbhouse->adoacccon, core::dbhouse->qkhjfcx, r["listed"].toInt(), "jf_khzlb");
   Close(w);
   return r;
 }
@@ -382,9 +425,13 @@ QJsonObject MeasureXhtj() {
   QJsonObject r;
   TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r);
   r["listed"] = core::dbhouse->qxhtj.RecordCount();
-  // The engine's best single pass over the lines: the grouped list's first page.
+  // The engine's best single pass over the lines: the grouped list's first page, without the
+  // count and totals the window's statement carries beside it.
+  QString grouped = core::dbhouse->qxhtj.lastStatement();
+  const qsizetype totalsAt = grouped.indexOf(",count(*) over ()");
+  if (totalsAt >= 0) grouped.remove(totalsAt, grouped.indexOf(" from jf_xhgmb") - totalsAt);
   r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qxhtj, platform::DatasetModel::kPageRows,
-                           "jf_xhgmb", {"ix_jf_xhgmb_rq"});
+                           "jf_xhgmb", {"ix_jf_xhgmb_rq"}, grouped);
   Close(w);
   return r;
 }

@@ -452,11 +452,13 @@ bool ListQuery::holdsOrder(const QString& table, const QString& index) {
 
 bool ListQuery::useOrderIndex(int n) {
   if (connection_.engine() != Engine::SQLite || mode_ != Mode::Keyset) return false;
+  // A list without an index for its order is not counted here (its count may come with its
+  // first page).
+  if (!planned_) planOrderIndex();
+  if (orderedInner_.isEmpty()) return false;
   if (count_ < 0) count();
   // A page of a list shorter than a few pages is read quickest by the planner's own choice.
   if (count_ <= 4 * n) return false;
-  if (!planned_) planOrderIndex();
-  if (orderedInner_.isEmpty()) return false;
   return double(count_) * count_ > double(n) * tableRows_;
 }
 

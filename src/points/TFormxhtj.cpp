@@ -47,8 +47,12 @@ void TFormxhtj::RunQuery() {
   }
   // One pass over the lines gives the first page, the number of listed members and the totals:
   // every row also carries the count of rows and the sums over all of them.
+  // The members are grouped in a statement of their own, by card and name, and ordered outside
+  // it: the lines are then grouped by hashing and only the groups are sorted for the page. Asked
+  // for the groups in the list's order, PostgreSQL sorts every line by name in pinyin instead,
+  // as if the page could be read before the count and totals over all groups.
   core::QueryBuilder list{&list_};
-  list.add("select khxm,khkh,sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003" +
+  list.add("select * from (select khxm,khkh,sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003" +
            totalsColumns({"sum(cbje)", "sum(xhje)", "sum(ylje)"}) +
            " from jf_xhgmb where rq>= :rq0 and rq<= :rq1 ");
   list.bind("rq0", core::DateOfField(ui->Edit12));
@@ -66,7 +70,7 @@ void TFormxhtj::RunQuery() {
   }
   if (ui->cbczy->currentText() != kAllOperators) list.add(" and czy= :czy ", "czy", ui->cbczy->currentText());
   // Name and card together are unique per group, so the list pages by them.
-  list.add("  group by khxm,khkh order by khxm,khkh  ");
+  list.add("  group by khkh,khxm) as grouped order by khxm,khkh  ");
   openWithTotals(ui->sb1, 3);
 }
 

@@ -15,7 +15,8 @@
 // sent for its first screen, read raw (libpq's single-row read on PostgreSQL, a plain forward
 // read on SQLite) with the first page's limit, and for a list longer than a page its count, each under
 // every plan alternative (as planned, scans only, indexes only), the best taken. For 消费统计 the
-// baseline is the engine's best single pass over the lines (the grouped list's first page).
+// baseline is the engine's best single pass over the lines: every member's group of the range
+// formed on the server and counted (what the count and the totals need at the least).
 // Reported per measure: minimum, median and maximum over the runs of the window, of the
 // baseline and of their ratio (paired within each run), and the peak private memory.
 //
@@ -425,13 +426,15 @@ QJsonObject MeasureXhtj() {
   QJsonObject r;
   TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r);
   r["listed"] = core::dbhouse->qxhtj.RecordCount();
-  // The engine's best single pass over the lines: the grouped list's first page, without the
-  // count and totals the window's statement carries beside it.
+  // The engine's best single pass over the lines: every member's group of the range (what the
+  // count and the totals need), without the count and totals the window's statement carries.
   QString grouped = core::dbhouse->qxhtj.lastStatement();
   const qsizetype totalsAt = grouped.indexOf(",count(*) over ()");
   if (totalsAt >= 0) grouped.remove(totalsAt, grouped.indexOf(" from jf_xhgmb") - totalsAt);
-  r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qxhtj, platform::DatasetModel::kPageRows,
-                           "jf_xhgmb", {"ix_jf_xhgmb_rq"}, grouped);
+  // Every group is formed on the server; one row comes back.
+  r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qxhtj, -1, "jf_xhgmb",
+                           {"ix_jf_xhgmb_rq", "ix_jf_xhgmb_rq_khxm_khkh"},
+                           "select count(*) from (" + grouped + ") as grouped_lines");
   Close(w);
   return r;
 }

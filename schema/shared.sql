@@ -12,6 +12,8 @@
 
 -- PostgreSQL: case-insensitive text (citext) and the pinyin order of the ICU library.
 {postgresql} CREATE EXTENSION IF NOT EXISTS citext;
+-- trigram indexes: searches for any part of a text ("like '%x%'") read an index
+{postgresql} CREATE EXTENSION IF NOT EXISTS pg_trgm;
 {postgresql} CREATE COLLATION IF NOT EXISTS pinyin (provider = icu, locale = '{pinyin_locale}');
 
 -- operators; dm is the login key (unique ignoring case), pd holds a password hash
@@ -475,11 +477,22 @@ CREATE INDEX ix_jf_khzlb_zylje ON jf_khzlb (zylje);
 CREATE INDEX ix_jf_khzlb_zjfs ON jf_khzlb (zjfs);
 CREATE INDEX ix_jf_khzlb_khdh ON jf_khzlb (khdh);
 CREATE INDEX ix_jf_khzlb_khsj ON jf_khzlb (khsj);
+-- the desk's card swipe, name (or initials) and telephone searches by the typed beginning
+{sqlite} CREATE INDEX ix_jf_khzlb_khdh_like ON jf_khzlb (khdh COLLATE NOCASE);
+{sqlite} CREATE INDEX ix_jf_khzlb_khsj_like ON jf_khzlb (khsj COLLATE NOCASE);
+{postgresql} CREATE INDEX ix_jf_khzlb_khkh_prefix ON jf_khzlb (lower(khkh::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_jf_khzlb_khxm_prefix ON jf_khzlb (lower(khxm::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_jf_khzlb_pyzjh_prefix ON jf_khzlb (lower(pyzjh::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_jf_khzlb_khdh_prefix ON jf_khzlb (lower(khdh::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_jf_khzlb_khsj_prefix ON jf_khzlb (lower(khsj::text) text_pattern_ops);
 CREATE INDEX ix_jf_xhgmb_djh ON jf_xhgmb (djh);
 CREATE INDEX ix_jf_xhgmb_rq ON jf_xhgmb (rq);
 CREATE INDEX ix_jf_xhgmb_ygxm ON jf_xhgmb (ygxm);
 -- a member's consumption history by date
 CREATE INDEX ix_jf_xhgmb_djh_rq ON jf_xhgmb (djh, rq);
+-- 消费统计: the lines of a date range grouped by member and summed are read from the index
+-- alone (the range's lines lie all over the table)
+CREATE INDEX ix_jf_xhgmb_rq_khxm_khkh ON jf_xhgmb (rq, khxm, khkh, czy, cbje, xhje, ylje);
 CREATE INDEX ix_jf_dhmxb_djh ON jf_dhmxb (djh);
 CREATE INDEX ix_jf_dhmxb_rq ON jf_dhmxb (rq);
 -- a member's points history by date
@@ -503,6 +516,11 @@ CREATE INDEX ix_jf_spmcb_pyzjh ON jf_spmcb (pyzjh);
 CREATE UNIQUE INDEX ix_jf_kcb_spbh_spmc_ckmc ON jf_kcb (spbh, spmc, ckmc);
 CREATE INDEX ix_jf_kcb_spmc ON jf_kcb (spmc);
 CREATE INDEX ix_jf_kcb_ckmc ON jf_kcb (ckmc);
+-- the stock search: the beginning of the goods code or any part of the name
+{postgresql} CREATE INDEX ix_jf_kcb_spbh_prefix ON jf_kcb (lower(spbh::text) text_pattern_ops);
+-- (rows go into the index at once: a list of pending rows, which only a vacuum empties, would
+-- make the planner pass the index by)
+{postgresql} CREATE INDEX ix_jf_kcb_spmc_trgm ON jf_kcb USING gin (lower(spmc::text) gin_trgm_ops) WITH (fastupdate = off);
 CREATE INDEX ix_jf_spmcbd_spmc ON jf_spmcbd (spmc);
 CREATE INDEX ix_jf_spmcbd_pyzjh ON jf_spmcbd (pyzjh);
 CREATE INDEX ix_jf_pdb_drq ON jf_pdb (drq);

@@ -197,6 +197,11 @@ DatasetModel::Statement DatasetModel::statement() const {
 
 void DatasetModel::setFetchDeferred(bool deferred) { deferred_ = deferred; }
 
+QString DatasetModel::lastPageStatement() const {
+  if (query_) return query_->reader().lastStatement();
+  return spareReader_ ? spareReader_->lastStatement() : QString();
+}
+
 // ---------------------------------------------------------------- reading
 
 void DatasetModel::makeQuery(bool allowKeyset) {
@@ -238,6 +243,8 @@ void DatasetModel::reload() {
     std::vector<ListRow> page;
     const int expected = expectedCount_;
     expectedCount_ = -1;
+    const QString countField = countField_;
+    countField_.clear();
     makeQuery(true);
     query_->setKnownCount(expected);
     try {
@@ -251,6 +258,11 @@ void DatasetModel::reload() {
     }
     takeLayout();
     const int n = static_cast<int>(page.size());
+    if (!countField.isEmpty() && n > 0 && query_->knownCount() < 0) {
+      const QStringList names = query_->fieldNames();
+      for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(countField, Qt::CaseInsensitive) == 0) query_->setKnownCount(page[0].value(i).toInt());
+    }
     if (query_->mode() == ListQuery::Mode::Whole || n < kPageRows) total_ = n;
     else total_ = query_->knownCount() >= 0 ? query_->knownCount() : query_->count();
     remember(0, page);

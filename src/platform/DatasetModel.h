@@ -98,6 +98,12 @@ class DatasetModel : public QAbstractTableModel {
   // The number of rows the next opening of the dataset will list, when the caller has just
   // counted them with the same conditions (saves counting them twice).
   void ExpectCount(int rows) { expectedCount_ = rows; }
+  // The next opening's statement returns its row count in this column of every row (a window
+  // count over the whole list): the first page gives the count, no count statement runs.
+  void ExpectCountInField(const QString& field) { countField_ = field; }
+  // The page statement last sent to the database (its parameters are the statement's and,
+  // past the first page, the key values of the row before).
+  QString lastPageStatement() const;
 
   // The first row in list order whose field matches (Dataset::Locate's options), found by the
   // database: its position, -1 when no row matches, -2 when the list cannot be searched this way.
@@ -165,6 +171,7 @@ class DatasetModel : public QAbstractTableModel {
   int wantedTotal_ = -1;      // a count found to be stale, applied outside of painting
   std::map<int, ListRow> marks_;  // positions whose key values are known
   int expectedCount_ = -1;
+  QString countField_;
   int run_ = 0;  // pages read on in the same direction in a row
   bool deferred_ = false;
   bool failed_ = false;

@@ -363,9 +363,10 @@ void ListQuery::planOrderIndex() {
                                              QRegularExpression::DotMatchesEverythingOption);
   const auto m = single.match(inner_);
   if (!m.hasMatch()) return;
+  // A window function ("over") reads every row of the list whatever index is named.
   for (const Word& w : topLevelWords(inner_))
     if (w.text == "join" || w.text == "group" || w.text == "having" || w.text == "union" || w.text == "intersect" ||
-        w.text == "except" || w.text == "distinct")
+        w.text == "except" || w.text == "distinct" || w.text == "over")
       return;
   for (const OrderKey& k : keys_)
     if (k.nulls != 0) return;
@@ -437,6 +438,10 @@ void ListQuery::planOrderIndex() {
       ++matched;
     }
     if (!ok || matched != keys_.size()) continue;
+    // The index must also compare as the order does: an index on the same columns under
+    // another collation (the NOCASE index that serves LIKE, where the order sorts by pinyin)
+    // holds the rows in another order, and naming it would sort the whole list for every page.
+    if (!holdsOrder(table, name)) continue;
     plan.index = name;
     const QList<ListRow> stat = column("select stat from sqlite_stat1 where idx = :i", "i", name);
     plan.rows = stat.isEmpty() ? 0 : stat[0][0].toString().section(' ', 0, 0).toDouble();
@@ -445,13 +450,27 @@ void ListQuery::planOrderIndex() {
   }
 }
 
+bool ListQuery::holdsOrder(const QString& table, const QString& index) {
+  // The engine says whether reading the index gives the order: no sort step in its plan.
+  Dataset q(connection_, "list-plan");
+  q.SetSQL("explain query plan select * from " + table + " indexed by " + index + " order by " + orderClause(false));
+  q.Open();
+  bool sorts = false;
+  for (; !q.Eof(); q.Next())
+    if (q.FieldByName("detail").AsString().contains("TEMP B-TREE", Qt::CaseInsensitive)) sorts = true;
+  q.Close();
+  return !sorts;
+}
+
 bool ListQuery::useOrderIndex(int n) {
   if (connection_.engine() != Engine::SQLite || mode_ != Mode::Keyset) return false;
+  // A list without an index for its order is not counted here (its count may come with its
+  // first page).
+  if (!planned_) planOrderIndex();
+  if (orderedInner_.isEmpty()) return false;
   if (count_ < 0) count();
   // A page of a list shorter than a few pages is read quickest by the planner's own choice.
   if (count_ <= 4 * n) return false;
-  if (!planned_) planOrderIndex();
-  if (orderedInner_.isEmpty()) return false;
   return double(count_) * count_ > double(n) * tableRows_;
 }
 

@@ -113,6 +113,8 @@ class ListQuery {
   // long list the pages name that index: a page of n rows then reads about n * table / list
   // rows instead of the whole list.
   void planOrderIndex();
+  // True when reading table through the index gives the rows in the list's order.
+  bool holdsOrder(const QString& table, const QString& index);
   bool useOrderIndex(int n);
   std::vector<ListRow> read(const QString& sql, const QHash<QString, QVariant>& extra);
   int scalarCount(const QString& sql, const QHash<QString, QVariant>& extra);

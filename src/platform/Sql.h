@@ -22,4 +22,10 @@ namespace platform {
 QString PrefixMatchAny(Engine engine, const QString& table, const QString& key,
                        const QList<QPair<QString, QString>>& columnsAndParams);
 
+// "(c1 like :p1 or c2 like :p2 ...)" for patterns of any form (a prefix "x%" or any part
+// "%x%"), ignoring letter case as the schema's text columns compare. On PostgreSQL it is
+// written on lower(column), which an index on lower(column) serves: a text_pattern_ops index
+// for a prefix, a trigram index (pg_trgm) for any part. SQLite reads it as written.
+QString LikeAny(Engine engine, const QList<QPair<QString, QString>>& columnsAndParams);
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"
 #include "points/MemberWidgets.h"
@@ -34,6 +35,22 @@ void QueryWindow::showSums(QStatusBar* bar, platform::Dataset& sum, int count) {
   for (int i = 0; i < count; ++i)
     core::SetStatusPanel(bar, 2 * i + 1, platform::FloatToText(sum.FieldByName(QString("expr%1").arg(1001 + i)).AsFloat()));
   sum.Close();
+}
+
+QString QueryWindow::totalsColumns(const QStringList& expressions) {
+  QString columns = ",count(*) over () as listcount";
+  for (int i = 0; i < expressions.size(); ++i)
+    columns += QString(",sum(%1) over () as total%2").arg(expressions[i]).arg(1001 + i);
+  return columns;
+}
+
+void QueryWindow::openWithTotals(QStatusBar* bar, int totals) {
+  list_.model()->ExpectCountInField("listcount");
+  list_.Open();
+  for (int i = 0; i < totals; ++i) {
+    const double total = list_.IsEmpty() ? 0 : list_.FieldByName(QString("total%1").arg(1001 + i)).AsFloat();
+    core::SetStatusPanel(bar, 2 * i + 1, platform::FloatToText(total));
+  }
 }
 
 }  // namespace points

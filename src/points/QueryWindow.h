@@ -32,6 +32,14 @@ class QueryWindow : public core::ListWindow {
   // Writes each sum of the sum dataset (expr1001, expr1002, ...) into the value panels 1, 3, 5.
   static void showSums(QStatusBar* bar, platform::Dataset& sum, int count);
 
+  // A list whose every row also carries the number of listed rows and the totals over all of
+  // them: ",count(*) over () as listcount,sum(e1) over () as total1001,..." for the select list
+  // of a statement, one total for each expression given. One read then gives the first page,
+  // the count and the totals.
+  static QString totalsColumns(const QStringList& expressions);
+  // Opens such a list and writes its totals into the value panels 1, 3, 5 (0 for an empty list).
+  void openWithTotals(QStatusBar* bar, int totals);
+
   platform::Grid* grid_ = nullptr;
 };
 

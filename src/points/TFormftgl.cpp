@@ -13,6 +13,7 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Sql.h"
 #include "platform/Text.h"
 #include "points/MemberCommon.h"
 #include "points/MemberReports.h"
@@ -38,7 +39,7 @@ enum class OnSearch {
 
 struct Preset {
   const char* name;
-  const char* sql;       // run when chosen
+  const char* sql;       // run when chosen (the card preset's is CardStatement())
   OnSearch search;
   const char* param;     // the one parameter of a threshold or the card statement
   double defaultValue;   // a threshold's value when chosen
@@ -48,7 +49,7 @@ struct Preset {
 // Customers listed by a date that may be empty show those without one last, on both engines;
 // iid keeps rows with equal keys in one order.
 const Preset kPresets[] = {
-    {"客户卡号", "select  * from jf_khzlb where khkh like :khkh  order by djrq nulls last,iid ", OnSearch::CardPrefix, "khkh", 0, nullptr},
+    {"客户卡号", nullptr, OnSearch::CardPrefix, "khkh", 0, nullptr},
     {"最近的10个客户", "select top 10 * from jf_khzlb order by  xhrq desc nulls last,iid ", OnSearch::None, nullptr, 0, nullptr},
     {"最近的20个客户", "select top 20 * from jf_khzlb  order by xhrq desc nulls last,iid ", OnSearch::None, nullptr, 0, nullptr},
     {"最近的50个客户", "select top 50 * from jf_khzlb  order by xhrq desc nulls last,iid ", OnSearch::None, nullptr, 0, nullptr},
@@ -74,6 +75,16 @@ const Preset kPresets[] = {
      "zxhje", 100000, "小于特定总消费金额不能为空！"},
     {"所有客户", "select top 50 * from jf_khzlb order by djrq nulls last,iid ", OnSearch::Same, nullptr, 0, nullptr},
 };
+
+// The members whose columns begin with the typed text (each parameter holds it followed by
+// "%"), in the form each engine answers from the columns' indexes: a card swipe or a search
+// reads the few matching rows, never the whole table.
+QString MembersBeginningWith(const QList<QPair<QString, QString>>& columnsAndParams, const QString& order) {
+  return "select * from jf_khzlb where " +
+         platform::PrefixMatchAny(core::dbhouse->adoacccon.engine(), "jf_khzlb", "iid", columnsAndParams) + order;
+}
+
+QString CardStatement() { return MembersBeginningWith({{"khkh", "khkh"}}, " order by djrq nulls last,iid "); }
 
 const Preset* presetNamed(const QString& name) {
   for (const Preset& p : kPresets)
@@ -197,7 +208,7 @@ void TFormftgl::PresetChosen() {
   if (!p) return;
   const QString empty = ui_->Edit1->text();
   switch (p->search) {
-    case OnSearch::CardPrefix: RunList(p->sql, {{"khkh", empty + "%"}}); break;
+    case OnSearch::CardPrefix: RunList(CardStatement(), {{"khkh", empty + "%"}}); break;
     case OnSearch::NamePrefix: RunList(p->sql, {{"khxm", empty}}); break;
     case OnSearch::PhonePrefix: RunList(p->sql, {{"khdh", empty}, {"khsj", empty}}); break;
     case OnSearch::Threshold: RunList(p->sql, {{QString::fromLatin1(p->param), p->defaultValue}}); break;
@@ -213,13 +224,13 @@ void TFormftgl::Search() {
   switch (p->search) {
     case OnSearch::None: return;
     case OnSearch::Same: RunList(p->sql, {}); return;
-    case OnSearch::CardPrefix: RunList(p->sql, {{"khkh", text + "%"}}); return;
+    case OnSearch::CardPrefix: RunList(CardStatement(), {{"khkh", text + "%"}}); return;
     case OnSearch::NamePrefix:
-      RunList("select * from jf_khzlb where (khxm like :khxm  or pyzjh like :pyzjh ) order by iid ",
+      RunList(MembersBeginningWith({{"khxm", "khxm"}, {"pyzjh", "pyzjh"}}, " order by iid "),
               {{"khxm", text + "%"}, {"pyzjh", text + "%"}});
       return;
     case OnSearch::PhonePrefix:
-      RunList("select * from jf_khzlb where (khdh like :khdh  or khsj like :khsj ) order by iid ",
+      RunList(MembersBeginningWith({{"khdh", "khdh"}, {"khsj", "khsj"}}, " order by iid "),
               {{"khdh", text + "%"}, {"khsj", text + "%"}});
       return;
     case OnSearch::Threshold: {

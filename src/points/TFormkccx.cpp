@@ -8,6 +8,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Grid.h"
+#include "platform/Sql.h"
 #include "ui_TFormkccx.h"
 
 using core::dbhouse;
@@ -37,18 +38,16 @@ void TFormkccx::FormShow() {
 }
 
 void TFormkccx::RunQuery() {
-  platform::Dataset& sum = dbhouse->qsum;
-  core::QueryBuilder list{&list_}, sums{&sum}, both{&list_, &sum};
-  list.add("select * from  jf_kcb where (spbh like :spbh or spmc like :spmc ) ");
-  sums.add("select sum(kcsl) as expr1001,sum(kcje) as expr1002 from  jf_kcb where (spbh like :spbh or spmc like :spmc ) ");
-  // The beginning of the code, any part of the name.
-  both.bind("spbh", ui->Edit1->text() + "%");
-  both.bind("spmc", "%" + ui->Edit1->text() + "%");
-  both.addText(" and ckmc= :ckmc ", "ckmc", ui->cbckmc->currentText());
+  core::QueryBuilder list{&list_};
+  // The beginning of the code or any part of the name (each served by an index on PostgreSQL);
+  // one read gives the first page, the count and the sums.
+  list.add("select *" + totalsColumns({"kcsl", "kcje"}) + " from  jf_kcb where " +
+           platform::LikeAny(dbhouse->adoacccon.engine(), {{"spbh", "spbh"}, {"spmc", "spmc"}}) + " ");
+  list.bind("spbh", ui->Edit1->text() + "%");
+  list.bind("spmc", "%" + ui->Edit1->text() + "%");
+  list.addText(" and ckmc= :ckmc ", "ckmc", ui->cbckmc->currentText());
   list.add(" order by spmc,iid ");
-  list_.Open();
-  sum.Open();
-  showSums(ui->sb1, sum, 2);
+  openWithTotals(ui->sb1, 2);
 }
 
 }  // namespace points

@@ -145,13 +145,14 @@ class TestSchemaLayout : public QObject {
     Layout a = SqliteLayout(lite), b = PostgresLayout(pg);
     QVERIFY(a.size() > 300);  // 25 tables and their columns, keys and indexes were read
     // Prefix-search indexes are each engine's own: SQLite's compare as its LIKE does, and
-    // PostgreSQL's are expressions over lower(), which its citext LIKE compares.
+    // PostgreSQL's are expressions over lower(), which its citext LIKE compares (text_pattern_ops
+    // for a prefix, trigrams for any part of a text).
     const QSet<QString> liteOnly = IndexesOf(platform::Engine::SQLite) - IndexesOf(platform::Engine::PostgreSQL);
     const QSet<QString> pgOnly = IndexesOf(platform::Engine::PostgreSQL) - IndexesOf(platform::Engine::SQLite);
     QVERIFY(!liteOnly.isEmpty());
     for (const QString& name : liteOnly) QVERIFY2(a.remove("index " + name) == 1, qPrintable(name));
     for (const QString& name : pgOnly) {
-      QVERIFY2(name.endsWith("_prefix"), qPrintable(name));
+      QVERIFY2(name.endsWith("_prefix") || name.endsWith("_trgm"), qPrintable(name));
       QVERIFY2(b.remove("index " + name) == 1, qPrintable(name));
     }
 

@@ -1,0 +1,171 @@
+// The member windows' searches and long lists read through their indexes: the plan of the
+// statement each window sends for its first page, asked from the engine (EXPLAIN QUERY PLAN on
+// SQLite, EXPLAIN (FORMAT JSON) on PostgreSQL) on tables of some thousands of rows with fresh
+// statistics (where a scan of so few rows would still win on PostgreSQL, with scans disabled:
+// the index plan must then exist). A search that falls back to reading the whole table, or a list that sorts all its
+// rows for a page, fails here long before a clerk waits for it.
+#include <QtTest>
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/DatasetModel.h"
+#include "points/MemberFixture.h"
+#include "points/TFormftgl.h"
+#include "points/TFormkccx.h"
+#include "points/TFormkhjfcx.h"
+#include "support/Gestures.h"
+
+using namespace memberfixture;
+
+namespace {
+
+constexpr int kRows = 20000;
+
+// The plan of a list's first page as the window sent it, with the list's parameters: the plan
+// lines on SQLite, the index names of the index and bitmap scans on PostgreSQL (with "SORT"
+// for a sort step), one entry each.
+QStringList firstPagePlan(platform::Dataset& list) {
+  const QString sql = list.model()->lastPageStatement();
+  if (sql.isEmpty()) qFatal("no page was read");
+  const bool sqlite = core::dbhouse->adoacccon.engine() == platform::Engine::SQLite;
+  platform::Dataset q(core::dbhouse->adoacccon, "plan_check");
+  q.SetSQL((sqlite ? "explain query plan " : "explain (format json) ") + sql);
+  const platform::DatasetModel::Statement st = list.model()->statement();
+  for (auto it = st.params.constBegin(); it != st.params.constEnd(); ++it)
+    if (sql.contains(":" + it.key(), Qt::CaseInsensitive)) q.SetParam(it.key(), it.value());
+  q.Open();
+  QStringList plan;
+  if (sqlite) {
+    for (; !q.Eof(); q.Next()) plan << q.FieldByName("detail").AsString();
+  } else {
+    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+      const QString type = node["Node Type"].toString();
+      if (type.contains("Index Scan")) plan << node["Index Name"].toString();
+      if (type.contains("Sort")) plan << "SORT";
+      if (type == "Seq Scan") plan << "SEQ " + node["Relation Name"].toString();
+      for (const QJsonValue& child : node["Plans"].toArray()) walk(child.toObject());
+    };
+    walk(QJsonDocument::fromJson(q.FieldAt(0).AsString().toUtf8()).array()[0].toObject()["Plan"].toObject());
+  }
+  q.Close();
+  return plan;
+}
+
+// True when a plan reads the index (SQLite: "USING INDEX ix" or "USING COVERING INDEX ix").
+bool readsIndex(const QStringList& plan, const QString& index) {
+  for (const QString& line : plan)
+    if (line == index || line.contains("INDEX " + index + " ") || line.endsWith("INDEX " + index)) return true;
+  return false;
+}
+
+}  // namespace
+
+class MemberPlansTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<testsupport::ProgramEnvironment> env_;
+  bool postgres() const { return core::dbhouse->adoacccon.engine() == platform::Engine::PostgreSQL; }
+
+  template <typename W>
+  std::unique_ptr<W> open() {
+    auto w = std::make_unique<W>();
+    w->resize(1000, 600);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) qFatal("the window was not shown");
+    return w;
+  }
+
+ private slots:
+  void initTestCase() {
+    ESTATE_REQUIRE_ENGINE();
+    env_ = std::make_unique<testsupport::ProgramEnvironment>(true);
+    seed();
+    resetLogin();
+    const QString series = QString("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ")
+                               .arg(kRows - 1);
+    exec(series + "insert into jf_khzlb(djh,khkh,khxm,pyzjh,khxb,khdh,khsj,zjfs,djrq) "
+                  "select 'D' || i, 'C' || (1000000 + i), '顾客' || i, 'gk' || i, '男', '0571' || (1000000 + i), "
+                  "'137' || (10000000 + i), i % 100, '2024-01-01' from n");
+    exec(series + "insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc) "
+                  "select 'G' || (100000 + i), '货品' || i, '个', 1, 2, '总仓库' from n");
+    platform::RefreshStatistics(core::dbhouse->adoacccon);
+  }
+  void cleanupTestCase() { env_.reset(); }
+  void cleanup() {
+    if (postgres()) exec("reset enable_seqscan");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The desk's card swipe, name and telephone searches read the matching members through the
+  // index of the searched column, on PostgreSQL also when the list is ordered by the key.
+  void deskSearchesReadTheirIndexes_data() {
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("indexes");  // SQLite's, PostgreSQL's
+    QTest::newRow("card") << "客户卡号" << "C1012345" << 1
+                          << QStringList{"ix_jf_khzlb_khkh_like", "ix_jf_khzlb_khkh_prefix"};
+    QTest::newRow("name") << "特定名字的客户" << "顾客1999" << 11
+                          << QStringList{"ix_jf_khzlb_khxm_like", "ix_jf_khzlb_khxm_prefix"};
+    QTest::newRow("initials") << "特定名字的客户" << "GK1999" << 11
+                              << QStringList{"ix_jf_khzlb_pyzjh_like", "ix_jf_khzlb_pyzjh_prefix"};
+    QTest::newRow("mobile") << "特定电话或手机的客户" << "1371001999" << 10
+                            << QStringList{"ix_jf_khzlb_khsj_like", "ix_jf_khzlb_khsj_prefix"};
+    QTest::newRow("telephone") << "特定电话或手机的客户" << "0571101999" << 10
+                               << QStringList{"ix_jf_khzlb_khdh_like", "ix_jf_khzlb_khdh_prefix"};
+  }
+  void deskSearchesReadTheirIndexes() {
+    QFETCH(QString, preset);
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QFETCH(QStringList, indexes);
+    auto w = open<points::TFormftgl>();
+    gestures::chooseItem(w->findChild<QComboBox*>("ComboBox1"), preset);
+    auto* field = w->findChild<QLineEdit*>("Edit1");
+    gestures::typeOver(field, text);
+    gestures::enter(field);
+    QCOMPARE(w->StatusCount(), QString::number(rows));
+    const QStringList plan = firstPagePlan(core::dbhouse->qftkh);
+    const QString index = indexes[postgres() ? 1 : 0];
+    QVERIFY2(readsIndex(plan, index), qPrintable(plan.join(" / ")));
+    if (postgres()) QVERIFY2(!plan.contains("jf_khzlb_pkey"), qPrintable(plan.join(" / ")));
+    w->close();
+  }
+
+  // 库存查询's search for any part of a goods name: a trigram index on PostgreSQL; the count
+  // comes with the sums (no count statement over the table).
+  void stockSearchReadsTheTrigramIndex() {
+    // Some thousands of rows are still read quickest whole: the planner is asked for its index
+    // plan, which must exist.
+    if (postgres()) exec("set enable_seqscan=off");
+    auto w = open<points::TFormkccx>();
+    auto* warehouses = w->findChild<QComboBox*>("cbckmc");
+    QCOMPARE(warehouses->currentText(), QString("总仓库"));
+    gestures::typeOver(w->findChild<QLineEdit*>("Edit1"), "品1234");
+    gestures::click(w->findChild<QPushButton*>("spSkinButton4"));
+    // 货品1234 and 货品12340..12349.
+    QCOMPARE(core::dbhouse->qkccx.RecordCount(), 11);
+    if (!postgres()) QSKIP("SQLite has no index for a search of any part of a text; the plan is checked on PostgreSQL");
+    const QStringList plan = firstPagePlan(core::dbhouse->qkccx);
+    QVERIFY2(readsIndex(plan, "ix_jf_kcb_spmc_trgm"), qPrintable(plan.join(" / ")));
+    QVERIFY2(readsIndex(plan, "ix_jf_kcb_spbh_prefix"), qPrintable(plan.join(" / ")));
+  }
+
+  // 客户积分查询 of every member pages in card order through the card index that sorts as the
+  // list does (pinyin), not through the index that ignores letter case for LIKE.
+  void customerPointsListPagesInIndexOrder() {
+    if (postgres()) exec("set enable_seqscan=off");
+    auto w = open<points::TFormkhjfcx>();
+    QCOMPARE(core::dbhouse->qkhjfcx.RecordCount(), kRows + 4);
+    const QStringList plan = firstPagePlan(core::dbhouse->qkhjfcx);
+    QVERIFY2(readsIndex(plan, "ix_jf_khzlb_khkh"), qPrintable(plan.join(" / ")));
+    if (!postgres()) QVERIFY2(!plan.join(" / ").contains("TEMP B-TREE"), qPrintable(plan.join(" / ")));
+  }
+};
+
+QTEST_MAIN(MemberPlansTest)
+#include "test_win_member_plans.moc"

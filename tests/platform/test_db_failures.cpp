@@ -456,7 +456,7 @@ class TestDbFailures : public QObject {
                                            : "ALTER ROLE no_such_role PASSWORD 'Geheim1'";
     QVERIFY(!platform::Guarded([&] { con.exec(statement); }));
     QCOMPARE(messages.texts(),
-             QStringList{QStringLiteral("数据库没有完成这次操作，数据没有保存。详细情况已记入错误日志，请告知管理员。")});
+             QStringList{QStringLiteral("数据库没有完成这次操作。详细情况已记入错误日志，请告知管理员。")});
     CheckLastLogEntry(platform::FailureLogPath(), env.sqlite() ? "no_such_table" : "no_such_role", "czy06");
     platform::LogDbFailure("连接失败", "host=db1 user=sa password=Geheim2 dbname=khjfdb");
     QFile log(platform::FailureLogPath());

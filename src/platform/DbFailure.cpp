@@ -185,7 +185,7 @@ QString ClerkText(DbFailure failure, const QString& field) {
     case DbFailure::Duplicate: return QStringLiteral("这条记录已经存在，数据没有保存。");
     case DbFailure::Other: break;
   }
-  return QStringLiteral("数据库没有完成这次操作，数据没有保存。详细情况已记入错误日志，请告知管理员。");
+  return QStringLiteral("数据库没有完成这次操作。详细情况已记入错误日志，请告知管理员。");
 }
 
 bool FailureStopsTheWork(DbFailure failure) {

@@ -445,6 +445,27 @@ class TestDbFailures : public QObject {
     QCOMPARE(Scalar(con, "select lxdh from d_khmcb where hh = 'K2'"), QString("正常"));
   }
 
+  // The log is for the administrator, and still no place for a password: neither a statement
+  // that sets one nor a connection text that carries one leaves it there.
+  void theLogKeepsNoPassword() {
+    testsupport::ProgramEnvironment env;
+    core::CurrentOperatorCode = "czy06";
+    platform::Connection& con = core::dbhouse->adoacccon;
+    testsupport::MessageRecorder messages;
+    const QString statement = env.sqlite() ? "update no_such_table set pd = 'password=Geheim1'"
+                                           : "ALTER ROLE no_such_role PASSWORD 'Geheim1'";
+    QVERIFY(!platform::Guarded([&] { con.exec(statement); }));
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("数据库没有完成这次操作。详细情况已记入错误日志，请告知管理员。")});
+    CheckLastLogEntry(platform::FailureLogPath(), env.sqlite() ? "no_such_table" : "no_such_role", "czy06");
+    platform::LogDbFailure("连接失败", "host=db1 user=sa password=Geheim2 dbname=khjfdb");
+    QFile log(platform::FailureLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(!text.contains("Geheim"), qPrintable(text));
+    QVERIFY2(text.contains("user=sa password=***"), qPrintable(text));
+  }
+
   // Exports onto a full disk, into a folder that is gone and onto a read-only file system say
   // why in Chinese and leave no file behind; with room again the same export is written.
   void exportsThatCannotBeWrittenSayWhyAndLeaveNoFile() {

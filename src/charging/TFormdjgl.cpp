@@ -20,6 +20,7 @@
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Lists.h"
+#include "core/helpers/Rounding.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
@@ -159,6 +160,8 @@ TFormdjgl::TFormdjgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qdjcx)
   // Buttons.
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(ui->spSkinButton4, &QPushButton::clicked, ui->BitBtn1, &QPushButton::click);
+  // Enter in the search box runs the query.
+  connect(ui->Edit1, &QLineEdit::returnPressed, ui->BitBtn1, &QPushButton::click);
   connect(ui->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewDocument(); }); });
   connect(ui->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ModifyDocument(); }); });
   connect(ui->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportList(); }); });
@@ -368,7 +371,7 @@ void TFormdjgl::RunQuery() {
     sum.SetParam(it.key(), it.value());
   }
   sum.Open();
-  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(core::AmountSumText(sum.FieldByName("expr1001").Value()));
   list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
   sum.Close();
   list.Open();

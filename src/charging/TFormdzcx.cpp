@@ -11,6 +11,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Rounding.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -72,7 +73,7 @@ void TFormdzcx::RunQuery() {
   sum.SetParam("rq1", to);
   sum.SetParam("dyf", QString("是"));
   sum.Open();
-  core::SetStatusPanel(ui->ssbb4, 1, platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  core::SetStatusPanel(ui->ssbb4, 1, core::AmountSumText(sum.FieldByName("expr1001").Value()));
   sum.Close();
 }
 

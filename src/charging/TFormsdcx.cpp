@@ -17,6 +17,7 @@
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/ListExport.h"
+#include "core/helpers/Rounding.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -162,7 +163,7 @@ void TFormsdcx::RunQuery() {
   }
   list.AddSQL(" order by nf,yf,djh,xh,iid");
   sum.Open();
-  const QString total = platform::FloatToText(sum.FieldByName("expr1001").AsFloat());
+  const QString total = core::AmountSumText(sum.FieldByName("expr1001").Value());
   list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
   sum.Close();
   list.Open();

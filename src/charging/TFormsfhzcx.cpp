@@ -12,6 +12,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Rounding.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"
@@ -80,7 +81,7 @@ void TFormsfhzcx::RunQuery() {
   // Columns as wide as the first rows need (the amounts come into view).
   ui->DBGrid1->resizeColumnsToContents();
   sum.Open();
-  core::SetStatusPanel(ui->sb1, 1, platform::FloatToText(sum.FieldByName("expr1001").AsFloat()));
+  core::SetStatusPanel(ui->sb1, 1, core::AmountSumText(sum.FieldByName("expr1001").Value()));
   sum.Close();
 }
 

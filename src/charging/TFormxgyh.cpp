@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/UnsavedEntry.h"
 #include "ui_TFormxgyh.h"
 
 using core::dbhouse;
@@ -17,6 +18,7 @@ TFormxgyh::TFormxgyh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   ui_->setupUi(this);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxgyh::~TFormxgyh() = default;

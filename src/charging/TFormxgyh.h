@@ -8,6 +8,7 @@ namespace Ui {
 class TFormxgyh;
 }
 namespace platform {
+class UnsavedEntry;
 class Dataset;
 }
 
@@ -29,6 +30,8 @@ class TFormxgyh : public QDialog {
   void Save();
   std::unique_ptr<Ui::TFormxgyh> ui_;
   qint64 iid_ = 0;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace charging

@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
+#include "platform/UnsavedEntry.h"
 #include "ui_TFormxzsf.h"
 
 namespace charging {
@@ -48,17 +49,10 @@ TFormxzsf::TFormxzsf(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   // The document number is read whole: fifteen characters and the field's margins.
   ui_->Edit3->setMinimumWidth(ui_->Edit3->fontMetrics().horizontalAdvance(QStringLiteral("SD0000000000000")) + 16);
   wireFields();
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxzsf::~TFormxzsf() = default;
-
-int TFormxzsf::AmountDecimals() {
-  const QString s = core::GlobalSettings->s_xsd;
-  if (s == "1") return 1;
-  if (s == "2") return 2;
-  if (s == "3") return 3;
-  return 0;
-}
 
 // ------------------------------------------------------------------ wiring
 
@@ -368,7 +362,7 @@ void TFormxzsf::Recalculate() {
   if (u->Edit5->text().isEmpty()) return;
   recalculating_ = true;
   auto done = qScopeGuard([this] { recalculating_ = false; });
-  const int d = AmountDecimals();
+  const int d = core::AmountDecimals();
 
   // Consumption, usage and amount of one meter; false when a text does not convert.
   // Readings and products run in extended precision, so 12350.2 - 12345.6 shows 4.6.
@@ -421,7 +415,7 @@ void TFormxzsf::RecalculateProperty() {
   if (!platform::TextToFloat(u->Edit28->text(), &area) || !platform::TextToFloat(u->Edit29->text(), &price) ||
       !platform::TextToFloat(u->Edit30->text(), &months))
     return;
-  u->Edit31->setText(platform::FloatToText(core::RoundTo(static_cast<double>(months * (price * area)), AmountDecimals())));
+  u->Edit31->setText(platform::FloatToText(core::RoundTo(static_cast<double>(months * (price * area)), core::AmountDecimals())));
 }
 
 // ------------------------------------------------------------------ household
@@ -722,6 +716,10 @@ void TFormxzsf::Save() {
     // A window still showing the stored document's number would store it a second time.
     if (!step([this] { Refill(); })) u->Edit3->clear();
     else if (u->cbnext->isChecked()) step([this] { NextHousehold(); });
+    // Ready for the next household: typed at once, without the mouse (the next household
+    // found puts the focus on its previous reading itself).
+    else focusAsTab(u->Edit4);
+    unsaved_->MarkSaved();
   }
   if (!failure.isEmpty())
     platform::Messages::Error(

@@ -18,6 +18,7 @@ class TFormxzsf;
 }
 
 namespace platform {
+class UnsavedEntry;
 class Dataset;
 }
 
@@ -50,8 +51,6 @@ class TFormxzsf : public QDialog {
 
   // The document as the save writes it: the texts of the fields.
   ChargeDocumentTexts DocumentTexts() const;
-  // Number of decimals of amounts from the setting s_xsd.
-  static int AmountDecimals();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +78,8 @@ class TFormxzsf : public QDialog {
   bool recalculating_ = false;
   bool propertyRecalculating_ = false;
   QList<QWidget*> enterChain_;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace charging

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/WriteLock.h"
+#include "platform/UnsavedEntry.h"
 #include "ui_TFormxzxmmc.h"
 
 using core::dbhouse;
@@ -21,6 +22,7 @@ TFormxzxmmc::TFormxzxmmc(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
     hidden->setVisible(false);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxzxmmc::~TFormxzxmmc() = default;

@@ -8,6 +8,10 @@ namespace Ui {
 class TFormxzxmmc;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace charging {
 
 class TFormxzxmmc : public QDialog {
@@ -25,6 +29,8 @@ class TFormxzxmmc : public QDialog {
   void Save();
   std::unique_ptr<Ui::TFormxzxmmc> ui_;
   bool shownOnce_ = false;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace charging

@@ -8,6 +8,7 @@
 #include "core/helpers/KeyFilters.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "platform/UnsavedEntry.h"
 #include "ui_TFormxzyh.h"
 
 using core::dbhouse;
@@ -21,6 +22,7 @@ TFormxzyh::TFormxzyh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   core::installKeyFilter(ui_->Edit6, core::FilterDecimalKey);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxzyh::~TFormxzyh() = default;
@@ -70,6 +72,7 @@ void TFormxzyh::Save() {
   ui_->eddj->setText("0");
   ui_->Edit1->setText(QString::number(core::NextHouseholdSerial()));
   ui_->Edit2->setFocus();
+  unsaved_->MarkSaved();
 }
 
 }  // namespace charging

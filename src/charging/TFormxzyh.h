@@ -9,6 +9,10 @@ namespace Ui {
 class TFormxzyh;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace charging {
 
 class TFormxzyh : public QDialog {
@@ -28,6 +32,8 @@ class TFormxzyh : public QDialog {
   void Save();
   std::unique_ptr<Ui::TFormxzyh> ui_;
   bool prepared_ = false;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace charging

@@ -423,7 +423,7 @@ void Tuserfm::ScopeClick() {
   if (text.isEmpty()) return;
   platform::Dataset& qup = dbhouse->qup;
   core::Execute(qup, "update userk set yfjejx= :t0 where dm= :t1 ",
-                {{"t0", text == QLatin1String("只管理自已录入记录") ? 0 : 1}, {"t1", code}});
+                {{"t0", text == QStringLiteral("只管理自已录入记录") ? 0 : 1}, {"t1", code}});
   OpenList();
 }
 

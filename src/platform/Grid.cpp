@@ -132,6 +132,9 @@ void Grid::setDataset(Dataset* ds) {
     return;
   }
   DatasetModel* m = ds->model();
+  // The datasets live as long as the program, their windows do not: a window opens on its
+  // list's stated order, not on the title-click order a closed window left behind.
+  if (!m->sortOrder().isEmpty()) m->setSortOrder({});
   setModel(m);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &Grid::onCurrentChanged);
   dsConnections_ << connect(ds, &Dataset::currentRowChanged, this, &Grid::onDatasetRow);

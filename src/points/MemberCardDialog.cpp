@@ -1,9 +1,12 @@
 #include "points/MemberCardDialog.h"
 
+#include <QDate>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 
 #include "core/DataModule.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
@@ -31,6 +34,10 @@ MemberCardDialog::MemberCardDialog(QWidget* owner, const QString& caption, const
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { SearchMember(); }); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Act(); }); });
   connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { done(7); });
+  // Enter in the card field (a card reader ends the number with it) searches; in the new card
+  // field it moves on to the action.
+  core::OnEnter(ui_->Edit6, [this] { ui_->BitBtn1->click(); });
+  core::EnterMovesTo(ui_->Edit4, ui_->BitBtn2);
 }
 
 MemberCardDialog::~MemberCardDialog() = default;
@@ -45,6 +52,8 @@ void MemberCardDialog::SearchMember() {
     ui_->Edit6->setText(qdckh.FieldByName("khkh").AsString());
     ui_->Edit2->setText(qdckh.FieldByName("khdh").AsString());
     ui_->edjh->setText(qdckh.FieldByName("djh").AsString());
+    // On to what the clerk does next: the new card number, or the action itself.
+    (replacement_ ? static_cast<QWidget*>(ui_->Edit4) : static_cast<QWidget*>(ui_->BitBtn2))->setFocus(Qt::TabFocusReason);
   }
   qdckh.Close();
 }
@@ -67,8 +76,33 @@ qint64 MemberCardDialog::LossFlags() {
       .AsInteger();
 }
 
-void MemberCardDialog::SetLossFlag(const QString& flag) {
-  core::Execute(dbhouse->qup, "update jf_gsb set  gsbz= :gsbz where khkh= :khkh ", {{"gsbz", flag}, {"khkh", ui_->Edit6->text()}});
+int MemberCardDialog::SetLossFlag(const QString& flag) {
+  return core::Execute(dbhouse->qup, "update jf_gsb set  gsbz= :gsbz where khkh= :khkh ",
+                       {{"gsbz", flag}, {"khkh", ui_->Edit6->text()}});
+}
+
+int MemberCardDialog::AddLossFlagRows(const QString& card, const QString& flag, bool lostToday) {
+  // One row per member carrying the card (normally one), with the member's own name and phone.
+  struct Holder {
+    QString name, phone, key;
+  };
+  QList<Holder> holders;
+  platform::Dataset& qcx = dbhouse->qcx;
+  core::OpenWith(qcx, "select khxm,khdh,djh from jf_khzlb where khkh= :khkh order by djh ", {{"khkh", card}});
+  for (; !qcx.Eof(); qcx.Next())
+    holders.append({qcx.FieldByName("khxm").AsString(), qcx.FieldByName("khdh").AsString(), qcx.FieldByName("djh").AsString()});
+  qcx.Close();
+  for (const Holder& h : holders) {
+    if (lostToday)
+      core::Execute(dbhouse->qins,
+                    "insert into jf_gsb(khkh,khmc,khdh,gsbz,drq,czy,djh) values(:khkh,:khmc,:khdh,:gsbz,:drq,:czy,:djh)",
+                    {{"khkh", card}, {"khmc", h.name}, {"khdh", h.phone}, {"gsbz", flag}, {"drq", QDate::currentDate()},
+                     {"czy", core::CurrentOperatorName}, {"djh", h.key}});
+    else
+      core::Execute(dbhouse->qins, "insert into jf_gsb(khkh,khmc,khdh,gsbz,czy,djh) values(:khkh,:khmc,:khdh,:gsbz,:czy,:djh)",
+                    {{"khkh", card}, {"khmc", h.name}, {"khdh", h.phone}, {"gsbz", flag}, {"czy", QString()}, {"djh", h.key}});
+  }
+  return static_cast<int>(holders.size());
 }
 
 }  // namespace points

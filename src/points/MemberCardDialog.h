@@ -34,8 +34,12 @@ class MemberCardDialog : public QDialog {
   bool CardAndNameGiven();
   // The number of loss flags "是" of the card in the card field.
   qint64 LossFlags();
-  // Sets the loss flag of the card in the card field.
-  void SetLossFlag(const QString& flag);
+  // Sets the loss flag of the card in the card field; the number of flag rows changed.
+  int SetLossFlag(const QString& flag);
+  // Gives the card a flag row for each member that carries it, dated today with the operator
+  // when lostToday (else without a date, as the rows of cards in use are); the number of rows
+  // written (0: no member carries the card).
+  static int AddLossFlagRows(const QString& card, const QString& flag, bool lostToday);
 
   std::unique_ptr<Ui::MemberCardDialog> ui_;
   bool replacement_ = false;

@@ -359,8 +359,10 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
                          memberPoints, QString(), e.member.ygxm, number};
       insertConsumption(own, today);
       if (e.introduced) {
-        // As in the purchase by amount, the introducer's row carries points only.
-        ConsumptionRow theirs{introducer, czlx, "介绍别人购买", 0, 0, 0, introducerPoints,
+        // Unlike the purchase by amount, the introducer's row of a goods document carries the
+        // whole document's amounts (the statistics count them for the introducer too); only
+        // the buyer's amount totals grow.
+        ConsumptionRow theirs{introducer, czlx, "介绍别人购买", sales, cost, profit, introducerPoints,
                               QString(), e.member.ygxm, core::ClaimPurchaseDocNo(QString())};
         drawn << theirs.djhr;
         insertConsumption(theirs, today);

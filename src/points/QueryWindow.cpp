@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "core/helpers/ListControls.h"
+#include "core/helpers/Rounding.h"
 #include "platform/Application.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -33,7 +34,7 @@ void QueryWindow::wireButtons(QAbstractButton* query, QAbstractButton* exportBut
 
 void QueryWindow::showSums(QStatusBar* bar, platform::Dataset& sum, int count) {
   for (int i = 0; i < count; ++i)
-    core::SetStatusPanel(bar, 2 * i + 1, platform::FloatToText(sum.FieldByName(QString("expr%1").arg(1001 + i)).AsFloat()));
+    core::SetStatusPanel(bar, 2 * i + 1, core::AmountSumText(sum.FieldByName(QString("expr%1").arg(1001 + i)).Value()));
   sum.Close();
 }
 

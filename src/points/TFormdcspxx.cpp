@@ -20,7 +20,9 @@ TFormdcspxx::TFormdcspxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_un
                             {"dw", "单位"},
                             {"jhdj", "进货单价"},
                             {"dj", "销售单价"},
-                            {"kcsl", "库存数量"}});
+                            {"kcsl", "库存数量"},
+                            // A goods stocked in several warehouses is listed once for each.
+                            {"ckmc", "仓库名称"}});
   SizeMemberColumns(ui_->DBGrid1);
   core::dbhouse->qdcspxx.SetUpdateTarget("jf_spmcb", "iid");
   wirePicker(ui_->DBGrid1, &core::dbhouse->qdcspxx, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] {

@@ -129,8 +129,17 @@ TFormftgl::TFormftgl(QWidget* parent)
 
   // A choice in the list runs its preset, also when the entry was already shown.
   connect(ui_->ComboBox1, &QComboBox::activated, this, [this] { platform::Guarded([this] { PresetChosen(); }); });
-  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Search(); }); });
-  connect(ui_->spSkinButton4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Search(); }); });
+  // After a search the field holds its text selected (and the focus, also after "查询"), so the
+  // next card swiped replaces the last number instead of being appended to it.
+  auto search = [this] {
+    platform::Guarded([this] { Search(); });
+    if (ui_->Edit1->isVisible() && ui_->Edit1->isEnabled()) {
+      ui_->Edit1->setFocus();
+      ui_->Edit1->selectAll();
+    }
+  };
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, search);
+  connect(ui_->spSkinButton4, &QPushButton::clicked, this, search);
   connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->BitBtn1, &QPushButton::click);
 
   pop1 = new QMenu(this);

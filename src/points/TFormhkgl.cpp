@@ -70,6 +70,12 @@ void TFormhkgl::Act() {
       // card out meanwhile.
       if (OtherHolders(dbhouse->qcx, newCard, djh) > 0) throw Refusal(kCardInUse);
 
+      // The new card gets its own loss flag row, so it can be reported lost like any other.
+      if (core::ReadField(dbhouse->qcx, "select count(*) as expr1001 from jf_gsb where khkh= :khkh ",
+                          {{"khkh", newCard}}, "expr1001")
+              .AsInteger() == 0)
+        AddLossFlagRows(newCard, "否", false);
+
       core::Execute(dbhouse->qins,
                     "insert into jf_hkb(ykh,xkh,khmc,khdh,zjfs,drq,czy,djh) values(:ykh,:xkh,:khmc,:khdh,:zjfs,:drq,:czy,:djh)",
                     {{"ykh", oldCard},

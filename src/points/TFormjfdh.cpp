@@ -11,6 +11,7 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/UnsavedEntry.h"
 #include "points/MemberHistory.h"
 #include "points/MemberReports.h"
 #include "points/MemberWidgets.h"
@@ -77,6 +78,7 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
     core::GlobalSettings->strqy_dy = on ? "Y" : "N";
     core::GlobalSettings->SaveSettings();
   });
+  unsaved_ = new platform::UnsavedEntry(this, {ui_->Edit1, ui_->Edit14, ui_->Edit16, ui_->Edit2});
 }
 
 TFormjfdh::~TFormjfdh() = default;
@@ -192,6 +194,7 @@ void TFormjfdh::Save() {
   ui_->Edit3->setText(platform::FloatToText(r.balance));
   core::dbhouse->qjfcx.Reopen();
   ClearEntry();
+  unsaved_->MarkSaved();
 }
 
 void TFormjfdh::PreviewEntry() {

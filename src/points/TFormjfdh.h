@@ -14,6 +14,10 @@ namespace Ui {
 class TFormjfdh;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace points {
 
 struct MemberFields;
@@ -52,6 +56,8 @@ class TFormjfdh : public QDialog {
   bool shown_ = false;
   bool zeroFilling_ = false;
   bool goodsLookedUp_ = false;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

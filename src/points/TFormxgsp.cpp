@@ -5,6 +5,7 @@
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "platform/UnsavedEntry.h"
 #include "points/MemberCommon.h"
 #include "ui_TFormxgsp.h"
 
@@ -18,6 +19,7 @@ TFormxgsp::TFormxgsp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   core::installKeyFilter(ui_->Edit4, FilterPriceKey);
   connect(ui_->spSkinButton4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] { done(7); });
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxgsp::~TFormxgsp() = default;

@@ -9,6 +9,10 @@ namespace Ui {
 class TFormxgsp;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace points {
 
 class TFormxgsp : public QDialog {
@@ -22,6 +26,8 @@ class TFormxgsp : public QDialog {
 
  private:
   std::unique_ptr<Ui::TFormxgsp> ui_;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

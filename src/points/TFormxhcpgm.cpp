@@ -2,15 +2,18 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 
 #include "core/DataModule.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/UnsavedEntry.h"
 #include "points/MemberHistory.h"
 #include "points/MemberSaves.h"
 #include "points/MemberWidgets.h"
@@ -61,6 +64,10 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   connect(ui_->Edit4, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
   connect(ui_->Edit5, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
   connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->BitBtn3, &QPushButton::click);
+  // From the quantity Enter moves on through the price and the amount to "输入完一行确定".
+  core::EnterMovesTo(ui_->Edit4, ui_->Edit5);
+  core::EnterMovesTo(ui_->Edit5, ui_->Edit6);
+  core::EnterMovesTo(ui_->Edit6, ui_->BitBtn4);
   // Goods typed by hand are not the goods whose purchase price was taken last.
   for (QLineEdit* goods : {ui_->Edit1, ui_->Edit2})
     connect(goods, &QLineEdit::textEdited, this, [this] { priceOfTheseGoods_ = false; });
@@ -82,6 +89,7 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
   connect(ui_->BitBtn9, &QPushButton::clicked, this, &QDialog::close);
+  unsaved_ = new platform::UnsavedEntry(this, {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6, ui_->Edit19}, [] { return core::dbhouse->qsplsb.Active() && !core::dbhouse->qsplsb.IsEmpty(); });
 }
 
 TFormxhcpgm::~TFormxhcpgm() = default;
@@ -315,6 +323,7 @@ void TFormxhcpgm::SaveDocument() {
   core::dbhouse->qgmcx.Reopen();
   core::dbhouse->qjhdj.Close();
   ReloadLines();
+  unsaved_->MarkSaved();
 }
 
 }  // namespace points

@@ -13,6 +13,7 @@
 class QLabel;
 
 namespace platform {
+class UnsavedEntry;
 class Dataset;
 }
 
@@ -71,6 +72,8 @@ class TFormxhcpgm : public QDialog {
   // The purchase price field belongs to the goods in the code and name fields: they were taken
   // from the goods search or from a stored line, not typed over since.
   bool priceOfTheseGoods_ = false;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

@@ -10,6 +10,7 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/UnsavedEntry.h"
 #include "points/MemberHistory.h"
 #include "points/MemberSaves.h"
 #include "points/MemberWidgets.h"
@@ -74,6 +75,7 @@ TFormxhgm::TFormxhgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
 
   core::AttachDateRange(this, ui_->Edit12, ui_->BitBtn1, ui_->Edit13, ui_->BitBtn2);
+  unsaved_ = new platform::UnsavedEntry(this, {ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit14});
 }
 
 TFormxhgm::~TFormxhgm() = default;
@@ -156,6 +158,7 @@ void TFormxhgm::Save() {
   core::dbhouse->qgmcx.Reopen();
   for (QLineEdit* field : {ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit14, ui_->Edit15, ui_->edjh}) field->clear();
   ui_->Edit3->setFocus();
+  unsaved_->MarkSaved();
 }
 
 }  // namespace points

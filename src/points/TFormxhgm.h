@@ -14,6 +14,10 @@ namespace Ui {
 class TFormxhgm;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace points {
 
 struct MemberFields;
@@ -42,6 +46,8 @@ class TFormxhgm : public QDialog {
 
   std::unique_ptr<Ui::TFormxhgm> ui_;
   bool shown_ = false;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

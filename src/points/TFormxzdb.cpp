@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/UnsavedEntry.h"
 #include "points/StockMoves.h"
 #include "points/TFormdcspxx.h"
 #include "ui_TFormxzdb.h"
@@ -30,6 +31,13 @@ TFormxzdb::TFormxzdb(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
           [this] { platform::Guarded([this] { core::PickDate(this, ui_->Edit5, nullptr); }); });
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
+  // Enter in the goods code searches (the search puts the focus on the quantity); from the
+  // quantity it moves on through the receiving warehouse and the date to "保存".
+  core::OnEnter(ui_->Edit1, [this] { ui_->BitBtn3->click(); });
+  core::EnterMovesTo(ui_->Edit4, ui_->cbckmc2);
+  core::EnterMovesTo(ui_->cbckmc2, ui_->Edit5);
+  core::EnterMovesTo(ui_->Edit5, ui_->BitBtn1);
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxzdb::~TFormxzdb() = default;
@@ -113,6 +121,7 @@ void TFormxzdb::Save() {
   if (!list.lastStatement().isEmpty()) list.Reopen();
   Messages::Show("调拨成功！");
   ClearFields();
+  unsaved_->MarkSaved();
 }
 
 }  // namespace points

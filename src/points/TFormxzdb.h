@@ -9,6 +9,10 @@ namespace Ui {
 class TFormxzdb;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace points {
 
 class TFormxzdb : public QDialog {
@@ -33,6 +37,8 @@ class TFormxzdb : public QDialog {
 
   std::unique_ptr<Ui::TFormxzdb> ui_;
   bool shownOnce_ = false;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

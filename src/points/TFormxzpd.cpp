@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/UnsavedEntry.h"
 #include "points/StockMoves.h"
 #include "points/TFormdckcxx.h"
 #include "ui_TFormxzpd.h"
@@ -26,6 +27,12 @@ TFormxzpd::TFormxzpd(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { SearchGoods(); }); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { done(7); });
+  // Enter in the goods name searches (the search puts the focus on the counted quantity); in
+  // the counted quantity and the remark it moves on, to the remark and to "保存".
+  core::OnEnter(ui_->Edit1, [this] { ui_->BitBtn1->click(); });
+  core::EnterMovesTo(ui_->Edit6, ui_->Edit7);
+  core::EnterMovesTo(ui_->Edit7, ui_->BitBtn2);
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxzpd::~TFormxzpd() = default;
@@ -111,6 +118,7 @@ void TFormxzpd::Save() {
   if (!list.lastStatement().isEmpty()) list.Reopen();
   Messages::Show("新增成功！");
   ClearFields();
+  unsaved_->MarkSaved();
 }
 
 }  // namespace points

@@ -10,6 +10,10 @@ namespace Ui {
 class TFormxzpd;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace points {
 
 class TFormxzpd : public QDialog {
@@ -35,6 +39,8 @@ class TFormxzpd : public QDialog {
 
   std::unique_ptr<Ui::TFormxzpd> ui_;
   bool shownOnce_ = false;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

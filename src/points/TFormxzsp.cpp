@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/Messages.h"
+#include "platform/UnsavedEntry.h"
 #include "points/MemberCommon.h"
 #include "ui_TFormxzsp.h"
 
@@ -24,6 +25,7 @@ TFormxzsp::TFormxzsp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3}) f->installEventFilter(this);
   connect(ui_->spSkinButton4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] { done(7); });
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxzsp::~TFormxzsp() = default;
@@ -62,6 +64,7 @@ void TFormxzsp::Save() {
     if (!list.IsEmpty()) list.MoveTo(list.RecordCount() - 1);
   }
   ui_->Edit1->setFocus();
+  unsaved_->MarkSaved();
 }
 
 }  // namespace points

@@ -9,6 +9,10 @@ namespace Ui {
 class TFormxzsp;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace points {
 
 class TFormxzsp : public QDialog {
@@ -24,6 +28,8 @@ class TFormxzsp : public QDialog {
 
  private:
   std::unique_ptr<Ui::TFormxzsp> ui_;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/Messages.h"
+#include "platform/UnsavedEntry.h"
 #include "points/MemberCommon.h"
 #include "ui_TFormxzyg.h"
 
@@ -17,6 +18,7 @@ TFormxzyg::TFormxzyg(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   FollowPinyin(ui_->Edit1, ui_->Edit2, platform::PinyinText::PersonName);
   connect(ui_->spSkinButton4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] { done(7); });
+  unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));
 }
 
 TFormxzyg::~TFormxzyg() = default;
@@ -53,6 +55,7 @@ void TFormxzyg::Save() {
   platform::Messages::Show("保存成功！");
   ClearFields();
   ui_->Edit1->setFocus();
+  unsaved_->MarkSaved();
 }
 
 }  // namespace points

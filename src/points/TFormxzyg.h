@@ -9,6 +9,10 @@ namespace Ui {
 class TFormxzyg;
 }
 
+namespace platform {
+class UnsavedEntry;
+}
+
 namespace points {
 
 class TFormxzyg : public QDialog {
@@ -25,6 +29,8 @@ class TFormxzyg : public QDialog {
  private:
   void ClearFields();
   std::unique_ptr<Ui::TFormxzyg> ui_;
+  // Esc asks before the typed entry is thrown away.
+  platform::UnsavedEntry* unsaved_ = nullptr;
 };
 
 }  // namespace points

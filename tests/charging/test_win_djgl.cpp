@@ -2,6 +2,8 @@
 // set of documents, driven by typing, clicks and its menu actions.
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -333,6 +335,57 @@ class DjglWindowTest : public QObject {
     got.sort();
     QCOMPARE(got, expected);
     QCOMPARE(w_->StatusPanelText(1), sum);
+  }
+
+  // The total of many amounts shows the amounts' decimals, not the noise of a float sum
+  // (100 documents of 0.7 add up to 70.0000000000001 in doubles).
+  void totalShowsTheAmountsDecimals_data() {
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<QString>("decimals");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("noise of a long sum") << 0.7 << 100 << "2" << "70";
+    QTest::newRow("two decimals") << 0.333 << 3 << "2" << "1";
+    QTest::newRow("three decimals") << 0.333 << 3 << "3" << "0.999";
+    QTest::newRow("whole amounts") << 0.4 << 3 << "0" << "1";
+  }
+  void totalShowsTheAmountsDecimals() {
+    QFETCH(double, amount);
+    QFETCH(int, documents);
+    QFETCH(QString, decimals);
+    QFETCH(QString, total);
+    core::GlobalSettings->s_xsd = decimals;
+    auto restore = qScopeGuard([] { core::GlobalSettings->s_xsd = "2"; });
+    platform::Dataset& q = core::dbhouse->qins;
+    for (int i = 0; i < documents; ++i) {
+      q.Close();
+      q.ClearSQL();
+      q.AddSQL("insert into d_djb(djh,hh,hm,xqmc,nf,yf,drq,czy,bclx,dyf,shf,zje,xh,sfxz) ");
+      q.AddSQL("values(:djh,'999','孙八','北区',2024,2,:drq,'王五','水费','否','否',:zje,99,:sfxz)");
+      q.SetParam("djh", QString("N%1").arg(i, 3, 10, QChar('0')));
+      q.SetParam("drq", QDate(2024, 2, 10));
+      q.SetParam("zje", amount);
+      q.SetParam("sfxz", false);
+      q.ExecSQL();
+    }
+    type("Edit1", "999");
+    query();
+    QCOMPARE(listed().size(), documents);
+    QCOMPARE(w_->StatusPanelText(1), total);
+  }
+
+  // Enter in the search box runs the query, as "查询" does.
+  void enterInTheSearchBoxQueries() {
+    type("Edit2", "2024-01-01");
+    type("Edit3", "2024-03-31");
+    type("Edit1", "30");
+    gestures::enter(child<QLineEdit>("Edit1"));
+    QStringList got = listed();
+    got.sort();
+    QCOMPARE(got, (QStringList{"D07", "D11", "D12"}));
+    type("Edit1", "304");
+    gestures::enter(child<QLineEdit>("Edit1"));
+    QCOMPARE(listed(), QStringList{"D12"});
   }
 
   void listOrderAndRowColour() {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -395,6 +396,58 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(got, expected);
     QCOMPARE(w->StatusPanelText(0), QString("总金额："));
     QCOMPARE(w->StatusPanelText(1), total);
+  }
+
+  // A title click sorts the list only while its window is open: the window opened again shows
+  // the list in its own order, without a sort marker.
+  void sortByTitleEndsWithTheWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("gridName");
+    QTest::addColumn<QString>("queryButton");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("fee detail") << "TFormsdcx" << "dbgrid3" << "BitBtn1"
+                                << QStringList{"Edit2=2024-01-01", "Edit3=2024-03-31"} << "je";
+    QTest::newRow("fee summary") << "TFormsfhzcx" << "DBGrid1" << "BitBtn1" << QStringList{} << "expr1001";
+    QTest::newRow("reconciliation") << "TFormdzcx" << "DBGrid8" << "BitBtn42"
+                                    << QStringList{"Edit56=2024-01-01", "Edit57=2024-03-31"} << "expr1001";
+  }
+  void sortByTitleEndsWithTheWindow() {
+    QFETCH(QString, window);
+    QFETCH(QString, gridName);
+    QFETCH(QString, queryButton);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, field);
+    auto openWindow = [&]() -> std::unique_ptr<QWidget> {
+      if (window == "TFormsdcx") return open<charging::TFormsdcx>();
+      if (window == "TFormsfhzcx") return open<charging::TFormsfhzcx>();
+      return open<charging::TFormdzcx>();
+    };
+    auto listed = [&](QWidget* w) {
+      gestures::click(child<QPushButton>(w, queryButton));
+      return column(child<platform::Grid>(w, gridName), field);
+    };
+    std::unique_ptr<QWidget> w = openWindow();
+    apply(w.get(), settings);
+    const QStringList stated = listed(w.get());
+    auto* grid = child<platform::Grid>(w.get(), gridName);
+    QHeaderView* header = grid->horizontalHeader();
+    const int c = grid->columnOfField(field);
+    gestures::click(header->viewport(),
+                    QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+    const QStringList sorted = column(grid, field);
+    QCOMPARE(grid->sortPosition(c), 1);
+    QVERIFY2(sorted != stated, "the title click must change the order for this check");
+    w->close();
+    w.reset();
+
+    w = openWindow();
+    apply(w.get(), settings);
+    QCOMPARE(listed(w.get()), stated);
+    grid = child<platform::Grid>(w.get(), gridName);
+    QCOMPARE(grid->sortPosition(grid->columnOfField(field)), 0);
+    QVERIFY(grid->sortKeys().isEmpty());
+    w->close();
   }
 
   void reconciliation() {

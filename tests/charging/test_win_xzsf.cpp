@@ -582,6 +582,58 @@ class TestWinXzsf : public QObject {
     QCOMPARE(ui()->Edit4->text(), QString());  // ready for the next document
   }
 
+  // After a new document is saved the keyboard goes on with the next household: without
+  // "保存后自动找下一住户" the focus waits in the household field, with it the next household
+  // is shown and the focus is on its previous water reading. What was saved is no unsaved
+  // entry: Esc then closes the editor without a question.
+  void keyboardGoesOnToTheNextHousehold_data() {
+    QTest::addColumn<bool>("next");
+    QTest::newRow("household typed next") << false;
+    QTest::newRow("next household found") << true;
+  }
+  void keyboardGoesOnToTheNextHousehold() {
+    QFETCH(bool, next);
+    core::GlobalSettings->s_next = next ? "是" : "否";
+    testsupport::MessageRecorder messages;
+    openNewExposed();
+    chooseType("水电费");
+    lookup("A101");
+    QVERIFY(ui()->Edit6->hasFocus());
+    gestures::enter(w_.get());
+    gestures::enter(w_.get());
+    QVERIFY(ui()->Edit9->hasFocus());
+    gestures::typeKeys(w_.get(), "100");
+    gestures::enter(w_.get());
+    gestures::typeKeys(w_.get(), "120");
+    // Enter on along the fields to "保存", and Enter on it.
+    for (int presses = 0; !ui()->BitBtn5->hasFocus() && presses < 40; ++presses) gestures::enter(w_.get());
+    QVERIFY(ui()->BitBtn5->hasFocus());
+    gestures::enter(w_.get());
+    QCOMPARE(count("d_djb"), 1);
+    if (next) {
+      QCOMPARE(ui()->Edit4->text(), QString("A102"));
+      QVERIFY(ui()->Edit9->hasFocus());
+    } else {
+      QVERIFY(ui()->Edit4->hasFocus());
+      gestures::typeKeys(w_.get(), "B201");
+      gestures::enter(w_.get());
+      QCOMPARE(ui()->Edit6->text(), QString("李五"));
+    }
+    QCOMPARE(messages.texts(), QStringList{});
+    if (!next) {
+      // The household just looked up is typed, unsaved: Esc asks; No keeps it.
+      messages.answer(false);
+      gestures::escape(w_.get());
+      QCOMPARE(messages.texts(), QStringList{"单据尚未保存，确定放弃吗？"});
+      QVERIFY(w_->isVisible());
+      QCOMPARE(ui()->Edit4->text(), QString("B201"));
+      return;
+    }
+    gestures::escape(w_.get());
+    QVERIFY(!w_->isVisible());
+    QCOMPARE(messages.texts(), QStringList{});
+  }
+
   // Enter moves on as Tab does: a field reached with Enter has what it holds selected, so what
   // the clerk types replaces it (a previous reading, an amount kept from the last document),
   // and the focus is drawn where it landed, on "保存" too.

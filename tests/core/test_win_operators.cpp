@@ -147,6 +147,8 @@ class TestWinOperators : public QObject {
   void escapeAfterASuccessfulChangeChangesNothing();
   void otherOperatorsSaveNoPassword();
   void dataScopeTakesEffectAtTheNextLogin();
+  void scopeDialogStoresTheChoice_data();
+  void scopeDialogStoresTheChoice();
   void grantsFollowTheOperatorCode();
   void scopeShownIsTheOperatorsOwn();
   void deletingANewEntryDeletesNoOperator();
@@ -529,6 +531,41 @@ void TestWinOperators::dataScopeTakesEffectAtTheNextLogin() {
   shell_->startAndLogin({{"op2", "2468"}});
   QVERIFY(core::LoginSucceeded);
   QCOMPARE(core::GlobalSettings->strall, QString("1"));
+}
+
+// The scope dialog stores the item chosen (or kept), in both directions.
+void TestWinOperators::scopeDialogStoresTheChoice_data() {
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("choice");
+  QTest::addColumn<double>("stored");
+  QTest::newRow("own records kept") << "op2" << "只管理自已录入记录" << "" << 0.0;
+  QTest::newRow("own records to all") << "op2" << "只管理自已录入记录" << "管理所有记录" << 1.0;
+  QTest::newRow("all records kept") << "op3" << "管理所有记录" << "" << 1.0;
+  QTest::newRow("all records to own") << "op3" << "管理所有记录" << "只管理自已录入记录" << 0.0;
+}
+
+void TestWinOperators::scopeDialogStoresTheChoice() {
+  QFETCH(QString, code);
+  QFETCH(QString, shown);
+  QFETCH(QString, choice);
+  QFETCH(double, stored);
+  start();
+  selectRow(code);
+  QString shownInDialog;
+  platform::Modal::Push([&](QDialog* d) {
+    auto* box = d->findChild<QComboBox*>("ComboBox1");
+    shownInDialog = box->currentText();
+    if (!choice.isEmpty()) gestures::chooseItem(box, choice);
+    gestures::click(button(d, "BitBtn1"));
+    return d->result();
+  });
+  press("BitBtn8");
+  QCOMPARE(shownInDialog, shown);
+  QCOMPARE(this->stored(code).scope, stored);
+  // The window shows the stored scope of the operator.
+  selectRow(code);
+  QCOMPARE(w_->findChild<QComboBox*>("ComboBox1")->currentText(), stored != 0 ? QString("管理所有记录") : QString("只管理自已录入记录"));
 }
 
 // Renaming an operator takes its grants along; deleting it takes them away, so a later operator

@@ -3,6 +3,7 @@
 // history after a replacement.
 #include <QtTest>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,12 +156,67 @@ class MemberCardsTest : public QObject {
     QCOMPARE(recorder.texts(), (QStringList{"此会员卡还没有挂失，不用进行取消", "挂失取消成功！"}));
     QCOMPARE(flag("C002"), QString("否"));
 
-    // A card without a flag row: reported as done, nothing changes.
+    // A member's card without a flag row gets one, flagged, dated today with the operator.
     recorder.clear();
     p_->exec("delete from jf_gsb where khkh='C003'");
-    work("TFormgsgl", {"C003", -1, QString(), QString(), QString()});
+    r = work("TFormgsgl", {"C003", -1, QString(), QString(), QString()});
+    QVERIFY(r.closed);
     QCOMPARE(recorder.texts(), QStringList{"挂失成功！"});
-    QCOMPARE(p_->value("select count(*) from jf_gsb where gsbz='是'"), QString("0"));
+    QCOMPARE(p_->rows("select khkh,khmc,khdh,gsbz,drq,czy,djh from jf_gsb where khkh='C003'"),
+             QStringList{"C003|李四|139C003|是|" + platform::DateToText(QDate::currentDate()) + "|管理员|M3"});
+
+    // A card no member carries records nothing and says so; the dialog stays open.
+    recorder.clear();
+    r = work("TFormgsgl", {QString(), -1, "C999", "某人", QString()});
+    QVERIFY(!r.closed);
+    QCOMPARE(recorder.texts(), QStringList{"没有会员使用卡号“C999”，没有挂失！"});
+    QCOMPARE(p_->value("select count(*) from jf_gsb where khkh='C999'"), QString("0"));
+  }
+
+  // The dialogs worked with the keyboard alone, as a card reader sends the number with Enter:
+  // Enter in the card field finds the member and moves on (to the new card number, or to the
+  // action), Enter in the new card field moves on to the action, Enter on it acts.
+  void keyboardAlone_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("focusPath");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("flags");
+    QTest::newRow("loss") << "TFormgsgl" << QStringList{"李四", "BitBtn2"} << QStringList{"挂失成功！"}
+                          << QStringList{"C003|是"};
+    QTest::newRow("replacement") << "TFormhkgl" << QStringList{"李四", "Edit4", "BitBtn2"}
+                                 << QStringList{"此会员卡还没有挂失，不用进行补办", "您确定要换卡吗？", "补办成功！"}
+                                 << QStringList{"C003|否", "C103|否"};
+  }
+  void keyboardAlone() {
+    QFETCH(QString, className);
+    QFETCH(QStringList, focusPath);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, flags);
+    testsupport::MessageRecorder recorder;
+    QStringList path;
+    bool closed = false;
+    platform::Modal::Push([&](QDialog* d) {
+      ready(d);
+      auto* ui = static_cast<points::MemberCardDialog*>(d)->ui();
+      click(ui->Edit6);
+      gestures::typeKeys(d, "C003");
+      gestures::enter(d);
+      path << ui->Edit1->text() << d->focusWidget()->objectName();
+      if (className == "TFormhkgl") {
+        gestures::typeKeys(d, "C103");
+        gestures::enter(d);
+        path << d->focusWidget()->objectName();
+      }
+      gestures::enter(d);
+      closed = !d->isVisible();
+      if (!closed) click(ui->BitBtn3);
+      return d->result();
+    });
+    p_->openByHand(className);
+    QCOMPARE(path, focusPath);
+    QVERIFY(closed);
+    QCOMPARE(recorder.texts(), messages);
+    QCOMPARE(p_->rows("select khkh,gsbz from jf_gsb where khkh like 'C_03' order by khkh"), flags);
   }
 
   void requiredFields_data() {
@@ -203,6 +259,9 @@ class MemberCardsTest : public QObject {
     QCOMPARE(p_->rows("select ykh,xkh,khmc,khdh,zjfs,drq,czy,djh from jf_hkb"),
              QStringList{"C001|C101|张三|139C001|120|" + platform::DateToText(QDate::currentDate()) + "|管理员|M1"});
     QCOMPARE(flag("C001"), QString("是"));
+    // The new card has its own flag row, not lost.
+    QCOMPARE(p_->rows("select khkh,khmc,khdh,gsbz,djh from jf_gsb where khkh='C101'"),
+             QStringList{"C101|张三|139C001|否|M1"});
     QCOMPARE(p_->value("select khkh from jf_xhgmb where djh='M1'"), QString("C001"));
 
     // The old card finds nobody; the new one finds the member with the same points.
@@ -210,8 +269,10 @@ class MemberCardsTest : public QObject {
     CardResult again = work("TFormhkgl", {"C001", -1, QString(), QString(), "C102"});
     QCOMPARE(recorder.texts().value(0), QString("不存在此客户"));
     recorder.clear();
-    again = work("TFormgsgl", {"C101", -1, QString(), QString(), QString()});
+    again = work("TFormgsqx", {"C101", -1, QString(), QString(), QString()});
     QCOMPARE(again.fields.mid(0, 4), (QStringList{"C101", "张三", "139C001", "M1"}));
+    QCOMPARE(recorder.texts(), (QStringList{"此会员卡还没有挂失，不用进行取消", "挂失取消成功！"}));
+    QCOMPARE(flag("C101"), QString("否"));
 
     // The desk finds the member by the new card, and the exchange is allowed: the new card is not
     // reported lost, whatever the old one is.
@@ -246,6 +307,21 @@ class MemberCardsTest : public QObject {
     click(child<QPushButton>(list, "BitBtn1"));
     QCOMPARE(gridRows(child<platform::Grid>(list, "DBGrid1"), {"ykh", "xkh", "khmc", "zjfs", "czy"}),
              QStringList{"C001|C101|张三|120|管理员"});
+
+    // The replacement card can be reported lost like any other; the desk then refuses it.
+    recorder.clear();
+    const CardResult lost = work("TFormgsgl", {"C101", -1, QString(), QString(), QString()});
+    QVERIFY(lost.closed);
+    QCOMPARE(recorder.texts(), QStringList{"挂失成功！"});
+    QCOMPARE(flag("C101"), QString("是"));
+    QCOMPARE(p_->value("select count(*) from jf_gsb where khkh='C101'"), QString("1"));
+    desk = p_->open<points::TFormftgl>("TFormftgl");
+    typeOver(desk->ui()->Edit1, "C101");
+    gestures::enter(desk->ui()->Edit1);
+    gestures::clickCell(desk->ui()->DBGrid1, 0, 1);
+    recorder.clear();
+    click(desk->ui()->spSkinButton2);
+    QCOMPARE(recorder.texts(), QStringList{"此会员已挂失，不能兑换"});
   }
 
   void replacementIsRefused_data() {

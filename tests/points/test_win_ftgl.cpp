@@ -159,6 +159,28 @@ class FtglWindowTest : public QObject {
     QCOMPARE(listed(), expected);
   }
 
+  // Card after card swiped into the field (a reader types the number and Enter): each swipe
+  // replaces the last number, also after "查询" was clicked, which leaves the focus in the field.
+  void swipesReplaceTheLastCard_data() {
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("查询") << false;
+  }
+  void swipesReplaceTheLastCard() {
+    QFETCH(bool, byEnter);
+    gestures::chooseItem(ui()->ComboBox1, "客户卡号");
+    gestures::click(ui()->Edit1);
+    for (const auto& [card, member] : {std::pair{"8002", "K2"}, std::pair{"9001", "K3"}, std::pair{"8001", "K1"}}) {
+      gestures::typeKeys(w_, card);
+      if (byEnter) gestures::enter(w_);
+      else gestures::click(ui()->spSkinButton4);
+      QCOMPARE(ui()->Edit1->text(), QString(card));
+      QCOMPARE(listed(), QStringList{member});
+      QVERIFY(ui()->Edit1->hasFocus());
+      QCOMPARE(ui()->Edit1->selectedText(), QString(card));
+    }
+  }
+
   // The member's current card decides: a card lost and since replaced does not block.
   void lostCardRefusesTheExchangeOnly() {
     testsupport::MessageRecorder messages;

@@ -533,7 +533,7 @@ class StockWindowsTest : public QObject {
       typeOver(ui->Edit1, "C");  // pinyin initials: 茶杯 CB and 茶壶 CH, but only 茶杯 is stocked in 西库
       click(ui->BitBtn3);
       found = QStringList{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
-                          QString::number(QApplication::focusWidget() == ui->Edit4)};
+                          QString::number(d->focusWidget() == ui->Edit4)};
       gestures::typeKeys(d, "1");
       typeOver(ui->cbckmc2->lineEdit(), "东库");
       click(ui->BitBtn1);
@@ -548,6 +548,65 @@ class StockWindowsTest : public QObject {
     QCOMPARE(afterSave, (QStringList{"", "", "", "", "", "", platform::DateToText(QDate::currentDate())}));
     QCOMPARE(p_->stock("西库", "G1", "茶杯"), QString("2|4"));
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("11|22"));
+  }
+
+  // A count and a transfer typed with the keyboard alone, as a card or barcode reader ends its
+  // number with Enter: Enter in the goods field searches, Enter in an entry field moves on,
+  // Enter on "保存" saves.
+  void countAndTransferByKeyboard() {
+    testsupport::MessageRecorder recorder;
+    QStringList focusPath;
+    auto* counts = p_->open<points::TFormckpd>("TFormckpd");
+    platform::Modal::Push([&](QDialog* d) {
+      ready(d);
+      auto* ui = static_cast<points::TFormxzpd*>(d)->ui();
+      typeOver(ui->cbckmc->lineEdit(), "东库");
+      typeOver(ui->Edit1, "茶壶");
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName() << ui->Edit5->text();
+      gestures::typeKeys(d, "3");
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName();
+      gestures::typeKeys(d, "破了一个");
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName();
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName();
+      click(ui->BitBtn3);
+      return d->result();
+    });
+    click(child<QPushButton>(counts, "BitBtn2"));
+    QCOMPARE(focusPath, (QStringList{"Edit6", "4", "Edit7", "BitBtn2", "Edit1"}));
+    QCOMPARE(recorder.texts(), QStringList{"新增成功！"});
+    QCOMPARE(p_->value("select spbh,kcsl,pdsl,yksl,bz from jf_pdb"), QString("G2|4|3|-1|破了一个"));
+
+    recorder.clear();
+    focusPath.clear();
+    auto* transfers = p_->open<points::TFormckdbcx>("TFormckdbcx");
+    platform::Modal::Push([&](QDialog* d) {
+      ready(d);
+      auto* ui = static_cast<points::TFormxzdb*>(d)->ui();
+      typeOver(ui->cbckmc1->lineEdit(), "西库");
+      typeOver(ui->Edit1, "G1");
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName() << ui->Edit2->text();
+      gestures::typeKeys(d, "2");
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName();
+      gestures::typeKeys(d, "东库");
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName();
+      gestures::enter(d);
+      focusPath << d->focusWidget()->objectName();
+      gestures::enter(d);
+      click(ui->BitBtn2);
+      return d->result();
+    });
+    click(child<QPushButton>(transfers, "spSkinButton1"));
+    QCOMPARE(focusPath, (QStringList{"Edit4", "茶杯", "cbckmc2", "Edit5", "BitBtn1"}));
+    QCOMPARE(recorder.texts(), QStringList{"调拨成功！"});
+    QCOMPARE(p_->stock("西库", "G1", "茶杯"), QString("1|2"));
+    QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("12|24"));
   }
 
   // The count list opens on today's counts only.

@@ -4,16 +4,21 @@
 // totals and points, in one transaction with the workstation's lines.
 #include <QtTest>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 
+#include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"
 #include "points/MemberCommon.h"
 #include "points/TFormxhcpgm.h"
+#include "points/TFormxhtj.h"
+#include "core/helpers/ListControls.h"
 #include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormxhcpgm.h"
@@ -145,8 +150,9 @@ class XhcpgmWindowTest : public QObject {
     QCOMPARE(balance("K1"), QString::number(100 + points.toInt()));
   }
 
-  // An introduced buyer: his row and totals, and the introducer's row with points only under
-  // the next number.
+  // An introduced buyer: his row and totals, and the introducer's row under the next number
+  // with the whole document's amounts and his own points; only the buyer's amount totals grow.
+  // The consumption statistics count the document for both.
   void introducedBuyer() {
     core::GlobalSettings->strjfz3 = "5";
     core::GlobalSettings->strjfz2 = "10";
@@ -160,10 +166,32 @@ class XhcpgmWindowTest : public QObject {
     gestures::click(ui()->BitBtn7);
     QCOMPARE(rows("select djhr,djh,khxm,khkh,gmlx,xhje,cbje,ylje,jf from jf_xhgmb order by djhr"),
              (QStringList{docNumber("XH", 1) + "|K1|张三|8001|被介绍购买|70|40|30|14",
-                          docNumber("XH", 2) + "|K2|李四|8002|介绍别人购买|0|0|0|7"}));
+                          docNumber("XH", 2) + "|K2|李四|8002|介绍别人购买|70|40|30|7"}));
     QCOMPARE(rows("select djh from jf_xsb"), QStringList{docNumber("XH", 1)});
     QCOMPARE(rows("select zjfs,zxhje,zcbje,zylje from jf_khzlb where djh in ('K1','K2') order by djh"),
              (QStringList{"114|1070|840|230", "57|500|400|100"}));
+
+    // The statistics window, the purchase dialog closed as a clerk closes it.
+    gestures::click(ui()->BitBtn9);
+    points::TFormxhtj stats;
+    stats.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stats));
+    testsupport::MessageRecorder statsMessages;
+    gestures::click(stats.findChild<QPushButton*>("spSkinButton4"));
+    QCOMPARE(statsMessages.texts(), QStringList{});
+    auto* grid = stats.findChild<platform::Grid*>("DBGrid1");
+    while (grid->model()->canFetchMore({})) grid->model()->fetchMore({});
+    QStringList listed;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+      QStringList cols;
+      for (const char* f : {"khxm", "khkh", "expr1001", "expr1002", "expr1003"})
+        cols << grid->model()->index(r, grid->columnOfField(f)).data().toString();
+      listed << cols.join('|');
+    }
+    QCOMPARE(listed, (QStringList{"李四|8002|40|70|30", "张三|8001|40|70|30"}));
+    QStringList totals;
+    for (int i = 0; i < 6; ++i) totals << core::StatusPanelText(stats.findChild<QStatusBar*>("sb1"), i);
+    QCOMPARE(totals, (QStringList{"总成本金额", "80", "总消费金额", "140", "总盈利金额", "60"}));
   }
 
   // A correction turns a typed quantity negative at once and returns the stock.
@@ -179,6 +207,53 @@ class XhcpgmWindowTest : public QObject {
     gestures::click(ui()->BitBtn7);
     QCOMPARE(rows("select czlx,xhje,cbje,ylje,jf from jf_xhgmb"), QStringList{"消费金额冲正|-10.5|-6|-4.5|-10"});
     QCOMPARE(stock(), QString("A01|总仓库|40|320;A01|东仓库|5|40;B02|总仓库|103|206;C03|总仓库|10|0"));
+  }
+
+  // Lines typed with the keyboard alone, as a barcode reader ends the code with Enter: Enter in
+  // the code searches; the picker of goods stocked in two warehouses shows each row's
+  // warehouse; from the quantity Enter moves on through price and amount to
+  // "输入完一行确定", and Enter on it adds the line.
+  void linesByKeyboard() {
+    open();
+    platform::PressFocusedButtonOnEnter(w_.get());  // as the dialog runner sets up every dialog
+    QStringList pickerRows;
+    platform::Modal::Push([&](QDialog* d) {
+      auto* grid = d->findChild<platform::Grid*>("DBGrid1");
+      QStringList titles;
+      for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->isColumnVisible(c)) titles << grid->columnTitle(c);
+      pickerRows << titles.join('|');
+      for (int r = 0; r < grid->model()->rowCount(); ++r)
+        pickerRows << grid->model()->index(r, grid->columnOfField("spmc")).data().toString() + "|" +
+                          grid->model()->index(r, grid->columnOfField("kcsl")).data().toString() + "|" +
+                          grid->model()->index(r, grid->columnOfField("ckmc")).data().toString();
+      gestures::clickCell(grid, 1);
+      gestures::enter(grid);
+      return d->result();
+    });
+    QStringList focusPath;
+    gestures::typeOver(ui()->Edit1, "A01");
+    gestures::enter(w_.get());
+    focusPath << w_->focusWidget()->objectName();
+    gestures::typeKeys(w_.get(), "2");
+    for (int i = 0; i < 3; ++i) {
+      gestures::enter(w_.get());
+      focusPath << w_->focusWidget()->objectName();
+    }
+    gestures::enter(w_.get());
+    focusPath << w_->focusWidget()->objectName();
+    QCOMPARE(pickerRows, (QStringList{"商品编号|商品名称|单位|进货单价|销售单价|库存数量|仓库名称",
+                                      "洗衣粉|40|总仓库", "洗衣粉|5|东仓库"}));
+    QCOMPARE(focusPath, (QStringList{"Edit4", "Edit5", "Edit6", "BitBtn4", "Edit1"}));
+    QCOMPARE(lines(), QString("A01|洗衣粉|袋|2|12.5|25|8|16|9"));
+
+    // Esc with a line entered but the document not saved asks first; No keeps it all.
+    testsupport::MessageRecorder messages;
+    messages.answer(false);
+    gestures::escape(w_.get());
+    QCOMPARE(messages.texts(), QStringList{"单据尚未保存，确定放弃吗？"});
+    QVERIFY(w_->isVisible());
+    QCOMPARE(lines(), QString("A01|洗衣粉|袋|2|12.5|25|8|16|9"));
   }
 
   // A line loaded by a double-click and stored again keeps its own purchase price.

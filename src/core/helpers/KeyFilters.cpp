@@ -68,4 +68,41 @@ QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool
   return object;
 }
 
+namespace {
+
+// Takes Enter in a field for an action of its own. The key is consumed: left unhandled it would
+// go on to the window, which presses the button the action may just have focused.
+class EnterAction : public QObject {
+ public:
+  EnterAction(QWidget* field, std::function<void()> action) : QObject(field), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
+      return false;
+    if (!key->isAutoRepeat()) action_();
+    return true;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void OnEnter(QWidget* field, std::function<void()> action) {
+  field->installEventFilter(new EnterAction(field, std::move(action)));
+}
+
+void EnterMovesTo(QWidget* field, QWidget* next) {
+  OnEnter(field, [next] {
+    if (!next->isVisible() || !next->isEnabled()) return;
+    // As Tab hands the focus on: a line edit's text is selected, so typing replaces it.
+    next->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    next->setFocus(Qt::TabFocusReason);
+  });
+}
+
 }  // namespace core

@@ -10,6 +10,7 @@
 class QLineEdit;
 class QKeyEvent;
 class QObject;
+class QWidget;
 
 namespace core {
 
@@ -33,5 +34,12 @@ using KeyFilter = QChar (*)(QChar);
 // Shift+Tab move the focus as in any field.
 // Returns the filter object (a child of the field).
 QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before = {});
+
+// Enter in field (a line edit, or an editable combo box, which takes the keys of its own line
+// edit) runs action (a search field's search); the key goes no further.
+void OnEnter(QWidget* field, std::function<void()> action);
+// Enter in an entry field moves the focus on to next (a card reader ends a number with Enter;
+// so does a clerk typing from one field to the next).
+void EnterMovesTo(QWidget* field, QWidget* next);
 
 }  // namespace core

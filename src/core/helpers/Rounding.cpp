@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Settings.h"
+#include "platform/Text.h"
+
 namespace core {
 
 qint64 RoundHalfUp(double x) {
@@ -26,6 +29,24 @@ double RoundTo(double x, int digits) {
   // hold every such product: the product stands as it is (never clamped).
   if (!(std::fabs(product) < 4503599627370496.0)) return product / static_cast<double>(p);
   return static_cast<double>(RoundHalfUp(product)) / static_cast<double>(p);
+}
+
+int AmountDecimals() {
+  const QString s = GlobalSettings ? GlobalSettings->s_xsd : QString();
+  if (s == "1") return 1;
+  if (s == "2") return 2;
+  if (s == "3") return 3;
+  return 0;
+}
+
+QString AmountSumText(const QVariant& sum) {
+  if (sum.isNull() || !sum.isValid()) return "0";
+  bool ok = false;
+  const double v = sum.toDouble(&ok);
+  if (!ok) return sum.toString();
+  // -0.001 rounded to two decimals is 0, not "-0".
+  const double rounded = RoundTo(v, AmountDecimals());
+  return platform::FloatToText(rounded == 0 ? 0.0 : rounded);
 }
 
 }  // namespace core

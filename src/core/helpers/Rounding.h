@@ -1,6 +1,8 @@
 #pragma once
 // Half-up rounding of charge amounts to the configured number of decimals.
 
+#include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 namespace core {
@@ -14,5 +16,14 @@ qint64 RoundHalfUp(double x);
 // RoundTo(-1.26, 1) = -1.2. digits below 1 round to a whole number; more than 9 count as 9.
 // A product of 2^52 or more has nothing to round and is kept whole (never clamped to 64 bits).
 double RoundTo(double x, int digits);
+
+// The number of decimals of money amounts, from the setting s_xsd ("1", "2", "3"; any other
+// text none).
+int AmountDecimals();
+
+// The text of a sum of amounts read from the database (a null sum, no rows: "0"), rounded to
+// the amounts' decimals first: a sum of many floats carries noise in its last digits
+// (1898000.00000031) that no amount has.
+QString AmountSumText(const QVariant& sum);
 
 }  // namespace core

@@ -283,8 +283,8 @@ class HouseholdsWindowTest : public QObject {
       QCOMPARE(messages.texts(), QStringList{"修改成功！"});
       QVERIFY(!d->isVisible());
     });
-    messages.clear();
     click("spSkinButton2");
+    messages.clear();
     QCOMPARE(rows("select hh,hm,xqmc,mj,sfmj,pyzjh from d_khmcb where xh=3 order by hh"),
              (QStringList{"201|王12|西区|80|是|", "202A|吴九|南区|66.6|是|WJ"}));
     // Documents under the former number keep their names.

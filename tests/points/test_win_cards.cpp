@@ -212,6 +212,7 @@ class MemberCardsTest : public QObject {
     recorder.clear();
     again = work("TFormgsgl", {"C101", -1, QString(), QString(), QString()});
     QCOMPARE(again.fields.mid(0, 4), (QStringList{"C101", "张三", "139C001", "M1"}));
+    QCOMPARE(recorder.texts(), QStringList{"挂失成功！"});
 
     // The desk finds the member by the new card, and the exchange is allowed: the new card is not
     // reported lost, whatever the old one is.

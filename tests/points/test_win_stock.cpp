@@ -299,6 +299,7 @@ class StockWindowsTest : public QObject {
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     platform::Connection other("other-workstation");
     p_->shell->db.open(other);
+    testsupport::MessageRecorder messages;
     QStringList shown = enterCount(w, {"东库", "茶杯", -1, "8", ""}, [&] {
       platform::Dataset sale(other, "sale");
       sale.SetSQL("update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spmc= :spmc and spbh= :spbh and ckmc= :ckmc ");
@@ -310,6 +311,7 @@ class StockWindowsTest : public QObject {
       QCOMPARE(sale.ExecSQL(), 1);
     });
     QCOMPARE(shown, (QStringList{"茶杯", "G1", "个", "10"}));
+    QCOMPARE(messages.texts(), QStringList{"新增成功！"});
     QCOMPARE(p_->value("select kcsl,pdsl,yksl from jf_pdb"), QString("7|8|1"));
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("8|16"));
     deleteCount(w, "茶杯");

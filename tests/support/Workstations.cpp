@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -35,8 +36,11 @@ void Workstation::connect(platform::Connection& connection) const { connection.o
 void Workstation::ready() {
   if (released) return;
   Say("ready");
+  // "go <t>": all begin at the moment t (ms since the epoch), not each when its word arrived.
   std::string go;
   std::getline(std::cin, go);
+  const qint64 at = QString::fromStdString(go).section(' ', 1, 1).toLongLong();
+  while (Now() < at) QThread::usleep(200);
   released = true;
   Say(QString("began %1").arg(Now()));
 }
@@ -141,8 +145,10 @@ WorkstationsRun RunWorkstations(const QString& mode, const platform::ConnectionP
     }
   }
   // Written out now: a QProcess passes on what it buffered only while someone waits on it.
+  // Everyone begins a moment from now, however late the word reaches each one.
+  const QByteArray go = QString("go %1\n").arg(Now() + 300).toUtf8();
   for (auto& p : stations) {
-    p->write("go\n");
+    p->write(go);
     p->waitForBytesWritten(10000);
     p->closeWriteChannel();
   }

@@ -15,15 +15,21 @@ Messages::Responder& responder() {
   static Messages::Responder r;
   return r;
 }
+Messages::Unanswered& unanswered() {
+  static Messages::Unanswered u;
+  return u;
+}
 }  // namespace
 
 void Messages::SetResponder(Responder r) { responder() = std::move(r); }
 bool Messages::HasResponder() { return static_cast<bool>(responder()); }
+void Messages::SetUnanswered(Unanswered watcher) { unanswered() = std::move(watcher); }
 
 int Messages::present(const Message& m) {
   if (responder()) return responder()(m);
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     // Nobody can answer a box on an invisible screen (automated runs): say it and answer No.
+    if (unanswered()) unanswered()(m);
     qWarning("message box without a responder: %s", qPrintable(m.text));
     return m.kind == Message::Kind::Question ? ResultNo : ResultOk;
   }

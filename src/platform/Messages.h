@@ -36,6 +36,12 @@ class Messages {
   static void SetResponder(Responder responder);
   static bool HasResponder();
 
+  // A box that nobody can answer (an offscreen run with no responder) is logged and answered
+  // No/OK; a test harness is told of it first, so that it can count it as a failure. Unlike the
+  // responder, this stays in place across tests.
+  using Unanswered = std::function<void(const Message&)>;
+  static void SetUnanswered(Unanswered watcher);
+
  private:
   static int present(const Message& message);
 };

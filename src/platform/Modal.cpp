@@ -12,6 +12,7 @@ namespace {
 struct State {
   std::deque<Modal::Handler> queue;
   Modal::Handler fallback;
+  Modal::Unhandled unhandled;
 };
 State& state() {
   static State s;
@@ -25,6 +26,7 @@ void Modal::Reset() {
   state().queue.clear();
   state().fallback = nullptr;
 }
+void Modal::SetUnhandled(Unhandled watcher) { state().unhandled = std::move(watcher); }
 int Modal::Pending() { return static_cast<int>(state().queue.size()); }
 
 int Modal::Exec(QDialog* dialog) {
@@ -39,6 +41,7 @@ int Modal::Exec(QDialog* dialog) {
   if (!h) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
       // An automated run with no handler for this dialog: cancel it rather than wait forever.
+      if (state().unhandled) state().unhandled(dialog);
       qWarning("modal dialog %s without a handler: cancelled", dialog->metaObject()->className());
       return 7;
     }

@@ -19,6 +19,11 @@ class Modal {
   static void SetHandler(Handler handler);
   static void Reset();
   static int Pending();
+
+  // A dialog that no handler takes on an offscreen run is logged and cancelled; a test harness
+  // is told of it first, so that it can count it as a failure. Reset leaves this in place.
+  using Unhandled = std::function<void(QDialog*)>;
+  static void SetUnhandled(Unhandled watcher);
 };
 
 }  // namespace platform

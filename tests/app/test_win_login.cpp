@@ -176,6 +176,7 @@ void TestWinLogin::failedAttemptOfAnotherOperatorLeavesNoRights() {
     if (n == 0) grantsShownWhileOpen = shell.item("N13")->isEnabled() && shell.item("s_sjtj")->isEnabled();
   });
   QVERIFY(grantsShownWhileOpen);
+  QCOMPARE(recorder.texts(), QStringList{"口令错误!,请核对后重新输入！"});  // op2's wrong password
   QVERIFY(core::LoginSucceeded);
   QCOMPARE(core::CurrentOperatorCode, QString("op3"));
   QCOMPARE(core::GlobalSettings->strall, QString("0"));
@@ -209,6 +210,7 @@ void TestWinLogin::leavingTheDialogEndsTheProgram() {
   });
   shell.main->Timer1Timer();
   QCoreApplication::processEvents();
+  QCOMPARE(recorder.texts(), how == "fail-then-close" ? QStringList{"口令错误!,请核对后重新输入！"} : QStringList{});
   QVERIFY(!core::LoginSucceeded);
   QVERIFY(!shell.main->isVisible());
 }

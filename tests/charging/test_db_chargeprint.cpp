@@ -205,11 +205,14 @@ class TestChargePrint : public QObject {
 
   void variants_data() {
     QTest::addColumn<ChargeVariant>("v");
-    QTest::newRow("all") << ChargeVariant::All;
-    QTest::newRow("water and electricity") << ChargeVariant::WaterElectricity;
-    QTest::newRow("water") << ChargeVariant::Water;
-    QTest::newRow("electricity") << ChargeVariant::Electricity;
-    QTest::newRow("property") << ChargeVariant::Property;
+    // Whether the variant's receipt carries the property block (area, price, quantity, fee,
+    // remark and their labels): the all-items and the property receipts do, the others not.
+    QTest::addColumn<bool>("propertyBlock");
+    QTest::newRow("all") << ChargeVariant::All << true;
+    QTest::newRow("water and electricity") << ChargeVariant::WaterElectricity << false;
+    QTest::newRow("water") << ChargeVariant::Water << false;
+    QTest::newRow("electricity") << ChargeVariant::Electricity << false;
+    QTest::newRow("property") << ChargeVariant::Property << true;
   }
 
   // The editor's document in the buffer: one row, its columns, the variant's total and
@@ -217,6 +220,7 @@ class TestChargePrint : public QObject {
   void editorPrintFillsBuffer_data() { variants_data(); }
   void editorPrintFillsBuffer() {
     QFETCH(ChargeVariant, v);
+    QFETCH(bool, propertyBlock);
     FakeEditor editor;
     int pages = 0;
     expectPreview(&pages);
@@ -246,7 +250,7 @@ class TestChargePrint : public QObject {
     const Expected e = EditorExpected(v);
     QCOMPARE(b.FieldByName("zje").AsFloat(), e.zje);
     QCOMPARE(b.FieldByName("zjedx").AsString(), core::MoneyToChineseCapitals(e.capitalsInput));
-    if (charging::HasPropertyBlock(v)) {
+    if (propertyBlock) {
       const QStringList shown = {"80", "1.5", "1", "120.5", "一个月", "面积:", "单价:", "数量:", "物业费:", "备注:"};
       for (int i = 0; i < kPropertyColumns.size(); ++i)
         QCOMPARE(b.FieldByName(kPropertyColumns[i]).AsString(), shown[i]);
@@ -345,11 +349,12 @@ class TestChargePrint : public QObject {
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<double>("zjeOfWangWu");
     QTest::addColumn<double>("zjeOfLiSi");
-    QTest::newRow("all, receipts") << ChargeVariant::All << false << false << 146.5 << 22.5;
-    QTest::newRow("water and electricity, notices") << ChargeVariant::WaterElectricity << true << false << 20.0 << 19.5;
-    QTest::newRow("water, ticked receipts") << ChargeVariant::Water << false << true << 20.0 << -1.0;
-    QTest::newRow("electricity, ticked notices") << ChargeVariant::Electricity << true << true << 0.0 << -1.0;
-    QTest::newRow("property, receipts") << ChargeVariant::Property << false << false << 126.5 << 3.0;
+    QTest::addColumn<bool>("propertyBlock");
+    QTest::newRow("all, receipts") << ChargeVariant::All << false << false << 146.5 << 22.5 << true;
+    QTest::newRow("water and electricity, notices") << ChargeVariant::WaterElectricity << true << false << 20.0 << 19.5 << false;
+    QTest::newRow("water, ticked receipts") << ChargeVariant::Water << false << true << 20.0 << -1.0 << false;
+    QTest::newRow("electricity, ticked notices") << ChargeVariant::Electricity << true << true << 0.0 << -1.0 << false;
+    QTest::newRow("property, receipts") << ChargeVariant::Property << false << false << 126.5 << 3.0 << true;
   }
   void listPrintFillsBuffer() {
     QFETCH(ChargeVariant, v);
@@ -357,6 +362,7 @@ class TestChargePrint : public QObject {
     QFETCH(bool, ticked);
     QFETCH(double, zjeOfWangWu);
     QFETCH(double, zjeOfLiSi);
+    QFETCH(bool, propertyBlock);
     listDocuments();
     int pages = 0;
     expectPreview(&pages);
@@ -378,7 +384,7 @@ class TestChargePrint : public QObject {
     QCOMPARE(b.FieldByName("sds1").AsFloat(), 0.0);
     QCOMPARE(b.FieldByName("zje").AsFloat(), zjeOfWangWu);
     QCOMPARE(b.FieldByName("zjedx").AsString(), core::MoneyToChineseCapitals(platform::FloatToText(zjeOfWangWu)));
-    if (charging::HasPropertyBlock(v)) {
+    if (propertyBlock) {
       const QStringList shown = {"80", "1.5", "1", "120", "季度", "面积:", "单价:", "数量:", "物业费:", "备注:"};
       for (int i = 0; i < kPropertyColumns.size(); ++i) QCOMPARE(b.FieldByName(kPropertyColumns[i]).AsString(), shown[i]);
     } else {
@@ -389,8 +395,10 @@ class TestChargePrint : public QObject {
       QCOMPARE(b.FieldByName("hm").AsString(), QString("李四"));
       QCOMPARE(b.FieldByName("lxdh").AsString(), QString());
       QCOMPARE(b.FieldByName("zje").AsFloat(), zjeOfLiSi);
-      if (charging::HasPropertyBlock(v))
+      if (propertyBlock)
         for (const QString& c : kPropertyColumns) QCOMPARE(b.FieldByName(c).AsString(), QString());
+      else
+        for (const QString& c : kPropertyColumns) QVERIFY2(b.FieldByName(c).IsNull(), qPrintable(c));
     }
   }
 
@@ -520,13 +528,23 @@ class TestChargePrint : public QObject {
     QVERIFY(!html.contains(R"(<td colspan="2"></td><td align="right">0</td>)"));
   }
 
-  // 1,000 documents in one batch: the buffer fill and the PDF of both layouts.
-  void renderRate() {
+  // A batch of seven documents: all seven in the buffer, and a PDF of three receipts a sheet
+  // in one layout (three sheets, the last with one) and one a sheet in the other. How fast a
+  // batch renders is measured by the list benchmark (bench_lists, "print").
+  void batchFillsOneSheetPerLayout_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("three a sheet") << "3" << 3;
+    QTest::newRow("one a sheet") << "1" << 7;
+  }
+  void batchFillsOneSheetPerLayout() {
+    QFETCH(QString, layout);
+    QFETCH(int, pages);
     Dataset& list = core::dbhouse->qdjcx;
     core::dbhouse->adoacccon.exec("delete from d_djb");
     {
       platform::Transaction t(core::dbhouse->adoacccon);
-      for (int i = 1; i <= 1000; ++i)
+      for (int i = 1; i <= 7; ++i)
         insertDocument({{"djh", QString("SD24050100%1").arg(i, 5, 10, QChar('0'))}, {"nf", 2024}, {"yf", 5},
                         {"xh", i}, {"hh", QString("H-%1").arg(i)}, {"hm", QString("住户%1").arg(i)},
                         {"xqmc", QString("阳光花园")}, {"sds1", 100.0}, {"sds2", 112.0}, {"sdl", 12.0},
@@ -538,31 +556,22 @@ class TestChargePrint : public QObject {
     list.Close();
     list.SetSQL("select * from d_djb order by djh");
     list.Open();
-    QElapsedTimer fill;
-    fill.start();
-    int pages = 0;
-    platform::Modal::Push([](QDialog*) { return 7; });
+    int previewPages = 0;
+    expectPreview(&previewPages);
     QVERIFY(charging::PrintListDocuments(ChargeVariant::All, list, false, false, nullptr));
-    const qint64 fillMs = fill.elapsed();
-    QCOMPARE(bufferCount(), 1000);
-    for (const char* layout : {"3", "1"}) {
-      core::GlobalSettings->s_dydx = layout;
-      platform::Report report;
-      QVERIFY(report.LoadFromFile(charging::ChargeTemplatePath(ChargeVariant::All)));
-      report.Publish("qkdst_s", &core::dbhouse->qkdst);
-      QElapsedTimer timer;
-      timer.start();
-      QVERIFY(report.ExportPdf(env_->folder.path("batch.pdf")));
-      const double seconds = timer.elapsed() / 1000.0;
-      pages = report.PreparedPageCount();
-      QCOMPARE(pages, QString(layout) == "3" ? 334 : 1000);
-      const double rate = pages / seconds;
-      qInfo("layout s_dydx=%s: %d pages in %.2f s = %.1f pages/s (buffer fill with preview: %lld ms)", layout,
-            pages, seconds, rate, fillMs);
-      if (rate < 30) qWarning("render rate below 30 pages/s");
-      const QString samples = qEnvironmentVariable("ESTATE_REPORT_SAMPLES");
-      if (!samples.isEmpty()) QFile::copy(env_->folder.path("batch.pdf"), samples + QString("/batch-%1.pdf").arg(layout));
-    }
+    QCOMPARE(messages_->texts(), QStringList());
+    QCOMPARE(bufferCount(), 7);
+    QCOMPARE(previewPages, 7);  // the preview in the one-a-sheet layout set by init()
+    core::GlobalSettings->s_dydx = layout;
+    platform::Report report;
+    QVERIFY(report.LoadFromFile(charging::ChargeTemplatePath(ChargeVariant::All)));
+    report.Publish("qkdst_s", &core::dbhouse->qkdst);
+    QVERIFY(report.ExportPdf(env_->folder.path("batch.pdf")));
+    QCOMPARE(report.PreparedPageCount(), pages);
+    const QString text = PdfText(env_->folder.path("batch.pdf"));
+    for (int i = 1; i <= 7; ++i) QVERIFY2(text.contains(QString("住户%1").arg(i)), qPrintable(text));
+    const QString samples = qEnvironmentVariable("ESTATE_REPORT_SAMPLES");
+    if (!samples.isEmpty()) QFile::copy(env_->folder.path("batch.pdf"), samples + QString("/batch-%1.pdf").arg(layout));
   }
 };
 

@@ -27,12 +27,15 @@ class TestDbConcurrency : public QObject {
     workload.documentsEach = 200;
     workload.oneOperator = true;
     const testsupport::SaveOutcome outcome = testsupport::RunSaveWorkers(db.params(), workload);
-    QVERIFY(outcome.ran);
+    QVERIFY2(outcome.ran, qPrintable(outcome.failure));
+    QVERIFY2(outcome.overlapped, "the workstations saved one after the other");
     QCOMPARE(outcome.messages, QStringList());
     QCOMPARE(outcome.failed, 0);
     QCOMPARE(outcome.saved, 1600);
     qInfo("%s: 1600 saves by 8 workstations in %.1f s, %d stored under a number other than the one drawn",
           qPrintable(testsupport::engineName()), outcome.seconds, outcome.renumbered);
+    // The saves met: workstations drew the same next number and the later save took another.
+    QVERIFY2(outcome.renumbered > 0, "no two workstations drew the same number");
 
     // Today's numbers of operator 001: 0001 to 1600, each once.
     const QString base = "SD" + QDate::currentDate().toString("yyMMdd") + "001";

@@ -124,11 +124,7 @@ class BatchPrintTest : public QObject {
     // The build lays the templates out in report/ beside the test programs.
     QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/report/st.html"));
     env_ = std::make_unique<testsupport::ProgramEnvironment>();
-    // Any other preview (none expected) is counted and closed.
-    platform::Modal::SetHandler([this](QDialog*) {
-      ++previews_;
-      return 7;
-    });
+    // Any other dialog (none expected) fails the test that opened it.
   }
 
   void cleanupTestCase() {
@@ -180,6 +176,10 @@ class BatchPrintTest : public QObject {
   void cleanup() {
     if (w_) w_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every dialog the test expected came up.
+    const int pending = platform::Modal::Pending();
+    platform::Modal::Reset();
+    QCOMPARE(pending, 0);
   }
 
   // Receipts of every listed unaudited document, one PDF.

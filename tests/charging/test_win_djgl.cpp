@@ -109,6 +109,22 @@ class DjglWindowTest : public QObject {
     }
     return out.join('|');
   }
+  // Every header and line with its charged, audited and ticked state.
+  QStringList documents() {
+    QStringList out;
+    for (const char* sql : {"select djh, dyf, sfrq, shf, sfxz from d_djb order by djh",
+                            "select djh, xmmc, dyf, sfrq, shf, '' as sfxz from d_mxb order by djh, xmmc"}) {
+      platform::Dataset q(core::dbhouse->adoacccon, "check");
+      q.SetSQL(sql);
+      q.Open();
+      for (; !q.Eof(); q.Next()) {
+        QStringList row;
+        for (int c = 0; c < q.FieldNames().size(); ++c) row << q.FieldAt(c).AsString();
+        out << row.join('|');
+      }
+    }
+    return out;
+  }
   QStringList ticked() {
     platform::Dataset q(core::dbhouse->adoacccon, "check");
     q.SetSQL("select djh, sfxz from d_djb order by djh");
@@ -707,16 +723,19 @@ class DjglWindowTest : public QObject {
     query();
     select("D11");
     trigger("N1");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核这条记录吗？", "审核成功！"}));
     QCOMPARE(currentDjh(), QString("D11"));
     QCOMPARE(grid()->currentIndex().row(), rowOf("D11"));
     // A key left by the household window (a household number) matches no document.
     core::SelectedRowKey = "101";
     trigger("MenuItem1");
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核这条记录吗？", "审核成功！", "您确定要取消审核这条记录吗？", "取消成功！"}));
     QCOMPARE(list().RecNo(), 0);
     // Lower case still finds it.
     core::SelectedRowKey = "d05";
     pushStateDialog("否", QString(), 7);
     trigger("MenuItem7");
+    QCOMPARE(messages.texts().size(), 4);
     QCOMPARE(currentDjh(), QString("D05"));
   }
 
@@ -779,18 +798,29 @@ class DjglWindowTest : public QObject {
     for (int r = 0; r < docs.size(); ++r) QCOMPARE(rows[r + 1].value(col), docs[r]);
   }
 
+  // Every action of the popup menus and the buttons that act on documents, on a list that
+  // shows none: nothing is written, no dialog opens and no message is shown (a dialog or box
+  // that came up would fail the test).
+  void actionsOnAnEmptyListDoNothing_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* a : {"MenuItem7", "MenuItem9", "N6", "N1", "N3", "N7", "MenuItem1", "MenuItem3", "N9",
+                          "MenuItem12", "MenuItem14", "MenuItem10", "MenuItem15", "spSkinButton2", "spSkinButton7"})
+      QTest::newRow(a) << QString(a);
+  }
   void actionsOnAnEmptyListDoNothing() {
+    QFETCH(QString, control);
+    const QStringList before = documents();
+    QCOMPARE(before.size(), 36);  // 12 documents, 2 lines each
     testsupport::MessageRecorder messages;
     query();
     type("Edit1", "zzz");
     click("spSkinButton4");
     QCOMPARE(listed(), QStringList{});
-    for (const char* a : {"MenuItem7", "MenuItem9", "N6", "N1", "N3", "N7", "MenuItem1", "MenuItem3", "N9",
-                          "MenuItem12", "MenuItem14", "MenuItem10", "MenuItem15"})
-      trigger(a);
-    click("spSkinButton2");
-    click("spSkinButton7");
-    QVERIFY(messages.texts().isEmpty());
+    if (control.startsWith("spSkinButton")) click(control);
+    else trigger(control);
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(listed(), QStringList{});
+    QCOMPARE(documents(), before);
   }
 };
 

@@ -11,7 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 
 #include "charging/TFormdjgl.h"
@@ -23,6 +24,7 @@
 #include "platform/Modal.h"
 #include "support/Gestures.h"
 #include "support/TestSupport.h"
+#include "support/Workstations.h"
 
 using charging::TFormdjgl;
 
@@ -244,26 +246,26 @@ class SharedListTest : public QObject {
                      QDate(2024, 2, 1).addDays(i % 28), QString("否"), 100 + i);
     t.commit();
     w_->close();
-    const QString go = env_->folder.path("go");
-    QList<QProcess*> workers;
+    const testsupport::WorkstationsRun run = testsupport::RunWorkstations("bulk-actions", env_->db.params(), 8);
+    QVERIFY2(run.ran, qPrintable(run.failure));
+    QVERIFY2(run.overlapped, "the workstations ran their actions one after the other");
+    // Every workstation was asked before each action and each action succeeded. The actions met:
+    // one that came after another workstation's found some documents changed already, so the
+    // numbers of documents changed differ (one after the other, each would change them all).
+    static const QRegularExpression done(R"(^(审核|取消)成功！共 \d+ 张单据。$)");
+    QSet<QString> counts;
     for (int n = 0; n < 8; ++n) {
-      auto* p = new QProcess(this);
-      QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-      e.insert("ESTATE_WORKSTATION", QString::number(n));
-      e.insert("ESTATE_WORKSTATION_GO", go);
-      const platform::ConnectionParams params = env_->db.params();
-      e.insert("ESTATE_WORKSTATION_DB", params.engine == platform::Engine::SQLite ? params.sqlitePath : params.database);
-      p->setProcessEnvironment(e);
-      p->setProcessChannelMode(QProcess::MergedChannels);
-      p->start(QCoreApplication::applicationFilePath(), {"workstation"});
-      workers << p;
+      const QStringList& said = run.reports[n];
+      QCOMPARE(said.size(), 24);
+      for (int k = 0; k < 24; k += 4) {
+        QCOMPARE(said[k], QString("您确定要审核查询出来的全部记录吗？"));
+        QVERIFY2(done.match(said[k + 1]).hasMatch() && said[k + 1].startsWith("审核"), qPrintable(said[k + 1]));
+        QCOMPARE(said[k + 2], QString("您确定要取消审核查询出来的全部记录吗？"));
+        QVERIFY2(done.match(said[k + 3]).hasMatch() && said[k + 3].startsWith("取消"), qPrintable(said[k + 3]));
+        counts << said[k + 1] << said[k + 3];
+      }
     }
-    for (QProcess* p : workers) QVERIFY(p->waitForStarted());
-    QFile(go).open(QIODevice::WriteOnly);  // all start their actions together
-    for (QProcess* p : workers) {
-      QVERIFY(p->waitForFinished(240000));
-      QVERIFY2(p->exitCode() == 0, p->readAll().constData());
-    }
+    QVERIFY2(counts.size() > 2, qPrintable(QStringList(counts.values()).join(", ")));
     // Headers and lines in step for every document.
     QCOMPARE(value("select count(*) from d_djb d where exists (select 1 from d_mxb m where m.djh = d.djh and "
                    "coalesce(m.shf, '') <> coalesce(d.shf, ''))"),
@@ -273,37 +275,23 @@ class SharedListTest : public QObject {
 
 // ---- one workstation of eightWorkstationsRunBulkActionsAtOnce, in a process of its own
 
-static int Workstation() {
-  const int n = qEnvironmentVariableIntValue("ESTATE_WORKSTATION");
+static int BulkActions(testsupport::Workstation& ws) {
   testsupport::TempFolder folder;
   core::GlobalSettings = new core::TGlobal(folder.path("estatefee.ini"));
   core::GlobalSettings->strall = "1";
   core::IsSuperUser = true;
   core::dbhouse = new core::Tdbhouse;
-  platform::ConnectionParams params;
-  params.engine = testsupport::engineUnderTest();
-  if (params.engine == platform::Engine::SQLite) {
-    params.sqlitePath = qEnvironmentVariable("ESTATE_WORKSTATION_DB");
-  } else {
-    params.host = qEnvironmentVariable("ESTATE_TEST_PG_HOST", "127.0.0.1");
-    params.port = qEnvironmentVariableIntValue("ESTATE_TEST_PG_PORT");
-    params.user = qEnvironmentVariable("ESTATE_TEST_PG_USER", "postgres");
-    params.database = qEnvironmentVariable("ESTATE_WORKSTATION_DB");
-  }
-  core::dbhouse->adoacccon.open(params);
+  ws.connect(core::dbhouse->adoacccon);
   platform::ConnectionParams local;
   local.sqlitePath = folder.path("qwmdemo.db");
   local.createIfMissing = true;
   core::dbhouse->bdado.open(local);
   core::CreateLocalDatabase(core::dbhouse->bdado);
 
-  QStringList unexpected;
-  int done = 0;
+  // Every box the clerk sees is reported; questions are answered Yes.
   platform::Messages::SetResponder([&](const platform::Message& m) {
-    if (m.kind == platform::Message::Kind::Question) return int(platform::ResultYes);
-    if (m.text.startsWith("审核成功！共") || m.text.startsWith("取消成功！共")) ++done;
-    else unexpected << m.text;
-    return int(platform::ResultOk);
+    ws.report(m.text);
+    return m.kind == platform::Message::Kind::Question ? int(platform::ResultYes) : int(platform::ResultOk);
   });
   auto* w = new TFormdjgl;
   w->resize(1400, 800);
@@ -312,25 +300,25 @@ static int Workstation() {
   w->findChild<QLineEdit*>("Edit3")->setText("2024-03-31");
   w->findChild<QPushButton*>("BitBtn1")->click();
   auto* grid = w->findChild<platform::Grid*>("dbgrid3");
-  if (n % 2) grid->setSortKeys({{"xh", Qt::DescendingOrder}});  // the list in the other order
-  while (!QFile::exists(qEnvironmentVariable("ESTATE_WORKSTATION_GO"))) QThread::msleep(10);
+  if (ws.index % 2) grid->setSortKeys({{"xh", Qt::DescendingOrder}});  // the list in the other order
+  ws.ready();
   for (int round = 0; round < 6; ++round) {
     w->findChild<QAction*>("N3")->trigger();         // audit all listed
     w->findChild<QAction*>("MenuItem3")->trigger();  // cancel all listed audits
   }
   w->close();
+  platform::Messages::SetResponder(nullptr);
   delete core::dbhouse;
+  core::dbhouse = nullptr;
   delete core::GlobalSettings;
-  if (!unexpected.isEmpty() || done != 12) {
-    std::fprintf(stderr, "workstation %d: %d actions done; %s\n", n, done, qPrintable(unexpected.join(" | ")));
-    return 1;
-  }
+  core::GlobalSettings = nullptr;
   return 0;
 }
 
 int main(int argc, char** argv) {
+  int exitCode = 0;
+  if (testsupport::RunAsWorkstation(argc, argv, {{"bulk-actions", {BulkActions, true}}}, &exitCode)) return exitCode;
   QApplication app(argc, argv);
-  if (argc > 1 && QByteArray(argv[1]) == "workstation") return Workstation();
   SharedListTest test;
   return QTest::qExec(&test, argc, argv);
 }

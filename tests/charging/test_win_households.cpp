@@ -325,6 +325,7 @@ class HouseholdsWindowTest : public QObject {
       QVERIFY(!d->isVisible());
     });
     click("spSkinButton2");
+    messages.clear();
     QCOMPARE(rows("select hh,hm,xqmc,mj,sfmj,pyzjh from d_khmcb where xh=3 order by hh"),
              (QStringList{"201|王12|西区|80|是|", "202A|吴九|南区|66.6|是|WJ"}));
     // Documents under the former number keep their names.
@@ -341,6 +342,7 @@ class HouseholdsWindowTest : public QObject {
       gestures::click(child<QPushButton>(d, "BitBtn1"));
     });
     click("spSkinButton2");
+    QCOMPARE(messages.texts(), QStringList{"修改成功！"});
     QCOMPARE(rows("select djh,xqmc,dmc from d_djb order by djh"), (QStringList{"D-NOW|南区|9栋", "D-OLD|旧区|旧栋"}));
     QCOMPARE(rows("select djh,dmc from d_mxb order by djh"), (QStringList{"D-NOW|9栋", "D-OLD|旧栋"}));
   }

@@ -491,17 +491,22 @@ class TestWinXzsf : public QObject {
   }
 
   void newNumberTakenMeanwhileKeepsBoth() {
+    testsupport::MessageRecorder messages;
     openNew();
     chooseType("水电费");
     lookup("A102");
     const QString djh = ui()->Edit3->text();
+    // Today's first number of operator 001, and the one after it.
+    const QString today = "SD" + QDate::currentDate().toString("yyMMdd") + "001";
+    QCOMPARE(djh, today + "0001");
     // Another workstation under the same operator id stores the same number first.
     sql("insert into d_djb(djh,nf,yf,hh,hm,zje) values ('" + djh + "',2024,1,'X9','别人',77)");
     gestures::typeOver(ui()->Edit10, "4");
-    testsupport::MessageRecorder messages;
-    ui()->BitBtn5->click();
-    // The number was drawn by the editor, not typed: it is replaced without a word.
+    gestures::click(ui()->BitBtn5);
+    // The number was drawn by the editor, not typed: it is replaced without a word, and the
+    // number field shows the one the document went under.
     QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(scalar("select djh from d_djb where hh='A102'").toString(), today + "0002");
     QCOMPARE(count("d_djb"), 2);
     QCOMPARE(scalar("select hm from d_djb where djh='" + djh + "'").toString(), QString("别人"));
     QCOMPARE(scalar("select zje from d_djb where djh='" + djh + "'").toDouble(), 77.0);

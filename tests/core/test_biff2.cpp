@@ -225,6 +225,7 @@ class TestBiff2 : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("读回.xls");
     QVERIFY(core::ExportGridEhToXlsFile(l.ds.get(), l.grid.get()));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const QJsonArray rows = readWithXlrd(chosen_);
     QCOMPARE(rows.size(), 3);
     auto cell = [&](int r, int c) { return rows[r].toArray()[c].toArray(); };
@@ -249,6 +250,7 @@ class TestBiff2 : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("ints.xls");
     QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const QList<Rec> recs = records(readFile(chosen_));
     const QJsonArray rows = readWithXlrd(chosen_);
     for (int i = 0; i < cases.size(); ++i) {
@@ -267,6 +269,7 @@ class TestBiff2 : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("num.xls");
     QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const QJsonArray rows = readWithXlrd(chosen_);
     QCOMPARE(rows[1].toArray()[0].toArray()[1].toDouble(), 100.0);
     QCOMPARE(rows[2].toArray()[0].toArray()[1].toDouble(), 12.5);
@@ -285,6 +288,7 @@ class TestBiff2 : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("long.xls");
     QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const auto rec = cellAt(records(readFile(chosen_)), 1, 0);
     QVERIFY(rec);
     QCOMPARE(quint8(rec->body[7]), quint8(254));
@@ -357,6 +361,7 @@ class TestBiff2 : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("codepage.xls");
     QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const QByteArray bytes = readFile(chosen_);
     const QList<Rec> recs = records(bytes);
     QCOMPARE(recs[0].number, quint16(0x0009));

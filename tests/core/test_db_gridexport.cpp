@@ -201,6 +201,7 @@ class TestDbGridExport : public QObject {
     testsupport::MessageRecorder messages;
     chosen_ = folder_.path("flags.xls");
     QVERIFY(core::ExportGridEhToXlsFile(l.ds.get(), l.grid.get()));
+    QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const QJsonArray rows = readXls(chosen_);
     QCOMPARE(rows.size(), 4);
     const QStringList expected = {"选择", "True", "False", ""};
@@ -478,6 +479,8 @@ class TestDbGridExport : public QObject {
       l.ds->Open();
     }
     QVERIFY(l.ds->model()->residentRows() <= platform::DatasetModel::kPageRows * platform::DatasetModel::kWindowPages);
+    // The .xls export says it is done; the workbook is opened instead.
+    QCOMPARE(messages.texts(), xlsx ? QStringList{} : QStringList{"数据导出完毕！"});
 
     // Cancelled: nothing new, nothing partial, the old file kept.
     platform::Progress::SetDelay(0);

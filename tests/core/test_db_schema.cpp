@@ -392,6 +392,56 @@ class TestDbSchema : public QObject {
     }
   }
 
+  // Every column the layout calls a date, in the shared and the local database, stores a day
+  // and returns it: found by a range of days, read back as "yyyy-MM-dd" and as that date. On
+  // SQLite (which keeps a day as text) a text that is no day is refused by every one of them.
+  void everyDateColumnHoldsADay_data() {
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    for (bool local : {false, true})
+      for (const auto& [table, columns] : (local ? LocalTables() : SharedTables()).asKeyValueRange())
+        for (const QString& item : columns.split(' ', Qt::SkipEmptyParts))
+          if (item.endsWith(":d")) QTest::addRow("%s.%s", qPrintable(table), qPrintable(item.section(':', 0, 0)))
+                << local << table << item.section(':', 0, 0);
+  }
+  void everyDateColumnHoldsADay() {
+    QFETCH(bool, local);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    platform::Connection& c = local ? local_ : shared_;
+    // The keys that may not stay empty.
+    const QMap<QString, QString> keys = {{"d_djb", "djh"}, {"d_mxb", "djh"}, {"jf_xhgmb", "djhr"}, {"jf_dhmxb", "djhr"}};
+    const QString key = keys.value(table);
+    const QVariantMap day = {{"d0", QDate(2024, 2, 29)}, {"d1", QDate(2024, 3, 1)}};
+    const QString thatDay = QString("delete from %1 where %2 >= :d0 and %2 < :d1").arg(table, column);
+    auto cleanup = qScopeGuard([&] { Exec(c, thatDay, day); });
+    Exec(c, QString("insert into %1 (%2%3) values (:d%4)").arg(table, column, key.isEmpty() ? "" : "," + key,
+                                                                  key.isEmpty() ? "" : ",'K1'"),
+         {{"d", QDate(2024, 2, 29)}});
+    Dataset q(c, "day");
+    q.SetSQL(QString("select %1 from %2 where %1 >= :d0 and %1 < :d1").arg(column, table));
+    q.SetParam("d0", QDate(2024, 2, 29));
+    q.SetParam("d1", QDate(2024, 3, 1));
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.FieldByName(column).AsString(), QString("2024-02-29"));
+    QCOMPARE(q.FieldByName(column).AsDate(), QDate(2024, 2, 29));
+    q.Close();
+    Exec(c, thatDay, day);
+    if (c.engine() == platform::Engine::SQLite || local) {
+      for (const char* notADay : {"2024-02-29T00:00:00", "", "29/02/2024"})
+        QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                                 Exec(c, QString("insert into %1 (%2%3) values (:d%4)")
+                                             .arg(table, column, key.isEmpty() ? "" : "," + key, key.isEmpty() ? "" : ",'K2'"),
+                                      {{"d", QString(notADay)}}));
+    } else {
+      QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                               Exec(c, QString("insert into %1 (%2%3) values ('29/02/2024x'%4)")
+                                           .arg(table, column, key.isEmpty() ? "" : "," + key, key.isEmpty() ? "" : ",'K2'")));
+    }
+  }
+
   // Creation runs in one transaction: a failure half-way leaves no table behind.
   void creationIsAllOrNothing() {
     testsupport::TempDatabase other;

@@ -171,6 +171,11 @@ class TestSchemaLayout : public QObject {
     QCOMPARE(a.value("column d_djb.sfxz"), QString("boolean  notnull=0 default=0"));
     QCOMPARE(a.value("column d_djb.iid"), QString("identity  notnull=1 default="));
     QCOMPARE(a.value("column userk.pd"), QString("text  notnull=0 default="));
+    // Days are dates on both engines (a date column read as text on one of them would differ).
+    for (const char* column : {"d_djb.drq", "d_djb.sfrq", "d_mxb.sfrq", "jf_khzlb.djrq", "jf_xhgmb.rq", "jf_pdb.drq"}) {
+      QCOMPARE(a.value(QString("column ") + column), QString("date  notnull=0 default="));
+      QCOMPARE(b.value(QString("column ") + column), QString("date  notnull=0 default="));
+    }
     QVERIFY(a.contains("unique d_djb(djh)"));
     QVERIFY(a.contains("unique userk(dm)"));
     QCOMPARE(a.value("index ix_d_djb_hh_iid"), QString("d_djb(hh,iid)"));

@@ -192,6 +192,7 @@ void TestWinBackup::badBackupLeavesTheLiveDatabase() {
   // A sound backup to cut short, and other files to offer.
   openBackupWindow();
   press("spb1");
+  QCOMPARE(messages_->texts(), Q({"数据备份完毕"}));
   const QString backup = programFolder() + "backup/qwmdemo.db";
   QVERIFY(QFile::exists(backup));
   QString source = programFolder() + "backup/chosen.db";

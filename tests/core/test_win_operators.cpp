@@ -364,6 +364,7 @@ void TestWinOperators::deleteGuards() {
     selectRow(code);
     press("ToolButton3");
   }
+  QCOMPARE(messages_->texts().mid(3), QStringList({"您确定要删除该记录吗？!", "您确定要删除该记录吗？!"}));
   QCOMPARE(listed(), QStringList{"admin"});
   messages_->clear();
   selectRow("admin");

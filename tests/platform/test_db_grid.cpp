@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
@@ -263,12 +264,16 @@ class TestDbGrid : public QObject {
     conn_.exec("insert into d_big (iid, hh, hm, zje, dyf, sfxz) "
                "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000) "
                "select x, 'H' || x, 'N' || x, x, '否', false from c");
-    QElapsedTimer t;
-    t.start();
     List l = list("select * from d_big order by iid");
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(l.ds->model()->residentRows() > 0);
-    QVERIFY(l.ds->model()->residentRows() <= 2000);
+    // Only the first page was read: the window holds rows 1 to 200 in order and nothing after
+    // them. (How long opening takes is measured in bench_lists.)
+    platform::DatasetModel* m = l.ds->model();
+    QCOMPARE(m->residentFirst(), 0);
+    QCOMPARE(m->residentRows(), platform::DatasetModel::kPageRows);
+    const int iid = l.ds->FieldNames().indexOf("iid");
+    QVERIFY(iid >= 0);
+    QCOMPARE(m->value(0, iid).toInt(), 1);
+    QCOMPARE(m->value(platform::DatasetModel::kPageRows - 1, iid).toInt(), platform::DatasetModel::kPageRows);
     // The grid shows the whole list's length (counted by the database) for its scrollbar and
     // record numbers.
     QCOMPARE(l.grid->model()->rowCount(), 100000);

@@ -142,8 +142,8 @@ class TestDbTransactions : public QObject {
   // has ended, and it sees what that one committed; another key does not wait (PostgreSQL;
   // SQLite has one writer at a time anyway).
   void lockWaitsForTheTransactionHoldingIt() {
-    std::atomic<bool> locked{false};
-    qint64 firstEnded = 0, sameKeyGot = 0, otherKeyGot = 0;
+    std::atomic<bool> locked{false}, sameKeyAsking{false}, otherKeyAsking{false};
+    std::atomic<qint64> firstEnded{0}, sameKeyAsked{0}, sameKeyGot{0}, otherKeyGot{0};
     QString sameKeySaw, otherKeySaw;
     QString errorA, errorB, errorC;
     std::thread a = Workstation(
@@ -153,15 +153,21 @@ class TestDbTransactions : public QObject {
           platform::LockUntilTransactionEnds(c, "docno:SD240305001");
           Exec(c, "update acct set v = 1 where id = 1");
           locked = true;
+          // Held until both others are asking for their keys, and a while longer: the one
+          // asking for the same key is then waiting.
+          WaitFor(sameKeyAsking, 10000);
+          WaitFor(otherKeyAsking, 10000);
           QThread::msleep(400);
           firstEnded = QDateTime::currentMSecsSinceEpoch();
           t.commit();
         },
         &errorA);
-    QVERIFY(WaitFor(locked, 5000));
+    QVERIFY(WaitFor(locked, 10000));
     std::thread b = Workstation(
         "lock-b",
         [&](platform::Connection& c) {
+          sameKeyAsked = QDateTime::currentMSecsSinceEpoch();
+          sameKeyAsking = true;
           platform::RunTransaction(c, [&] {
             platform::LockUntilTransactionEnds(c, "docno:SD240305001");
             sameKeySaw = platform::ReadValues(c, {{"select v from acct where id = :id", {{"id", 1}}}})[0].toString();
@@ -172,6 +178,7 @@ class TestDbTransactions : public QObject {
     std::thread other = Workstation(
         "lock-c",
         [&](platform::Connection& c) {
+          otherKeyAsking = true;
           platform::RunTransaction(c, [&] {
             platform::LockUntilTransactionEnds(c, "docno:SD240305002");
             otherKeySaw = platform::ReadValues(c, {{"select v from acct where id = :id", {{"id", 1}}}})[0].toString();
@@ -183,10 +190,13 @@ class TestDbTransactions : public QObject {
     b.join();
     other.join();
     QCOMPARE(errorA + errorB + errorC, QString());
-    QVERIFY2(sameKeyGot >= firstEnded, qPrintable(QString("%1 < %2").arg(sameKeyGot).arg(firstEnded)));
+    // The wait happened: the second asked well before the first ended and got the key after.
+    const QString times = QString("asked %1, first ended %2, got %3").arg(sameKeyAsked.load()).arg(firstEnded.load()).arg(sameKeyGot.load());
+    QVERIFY2(sameKeyAsked.load() <= firstEnded.load() - 300, qPrintable(times));
+    QVERIFY2(sameKeyGot.load() >= firstEnded.load(), qPrintable(times));
     QCOMPARE(sameKeySaw, QString("1"));
     if (pg()) {
-      QVERIFY(otherKeyGot < firstEnded);
+      QVERIFY(otherKeyGot.load() < firstEnded.load());
       QCOMPARE(otherKeySaw, QString("0"));
     }
     QVERIFY_THROWS_EXCEPTION(DbError, platform::LockUntilTransactionEnds(*conn_, "outside"));

@@ -1,20 +1,17 @@
 // Eight workstations (processes) saving purchases by amount, goods sales and points exchanges for
 // one member at once on the shared PostgreSQL database: every accepted change is in the balance
-// and the stock, the balance never goes below zero, and every document number is stored once. A process of this program started
-// with --workstation is one such workstation.
+// and the stock, the balance never goes below zero, and every document number is stored once.
 #include <QtTest>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
 
 #include "core/DataModule.h"
 #include "core/Schema.h"
 #include "platform/Dataset.h"
 #include "points/MemberSaves.h"
 #include "support/TestSupport.h"
+#include "support/Workstations.h"
 
 namespace {
 
@@ -24,22 +21,16 @@ constexpr int kPurchasePoints = 5;  // an amount of 5 at the rate 1
 constexpr int kExchangePoints = 7;
 constexpr int kStartBalance = 20;
 
-// One workstation: waits for the start signal (a file), then saves its purchases or exchanges
+// One workstation: connected, it waits for the others, then saves its purchases or exchanges
 // one after the other, and reports how many were accepted and refused.
-int runWorkstation(const QStringList& args) {
-  // --workstation <purchase|sale|exchange> <operator id> <go file> <host> <port> <database> <user>
-  const QString kind = args.value(2);
-  platform::ConnectionParams p;
-  p.engine = platform::Engine::PostgreSQL;
-  p.host = args.value(5);
-  p.port = args.value(6).toInt();
-  p.database = args.value(7);
-  p.user = args.value(8);
+int SaveForMember(testsupport::Workstation& ws) {
+  // <purchase|sale|exchange> <operator id>
+  const QString kind = ws.args.value(0);
   core::dbhouse = new core::Tdbhouse;
-  core::dbhouse->adoacccon.open(p);
-  core::CurrentOperatorUserId = args.value(3);
-  core::CurrentOperatorName = "工作站" + args.value(3);
-  while (!QFile::exists(args.value(4))) QThread::msleep(2);
+  ws.connect(core::dbhouse->adoacccon);
+  core::CurrentOperatorUserId = ws.args.value(1);
+  core::CurrentOperatorName = "工作站" + ws.args.value(1);
+  ws.ready();
 
   points::Member member;
   member.djh = "K1";
@@ -79,8 +70,9 @@ int runWorkstation(const QStringList& args) {
       return 2;
     }
   }
-  QTextStream(stdout) << accepted << " " << refused << "\n";
+  ws.report(QString("%1 %2").arg(accepted).arg(refused));
   delete core::dbhouse;
+  core::dbhouse = nullptr;
   return 0;
 }
 
@@ -102,7 +94,6 @@ class MemberConcurrencyTest : public QObject {
     if (testsupport::engineUnderTest() != platform::Engine::PostgreSQL)
       QSKIP("several workstations share a PostgreSQL server; the SQLite file serves one workstation");
     testsupport::TempDatabase db;
-    testsupport::TempFolder folder;
     core::dbhouse = new core::Tdbhouse;
     db.open(core::dbhouse->adoacccon);
     core::CreateSharedDatabase(core::dbhouse->adoacccon);
@@ -112,29 +103,18 @@ class MemberConcurrencyTest : public QObject {
     core::dbhouse->adoacccon.exec("insert into jf_spmcb(spbh,spmc,jhdj,dj,ckmc) values ('A01','洗衣粉',8,5,'总仓库')");
     core::dbhouse->adoacccon.exec("insert into jf_kcb(spbh,spmc,kcsl,kcje,ckmc) values ('A01','洗衣粉',100,800,'总仓库')");
 
-    const QString go = folder.path("go");
-    const platform::ConnectionParams p = db.params();
     // Purchases and sales draw "XH" numbers: pairs of them share an operator id, so their
     // numbers collide; the exchanges each have their own.
     const QStringList kinds{"purchase", "purchase", "purchase", "sale", "sale", "exchange", "exchange", "exchange"};
     const QStringList ids{"101", "101", "102", "102", "103", "201", "202", "203"};
-    std::vector<std::unique_ptr<QProcess>> stations;
-    for (int i = 0; i < kWorkstations; ++i) {
-      auto proc = std::make_unique<QProcess>();
-      proc->start(QCoreApplication::applicationFilePath(),
-                  {"--workstation", kinds[i], ids[i], go, p.host, QString::number(p.port), p.database, p.user});
-      QVERIFY(proc->waitForStarted());
-      stations.push_back(std::move(proc));
-    }
-    QThread::msleep(300);  // every workstation connected and waiting
-    QFile(go).open(QIODevice::WriteOnly);
+    const testsupport::WorkstationsRun run = testsupport::RunWorkstations(
+        "member-saves", db.params(), kWorkstations, [&](int i) { return QStringList{kinds[i], ids[i]}; });
+    QVERIFY2(run.ran, qPrintable(run.failure));
+    QVERIFY2(run.overlapped, "the workstations saved one after the other");
     int exchangesAccepted = 0, exchangesRefused = 0, purchasesAccepted = 0, salesAccepted = 0;
     for (int i = 0; i < kWorkstations; ++i) {
-      QProcess& proc = *stations[i];
-      QVERIFY(proc.waitForFinished(120000));
-      const QString err = QString::fromUtf8(proc.readAllStandardError());
-      QVERIFY2(proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0, qPrintable(err));
-      const QStringList counts = QString::fromUtf8(proc.readAllStandardOutput()).split(' ');
+      QCOMPARE(run.reports[i].size(), 1);
+      const QStringList counts = run.reports[i][0].split(' ');
       if (kinds[i] == "purchase") purchasesAccepted += counts.value(0).toInt();
       else if (kinds[i] == "sale") salesAccepted += counts.value(0).toInt();
       else {
@@ -162,7 +142,11 @@ class MemberConcurrencyTest : public QObject {
     QCOMPARE(scalar("select sum(jf) from jf_xhgmb").toInt() + scalar("select sum(jfs) from jf_dhmxb").toInt(),
              expected - kStartBalance);
     QCOMPARE(scalar("select zxhje from jf_khzlb where djh='K1'").toInt(), bought * kPurchasePoints);
-    QVERIFY(expected >= 0);
+    // Every purchase and sale went through: 45 + 30 of them, 5 points each, 375 points in all.
+    QCOMPARE(bought, 75);
+    QCOMPARE(scalar("select zxhje from jf_khzlb where djh='K1'").toInt(), 375);
+    // The balance as stored: 20 to begin with, 375 bought, 7 for each exchange taken.
+    QCOMPARE(scalar("select zjfs from jf_khzlb where djh='K1'").toInt(), 395 - 7 * exchangesAccepted);
     // Never below zero, and each movement's balances add up.
     QCOMPARE(scalar("select count(*) from jf_dhmxb where xjfs < 0 or yjfs < 0 or xjfs <> yjfs + jfs").toInt(), 0);
     delete core::dbhouse;
@@ -171,9 +155,9 @@ class MemberConcurrencyTest : public QObject {
 };
 
 int main(int argc, char** argv) {
+  int exitCode = 0;
+  if (testsupport::RunAsWorkstation(argc, argv, {{"member-saves", {SaveForMember, false}}}, &exitCode)) return exitCode;
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.value(1) == "--workstation") return runWorkstation(args);
   MemberConcurrencyTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -1,12 +1,10 @@
-// Stock moves from several workstations at once: eight connections, each with its own scratch
-// datasets, run transfers, stock counts and sales against the same goods at the same moment.
-// Whatever order the database gives them, no quantity is lost or counted twice.
+// Stock moves from several workstations at once: eight processes, each with its own connection
+// and scratch datasets, run transfers, stock counts and sales against the same goods at the same
+// moment. Whatever order the database gives them, no quantity is lost or counted twice.
 #include <QtTest>
 
+#include <QFile>
 #include <QUuid>
-#include <atomic>
-#include <functional>
-#include <latch>
 #include <thread>
 
 #include "core/Schema.h"
@@ -14,6 +12,7 @@
 #include "platform/Db.h"
 #include "points/StockMoves.h"
 #include "support/TestSupport.h"
+#include "support/Workstations.h"
 
 namespace {
 
@@ -29,31 +28,6 @@ struct Workstation {
   platform::Dataset qins{connection, "qins"}, qup{connection, "qup"}, qy{connection, "qy"}, qjhdj{connection, "qjhdj"};
   points::StockScratch scratch() { return {qins, qup, qy, qjhdj}; }
 };
-
-// Runs work(i) for i = 0..n-1 at the same moment on n workstations; returns the errors.
-QStringList simultaneously(const platform::ConnectionParams& params, int n, const std::function<void(Workstation&, int)>& work) {
-  std::latch start(n);
-  QStringList errors;
-  std::mutex errorsMutex;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < n; ++i) {
-    threads.emplace_back([&, i] {
-      try {
-        Workstation ws(params);
-        start.arrive_and_wait();
-        work(ws, i);
-      } catch (const platform::DbError& e) {
-        std::lock_guard lock(errorsMutex);
-        errors << e.message();
-      } catch (const std::exception& e) {
-        std::lock_guard lock(errorsMutex);
-        errors << QString::fromUtf8(e.what());
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  return errors;
-}
 
 // A goods sale's stock part as the sale writes it: its line and the stock lowered, together.
 void sell(Workstation& ws, double quantity, double price) {
@@ -72,6 +46,77 @@ void sell(Workstation& ws, double quantity, double price) {
     ws.qins.SetParam("ckmc", QString("东库"));
     ws.qins.ExecSQL();
   });
+}
+
+
+// The workstations' parts, each in a process of its own (the name is the harness's mode).
+
+// Moves i + 1 cups from 东库 to 南库, which holds none yet.
+int TransferIntoNewRow(testsupport::Workstation& ws) {
+  Workstation station(ws.database);
+  ws.ready();
+  points::Transfer t{"东库", "南库", "G1", "茶杯", "个", double(ws.index + 1), QDate(2024, 3, 1), "管理员"};
+  points::SaveTransfer(station.scratch(), t);
+  return 0;
+}
+
+// Five single cups, from 东库 to 西库 (even workstations) or back (odd ones).
+int TransferBothWays(testsupport::Workstation& ws) {
+  Workstation station(ws.database);
+  ws.ready();
+  const bool east = ws.index % 2 == 0;
+  for (int round = 0; round < 5; ++round) {
+    points::Transfer t{east ? "东库" : "西库", east ? "西库" : "东库", "G1", "茶杯", "个", 1, QDate(2024, 3, 1), "管理员"};
+    points::SaveTransfer(station.scratch(), t);
+  }
+  return 0;
+}
+
+// Deletes every transfer out of 东库 (even workstations) or 西库 (odd ones); reports how many of
+// them it was the one to delete.
+int DeleteOneDirection(testsupport::Workstation& ws) {
+  Workstation station(ws.database);
+  platform::Dataset ids(station.connection, "ids");
+  ids.SetSQL("select iid from jf_dbb where ckmc_c= :c order by iid");
+  ids.SetParam("c", QString(ws.index % 2 ? "西库" : "东库"));
+  ids.Open();
+  QList<qint64> list;
+  for (; !ids.Eof(); ids.Next()) list << ids.FieldByName("iid").AsInteger();
+  ids.Close();
+  ws.ready();
+  int deleted = 0;
+  for (qint64 iid : list)
+    if (points::DeleteTransfer(station.scratch(), iid)) ++deleted;
+  ws.report(QString("deleted %1 of %2").arg(deleted).arg(list.size()));
+  return 0;
+}
+
+// Workstation 0 is the clerk who saves a count of 90 once every seller's first sale went
+// through, first telling the sellers so (the file named in its arguments); the others sell a
+// cup, wait for that word and sell two more, racing the count.
+int CountOrSell(testsupport::Workstation& ws) {
+  Workstation station(ws.database);
+  const QString counting = ws.args.value(0);
+  ws.ready();
+  if (ws.index == 0) {
+    platform::Dataset sales(station.connection, "sales");
+    for (;;) {
+      sales.SetSQL("select count(*) as n from jf_xsb");
+      sales.Open();
+      if (sales.FieldByName("n").AsInteger() >= kWorkstations - 1) break;
+      sales.Close();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sales.Close();
+    QFile(counting).open(QIODevice::WriteOnly);
+    points::StockCount c{"茶杯", "G1", "个", "东库", "", 90, QDate(2024, 3, 1)};
+    points::SaveStockCount(station.scratch(), c);
+  } else {
+    sell(station, 1, 2);
+    while (!QFile::exists(counting)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (int k = 0; k < 2; ++k) sell(station, 1, 2);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -120,50 +165,38 @@ class StockMovesConcurrencyTest : public QObject {
   // Eight workstations move the same goods into a warehouse that does not hold them yet: one
   // stock row holds the sum, the source lost exactly that much, one goods row was created.
   void transfersIntoTheSameNewStockRow() {
-    const QStringList errors = simultaneously(db_->params(), kWorkstations, [](Workstation& ws, int i) {
-      points::Transfer t{"东库", "南库", "G1", "茶杯", "个", double(i + 1), QDate(2024, 3, 1), "管理员"};
-      points::SaveTransfer(ws.scratch(), t);
-    });
-    QCOMPARE(errors, QStringList{});
-    const int sum = kWorkstations * (kWorkstations + 1) / 2;  // 1 + 2 + ... + 8
-    QCOMPARE(stock("南库"), QString("%1|%2|1").arg(sum).arg(2 * sum));
-    QCOMPARE(stock("东库"), QString("%1|%2|1").arg(100 - sum).arg(200 - 2 * sum));
+    const testsupport::WorkstationsRun run = testsupport::RunWorkstations("transfer-in", db_->params(), kWorkstations);
+    QVERIFY2(run.ran, qPrintable(run.failure));
+    QVERIFY2(run.overlapped, "the workstations moved the goods one after the other");
+    // 1 + 2 + ... + 8 = 36 cups at the purchase price 2.
+    QCOMPARE(stock("南库"), QString("36|72|1"));
+    QCOMPARE(stock("东库"), QString("64|128|1"));
     QCOMPARE(value("select count(*) from jf_spmcb where ckmc='南库'"), QString("1"));
-    QCOMPARE(value("select count(*),sum(sl) from jf_dbb"), QString("%1|%2").arg(kWorkstations).arg(sum));
+    QCOMPARE(value("select count(*),sum(sl) from jf_dbb"), QString("8|36"));
   }
 
   // Transfers in both directions at once wait for each other instead of deadlocking, and
-  // deleting them all at once (each twice) returns both warehouses to where they started.
+  // deleting them all at once (four workstations each direction) returns both warehouses to
+  // where they started, each transfer moved back by exactly one of the four.
   void oppositeTransfersAndTheirDeletion() {
     exec("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc) values('G1','茶杯','个',50,100,'西库')");
     exec("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc) values('G1','茶杯','CB','个',2,5,0,'西库')");
-    QStringList errors = simultaneously(db_->params(), kWorkstations, [](Workstation& ws, int i) {
-      const bool east = i % 2 == 0;
-      for (int round = 0; round < 5; ++round) {
-        points::Transfer t{east ? "东库" : "西库", east ? "西库" : "东库", "G1", "茶杯", "个", 1, QDate(2024, 3, 1), "管理员"};
-        points::SaveTransfer(ws.scratch(), t);
-      }
-    });
-    QCOMPARE(errors, QStringList{});
+    testsupport::WorkstationsRun run = testsupport::RunWorkstations("transfer-both-ways", db_->params(), kWorkstations);
+    QVERIFY2(run.ran, qPrintable(run.failure));
+    QVERIFY2(run.overlapped, "the workstations moved the goods one after the other");
     QCOMPARE(stock("东库"), QString("100|200|1"));
     QCOMPARE(stock("西库"), QString("50|100|1"));
-    QCOMPARE(value("select count(*) from jf_dbb"), QString::number(kWorkstations * 5));
+    QCOMPARE(value("select count(*) from jf_dbb"), QString("40"));
 
-    // Every workstation deletes every transfer of one direction: each is moved back once.
-    std::atomic<int> deleted = 0;
-    errors = simultaneously(db_->params(), kWorkstations, [&](Workstation& ws, int i) {
-      platform::Dataset ids(ws.connection, "ids");
-      ids.SetSQL("select iid from jf_dbb where ckmc_c= :c order by iid");
-      ids.SetParam("c", QString(i % 2 ? "西库" : "东库"));
-      ids.Open();
-      QList<qint64> list;
-      for (; !ids.Eof(); ids.Next()) list << ids.FieldByName("iid").AsInteger();
-      ids.Close();
-      for (qint64 iid : list)
-        if (points::DeleteTransfer(ws.scratch(), iid)) ++deleted;
-    });
-    QCOMPARE(errors, QStringList{});
-    QCOMPARE(deleted.load(), kWorkstations * 5);
+    run = testsupport::RunWorkstations("delete-one-direction", db_->params(), kWorkstations);
+    QVERIFY2(run.ran, qPrintable(run.failure));
+    QVERIFY2(run.overlapped, "the workstations deleted one after the other");
+    int deleted = 0;
+    for (const QString& r : run.allReports()) {
+      QVERIFY2(r.endsWith(" of 20"), qPrintable(r));  // each listed all 20 of its direction
+      deleted += r.section(' ', 1, 1).toInt();
+    }
+    QCOMPARE(deleted, 40);  // of 160 tries: the other 120 found the transfer gone
     QCOMPARE(value("select count(*) from jf_dbb"), QString("0"));
     QCOMPARE(stock("东库"), QString("100|200|1"));
     QCOMPARE(stock("西库"), QString("50|100|1"));
@@ -171,47 +204,47 @@ class StockMovesConcurrencyTest : public QObject {
 
   // A count saved while seven workstations sell the goods: the count's difference is taken
   // against the stock as the sales before it left it, the sales after it lower the counted
-  // stock, and deleting the count leaves the book stock less every sale.
+  // stock, and deleting the count leaves the book stock less every sale. The test needs to have
+  // seen sales on both sides of the count in at least one of its rounds.
   void countWhileSalesAreSaved() {
-    constexpr int kSoldFirst = 6;
+    constexpr int kSellers = kWorkstations - 1;
+    constexpr int kSold = kSellers * 3;  // 21
+    int roundsWithSalesAfter = 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
       init();
-      const QStringList errors = simultaneously(db_->params(), kWorkstations, [&](Workstation& ws, int i) {
-        if (i == 0) {
-          // The clerk saves the count once some sales went through, while others still do.
-          platform::Dataset sales(ws.connection, "sales");
-          for (;;) {
-            sales.SetSQL("select count(*) as n from jf_xsb");
-            sales.Open();
-            if (sales.FieldByName("n").AsInteger() >= kSoldFirst) break;
-            sales.Close();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-          sales.Close();
-          points::StockCount c{"茶杯", "G1", "个", "东库", "", 90, QDate(2024, 3, 1)};
-          points::SaveStockCount(ws.scratch(), c);
-        } else {
-          for (int k = 0; k < 3; ++k) {
-            sell(ws, 1, 2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          }
-        }
-      });
-      QCOMPARE(errors, QStringList{});
-      const int sold = (kWorkstations - 1) * 3;
-      QCOMPARE(value("select sum(sl) from jf_xsb"), QString::number(sold));
+      testsupport::TempFolder folder;
+      const QString counting = folder.path("counting");
+      const testsupport::WorkstationsRun run =
+          testsupport::RunWorkstations("count-or-sell", db_->params(), kWorkstations, [&](int) { return QStringList{counting}; });
+      QVERIFY2(run.ran, qPrintable(run.failure));
+      QVERIFY2(run.overlapped, "the workstations worked one after the other");
+      QCOMPARE(value("select sum(sl) from jf_xsb"), QString::number(kSold));
       const double book = value("select kcsl from jf_pdb").toDouble();
       const double soldBefore = 100 - book;
-      QVERIFY(soldBefore >= kSoldFirst && soldBefore <= sold);
+      QVERIFY2(soldBefore >= kSellers && soldBefore <= kSold, qPrintable(QString::number(soldBefore)));
+      if (soldBefore < kSold) ++roundsWithSalesAfter;
       QCOMPARE(value("select pdsl,yksl from jf_pdb"), QString("90|%1").arg(90 - book));
       // Counted 90, then lowered by the sales that came after the count.
-      QCOMPARE(stock("东库"), QString("%1|%2|1").arg(90 - (sold - soldBefore)).arg(2 * (90 - (sold - soldBefore))));
+      QCOMPARE(stock("东库"), QString("%1|%2|1").arg(90 - (kSold - soldBefore)).arg(2 * (90 - (kSold - soldBefore))));
       Workstation ws(db_->params());
       QVERIFY(points::DeleteStockCount(ws.scratch(), value("select iid from jf_pdb").toLongLong()));
-      QCOMPARE(stock("东库"), QString("%1|%2|1").arg(100 - sold).arg(200 - 2 * sold));
+      QCOMPARE(stock("东库"), QString("79|158|1"));  // 100 less the 21 sold, at 2 each
     }
+    QVERIFY2(roundsWithSalesAfter > 0, "in no round did a sale come after the count: the count never met the sales");
   }
 };
 
-QTEST_GUILESS_MAIN(StockMovesConcurrencyTest)
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  if (testsupport::RunAsWorkstation(argc, argv,
+                                    {{"transfer-in", {TransferIntoNewRow, false}},
+                                     {"transfer-both-ways", {TransferBothWays, false}},
+                                     {"delete-one-direction", {DeleteOneDirection, false}},
+                                     {"count-or-sell", {CountOrSell, false}}},
+                                    &exitCode))
+    return exitCode;
+  QCoreApplication app(argc, argv);
+  StockMovesConcurrencyTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "test_db_stockmoves.moc"

@@ -140,7 +140,9 @@ class PickersTest : public QObject {
     QCOMPARE(got, taken);
     QCOMPARE(recorder.texts(), messages);
     if (taken) QCOMPARE(core::dbhouse->qdckh.FieldByName("djh").AsString(), djh);
-    else QVERIFY(!picker || core::dbhouse->qdckh.Active() || messages.isEmpty());
+    // Nobody taken: a search that found no one leaves the customer list closed; a picker left
+    // without a choice leaves the matches listed (and the caller takes none of them).
+    else QCOMPARE(core::dbhouse->qdckh.Active(), picker);
   }
 
   // The picker shows the caller's rows in its five columns.

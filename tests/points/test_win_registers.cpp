@@ -209,6 +209,7 @@ class RegistersTest : public QObject {
     gestures::clickCell(w->ui()->DBGrid1, 2);
     QCOMPARE(core::SelectedRowIid, iid);  // the click hands the row over
     gestures::click(w->ui()->spSkinButton3);
+    QCOMPARE(messages.texts(), QStringList{"您确定要删除选中的记录吗？"});
     QCOMPARE(rows("select spmc from jf_spmcbd order by iid"), (QStringList{"保温杯", "雨伞"}));
     QCOMPARE(w->StatusCount(), QString("3"));  // the count is not refreshed by a delete
   }

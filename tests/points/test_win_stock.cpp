@@ -299,6 +299,7 @@ class StockWindowsTest : public QObject {
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     platform::Connection other("other-workstation");
     p_->shell->db.open(other);
+    testsupport::MessageRecorder messages;
     QStringList shown = enterCount(w, {"东库", "茶杯", -1, "8", ""}, [&] {
       platform::Dataset sale(other, "sale");
       sale.SetSQL("update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spmc= :spmc and spbh= :spbh and ckmc= :ckmc ");
@@ -310,6 +311,7 @@ class StockWindowsTest : public QObject {
       QCOMPARE(sale.ExecSQL(), 1);
     });
     QCOMPARE(shown, (QStringList{"茶杯", "G1", "个", "10"}));
+    QCOMPARE(messages.texts(), QStringList{"新增成功！"});
     QCOMPARE(p_->value("select kcsl,pdsl,yksl from jf_pdb"), QString("7|8|1"));
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("8|16"));
     deleteCount(w, "茶杯");
@@ -371,6 +373,7 @@ class StockWindowsTest : public QObject {
   void countedQuantityKeysAndDeleteQuestion() {
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     QString typed;
+    QStringList saidOnSave;
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* ui = static_cast<points::TFormxzpd*>(d)->ui();
@@ -381,10 +384,12 @@ class StockWindowsTest : public QObject {
       typed = ui->Edit6->text();
       testsupport::MessageRecorder messages;
       click(ui->BitBtn2);
+      saidOnSave = messages.texts();
       click(ui->BitBtn3);
       return d->result();
     });
     click(child<QPushButton>(w, "BitBtn2"));
+    QCOMPARE(saidOnSave, QStringList{"新增成功！"});
     QCOMPARE(typed, QString("7.5"));
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("7.5|15"));
     deleteCount(w, "茶杯", false);
@@ -398,6 +403,7 @@ class StockWindowsTest : public QObject {
     {
       testsupport::MessageRecorder messages;
       enterCount(w, {"东库", "茶杯", -1, "8", ""});
+      QCOMPARE(messages.texts(), QStringList{"新增成功！"});
     }
     QVERIFY(points::DeleteStockCount(points::DataModuleScratch(), p_->value("select iid from jf_pdb").toLongLong()));
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("10|20"));

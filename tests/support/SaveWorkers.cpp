@@ -1,20 +1,11 @@
 #include "support/SaveWorkers.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QDateTime>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "charging/TFormxzsf.h"
 #include "core/DataModule.h"
@@ -23,6 +14,7 @@
 #include "platform/Messages.h"
 #include "support/Gestures.h"
 #include "support/TestSupport.h"
+#include "support/Workstations.h"
 #include "ui_TFormxzsf.h"
 
 namespace testsupport {
@@ -73,7 +65,8 @@ charging::ChargeDocumentTexts SampleChargeDocument(int i) {
 
 namespace {
 
-constexpr const char* kWorkerFlag = "--save-worker";
+constexpr const char* kSaveMode = "save-charge-documents";
+constexpr const char* kEditorMode = "save-through-editor";
 
 // The saves of one workstation through the charge editor: for each document the clerk types a
 // household number of this workstation's own and a water reading, and clicks 保存. The number
@@ -120,58 +113,45 @@ void SaveThroughEditor(const QString& workstation, int count, int* saved, int* f
   core::GlobalSettings = nullptr;
 }
 
-// One workstation: waits for the word to begin, saves its documents, reports.
-int Worker(const QStringList& args) {
-  // engine sqlitePath host port database user operatorId count [editor workstation]
-  if (args.size() < 8) return 2;
-  platform::ConnectionParams p;
-  p.engine = args[0] == "postgresql" ? platform::Engine::PostgreSQL : platform::Engine::SQLite;
-  p.sqlitePath = args[1];
-  p.host = args[2];
-  p.port = args[3].toInt();
-  p.database = args[4];
-  p.user = args[5];
-  p.password = qEnvironmentVariable("ESTATE_WORKER_PASSWORD");
-  const QString operatorId = args[6];
-  const int count = args[7].toInt();
+// One workstation: connected, it waits for the others, saves its documents and reports.
+int SaveDocuments(Workstation& ws, bool throughEditor) {
+  // operatorId count
+  if (ws.args.size() < 2) return 2;
+  const QString operatorId = ws.args[0];
+  const int count = ws.args[1].toInt();
 
   core::dbhouse = new core::Tdbhouse;
-  core::dbhouse->adoacccon.open(p);
+  ws.connect(core::dbhouse->adoacccon);
   core::CurrentOperatorUserId = operatorId;
-  std::printf("ready\n");
-  std::fflush(stdout);
-  std::string go;
-  std::getline(std::cin, go);
+  ws.ready();
 
   int saved = 0, failed = 0, renumbered = 0;
   QStringList errors, shown;
   const qint64 begun = QDateTime::currentMSecsSinceEpoch();
-  const bool throughEditor = args.size() >= 10 && args[8] == "editor";
-  if (throughEditor) SaveThroughEditor(args[9], count, &saved, &failed, &renumbered, &errors, &shown);
+  if (throughEditor)
+    SaveThroughEditor(QString::number(ws.index + 1), count, &saved, &failed, &renumbered, &errors, &shown);
   for (int i = 0; i < count && !throughEditor; ++i) {
     charging::ChargeDocumentTexts t = SampleChargeDocument(i);
     try {
       t.djh = core::NextChargeDocNo();  // drawn when the document is begun
     } catch (const platform::DbError& e) {
       ++failed;
-      errors << e.message();
+      ws.report("error " + e.message());
       continue;
     }
     const charging::SaveResult r = charging::SaveChargeDocument(t, true);
     if (!r.ok) {
       ++failed;
-      errors << r.message;
+      ws.report("error " + r.message);
       continue;
     }
     ++saved;
     if (r.djh != t.djh) ++renumbered;
   }
   const qint64 ended = QDateTime::currentMSecsSinceEpoch();
-  std::printf("done %d %d %d %lld %lld\n", saved, failed, renumbered, static_cast<long long>(begun),
-              static_cast<long long>(ended));
-  for (const QString& e : errors) std::printf("error %s\n", qPrintable(QString(e).replace('\n', ' ')));
-  for (const QString& m : shown) std::printf("shown %s\n", qPrintable(QString(m).replace('\n', ' ')));
-  std::fflush(stdout);
+  ws.report(QString("done %1 %2 %3 %4 %5").arg(saved).arg(failed).arg(renumbered).arg(begun).arg(ended));
+  for (const QString& e : errors) ws.report("error " + QString(e).replace('\n', ' '));
+  for (const QString& m : shown) ws.report("shown " + QString(m).replace('\n', ' '));
   delete core::dbhouse;
   core::dbhouse = nullptr;
   return 0;
@@ -180,74 +160,41 @@ int Worker(const QStringList& args) {
 }  // namespace
 
 bool RunAsSaveWorker(int argc, char** argv, int* exitCode) {
-  if (argc < 2 || std::strcmp(argv[1], kWorkerFlag) != 0) return false;
-  // A workstation that saves through the editor needs the widgets (offscreen).
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QStringList args;
-  for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  try {
-    *exitCode = Worker(args);
-  } catch (const platform::DbError& e) {
-    std::printf("error %s\n", qPrintable(e.message()));
-    *exitCode = 1;
-  }
-  return true;
+  return RunAsWorkstation(argc, argv,
+                          {{kSaveMode, {[](Workstation& ws) { return SaveDocuments(ws, false); }, false}},
+                           {kEditorMode, {[](Workstation& ws) { return SaveDocuments(ws, true); }, true}}},
+                          exitCode);
 }
 
 SaveOutcome RunSaveWorkers(const platform::ConnectionParams& database, const SaveWorkload& workload) {
   SaveOutcome out;
-  std::vector<std::unique_ptr<QProcess>> workers;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ESTATE_WORKER_PASSWORD", database.password);
-  for (int w = 0; w < workload.workstations; ++w) {
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::SeparateChannels);
+  const WorkstationsRun run = RunWorkstations(workload.throughEditor ? kEditorMode : kSaveMode, database, workload.workstations, [&](int w) {
     const QString operatorId = workload.oneOperator ? QString("001") : QString("%1").arg(w + 1, 3, 10, QChar('0'));
-    p->start(QCoreApplication::applicationFilePath(),
-             {kWorkerFlag, database.engine == platform::Engine::PostgreSQL ? "postgresql" : "sqlite",
-              database.sqlitePath, database.host, QString::number(database.port), database.database, database.user,
-              operatorId, QString::number(workload.documentsEach),
-              workload.throughEditor ? "editor" : "direct", QString::number(w + 1)});
-    workers.push_back(std::move(p));
-  }
-  // Everyone connected before anyone begins.
-  for (auto& p : workers) {
-    while (!p->canReadLine())
-      if (!p->waitForReadyRead(60000)) return out;
-    if (p->readLine().trimmed() != "ready") return out;
-  }
-  // Written out now: a QProcess only passes on what it buffered while someone waits on it.
-  for (auto& p : workers) {
-    p->write("go\n");
-    p->waitForBytesWritten(10000);
-  }
-  for (auto& p : workers) p->closeWriteChannel();
+    return QStringList{operatorId, QString::number(workload.documentsEach)};
+  }, 900000);
+  out.failure = run.failure;
+  if (!run.ran) return out;
   qint64 first = 0, last = 0;
   int reports = 0;
-  for (auto& p : workers) {
-    if (!p->waitForFinished(900000) || p->exitStatus() != QProcess::NormalExit) return out;
-    const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-      if (line.startsWith("done ")) {
-        const QStringList f = line.split(' ');
-        out.saved += f[1].toInt();
-        out.failed += f[2].toInt();
-        out.renumbered += f[3].toInt();
-        const qint64 begun = f[4].toLongLong(), ended = f[5].toLongLong();
-        first = reports == 0 ? begun : qMin(first, begun);
-        last = qMax(last, ended);
-        ++reports;
-      } else if (line.startsWith("error ")) {
-        out.messages << line.mid(6);
-      } else if (line.startsWith("shown ")) {
-        out.shown << line.mid(6);
-      }
+  for (const QString& line : run.allReports()) {
+    if (line.startsWith("done ")) {
+      const QStringList f = line.split(' ');
+      out.saved += f[1].toInt();
+      out.failed += f[2].toInt();
+      out.renumbered += f[3].toInt();
+      const qint64 begun = f[4].toLongLong(), ended = f[5].toLongLong();
+      first = reports == 0 ? begun : qMin(first, begun);
+      last = qMax(last, ended);
+      ++reports;
+    } else if (line.startsWith("error ")) {
+      out.messages << line.mid(6);
+    } else if (line.startsWith("shown ")) {
+      out.shown << line.mid(6);
     }
   }
   out.seconds = (last - first) / 1000.0;
   out.ran = reports == workload.workstations;
+  out.overlapped = run.overlapped;
   return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Several workstations saving charge documents at the same moment: each one a process of its
-// own (the calling program started again in worker mode) with its own connection to the shared
-// database, saving through the editor's save (charging::SaveChargeDocument) as an operator
-// does: the number drawn when the document is begun, then the save.
+// Several workstations saving charge documents at the same moment (a mode of the Workstations
+// harness): each one a process of its own with its own connection to the shared database,
+// saving through the editor's save (charging::SaveChargeDocument) as an operator does: the
+// number drawn when the document is begun, then the save.
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +33,8 @@ struct SaveOutcome {
   QStringList shown;        // through the editor: the texts of the message boxes it showed
   double seconds = 0;       // from the first save begun to the last one ended
   bool ran = false;         // every worker started, reported and ended normally
+  bool overlapped = false;  // every worker was still saving when the last one began
+  QString failure;          // why not ran
   double rate() const { return seconds > 0 ? saved / seconds : 0; }
 };
 

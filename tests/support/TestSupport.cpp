@@ -122,11 +122,32 @@ MessageRecorder::MessageRecorder() {
   });
 }
 
-MessageRecorder::~MessageRecorder() { platform::Messages::SetResponder(nullptr); }
+MessageRecorder::~MessageRecorder() {
+  platform::Messages::SetResponder(nullptr);
+  failUnchecked();
+}
+
+void MessageRecorder::clear() {
+  failUnchecked();
+  messages_.clear();
+  checked_ = 0;
+}
+
+void MessageRecorder::failUnchecked() const {
+  if (checked_ >= messages_.size()) return;
+  // A test that failed already said why; its unread boxes would only add noise.
+  if (QTest::runningTest() && QTest::currentTestFailed()) return;
+  QStringList unchecked;
+  for (qsizetype i = checked_; i < messages_.size(); ++i) unchecked << messages_[i].text;
+  checked_ = messages_.size();
+  const QString what = "message boxes shown but never checked by the test: \"" + unchecked.join("\", \"") + "\"";
+  if (QTest::runningTest() && QTest::currentTestFunction()) QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+  else qWarning("%s", qPrintable(what));
+}
 
 QStringList MessageRecorder::texts() const {
   QStringList out;
-  for (const auto& m : messages_) out << m.text;
+  for (const auto& m : messages()) out << m.text;
   return out;
 }
 

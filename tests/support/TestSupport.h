@@ -74,20 +74,27 @@ class ProgramEnvironment {
   TempFolder folder;
 };
 
-// Records every message box; questions take answers in turn (Yes when none is queued).
+// Records every message box; questions take answers in turn (Yes when none is queued). A box
+// the test never looked at (through texts(), messages(), last() or contains()) before the
+// recorder goes or is cleared fails the test: a recorder does not swallow boxes in silence.
 class MessageRecorder {
  public:
   MessageRecorder();
   ~MessageRecorder();
   void answer(bool yes) { answers_.push_back(yes); }
-  const QList<platform::Message>& messages() const { return messages_; }
+  const QList<platform::Message>& messages() const {
+    checked_ = messages_.size();
+    return messages_;
+  }
   QStringList texts() const;
-  QString last() const { return messages_.isEmpty() ? QString() : messages_.last().text; }
+  QString last() const { return messages().isEmpty() ? QString() : messages_.last().text; }
   bool contains(const QString& text) const { return texts().contains(text); }
-  void clear() { messages_.clear(); }
+  void clear();
 
  private:
+  void failUnchecked() const;
   QList<platform::Message> messages_;
+  mutable qsizetype checked_ = 0;  // how many of messages_ the test has looked at
   std::deque<bool> answers_;
 };
 

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QMessageBox>
 
+#include "platform/Dialogs.h"
+
 namespace platform {
 
 namespace {
@@ -18,6 +20,7 @@ Messages::Responder& responder() {
 }  // namespace
 
 void Messages::SetResponder(Responder r) { responder() = std::move(r); }
+
 bool Messages::HasResponder() { return static_cast<bool>(responder()); }
 
 int Messages::present(const Message& m) {
@@ -37,6 +40,7 @@ int Messages::present(const Message& m) {
     {
       QAbstractButton* yes = box.addButton("是(&Y)", QMessageBox::YesRole);
       box.addButton("否(&N)", QMessageBox::NoRole);
+      FitCaption(&box);
       box.exec();
       return box.clickedButton() == yes ? ResultYes : ResultNo;
     }
@@ -46,6 +50,7 @@ int Messages::present(const Message& m) {
     case Message::Kind::Plain: break;
   }
   box.addButton("确定", QMessageBox::AcceptRole);
+  FitCaption(&box);
   box.exec();
   return ResultOk;
 }

@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
   QStringList initials;
   for (int i = 0; i < kRows; ++i) {
     rows.push_back(MakeRow(i));
-    initials << platform::PinyinInitials(rows.back().hm);
+    initials << platform::PinyinInitials(rows.back().hm, platform::PinyinText::PersonName);
   }
 
   std::vector<Result> results;

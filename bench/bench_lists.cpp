@@ -50,6 +50,7 @@
 #include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "platform/ReportPreview.h"
@@ -393,7 +394,7 @@ QJsonObject MeasureExport(bool xlsx, const QString& path) {
   else SetFilters(w, "", "2024-01-01", "2024-01-17", "所有", "1");
   w->findChild<QPushButton*>("BitBtn1")->click();
   auto* grid = w->findChild<platform::Grid*>("dbgrid3");
-  core::setSaveFileNameProvider([path](QWidget*, const QString&) { return path; });
+  platform::setSaveFileAnswerProvider([path](const platform::SaveFileRequest&) { return platform::SaveFileAnswer{path, 0}; });
   platform::Messages::SetResponder([](const platform::Message&) { return int(platform::ResultYes); });
   QElapsedTimer t;
   t.start();

@@ -55,9 +55,52 @@ QPixmap drawIcon(int size) {
 
 }  // namespace
 
+namespace {
+// The variables the toolkit reads the desktop's locale from; LC_ALL overrides the others.
+const char* const kLocaleVariables[] = {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES",
+                                        "LC_MEASUREMENT", "LC_COLLATE", "LANG", "LANGUAGE"};
+}  // namespace
+
+ChineseDesktopLocale::ChineseDesktopLocale() {
+  for (const char* name : kLocaleVariables) {
+    if (qEnvironmentVariableIsSet(name)) saved_.append({name, qgetenv(name)});
+    else absent_.append(name);
+  }
+  qputenv("LC_ALL", "zh_CN.UTF-8");
+  qputenv("LANG", "zh_CN.UTF-8");
+  qputenv("LANGUAGE", "zh_CN");
+}
+
+ChineseDesktopLocale::~ChineseDesktopLocale() {
+  // The toolkit reads the environment the first time the desktop's locale is asked for.
+  (void)QLocale::system().name();
+  for (const auto& [name, value] : saved_) qputenv(name.constData(), value);
+  for (const QByteArray& name : absent_) qunsetenv(name.constData());
+}
+
+namespace {
+// Texts of the toolkit that its shipped Chinese translation leaves out: the file types the
+// file dialogs show for folders and drives. Asked after the shipped translation finds nothing.
+class MissingToolkitTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    if (qstrcmp(source, "Folder") == 0) return QStringLiteral("文件夹");
+    if (qstrcmp(source, "Drive") == 0) return QStringLiteral("驱动器");
+    if (qstrcmp(source, "File") == 0) return QStringLiteral("文件");
+    if (qstrcmp(source, "%1 File") == 0) return QStringLiteral("%1 文件");
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+};
+}  // namespace
+
 bool LoadToolkitTranslations() {
   // Dates, numbers and names in the toolkit's dialogs follow the program's language too.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  // Installed first, asked last: the shipped translation comes first.
+  QCoreApplication::installTranslator(new MissingToolkitTexts(qApp));
   auto* translator = new QTranslator(qApp);
   if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
       !QCoreApplication::installTranslator(translator)) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
 
 #include "app/Startup.h"
 #include "app/TFormmain.h"
@@ -12,7 +13,9 @@
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
+  auto chineseLocale = std::make_unique<app::ChineseDesktopLocale>();
   platform::Application application(argc, argv);
+  chineseLocale.reset();
 
   // Font, the toolkit's texts in Chinese, the program's title and icon.
   app::ConfigureApplication();

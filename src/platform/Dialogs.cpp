@@ -1,8 +1,14 @@
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QScreen>
+#include <QSpacerItem>
 
 #include "platform/Modal.h"
 
@@ -19,6 +25,29 @@ SaveFileAnswerProvider& saveProvider() {
 }
 }  // namespace
 
+void FitCaption(QDialog* dialog) {
+  // Room the title bar takes besides the caption: the window icon on the left, the close (and
+  // on some desktops minimise and maximise) buttons on the right, and their margins.
+  constexpr int kTitleBarRoom = 160;
+  const QFontMetrics metrics(QApplication::font());
+  int width = metrics.horizontalAdvance(dialog->windowTitle()) + kTitleBarRoom;
+  if (const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen())
+    width = qMin(width, screen->availableGeometry().width() - 32);
+  // Message and input boxes size themselves from their layout's minimum size each time they
+  // are shown (and a message box lays its layout out anew when its icon or texts change), so
+  // the width goes into the layout, as an empty item of that width.
+  auto* spacer = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+    grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+  } else if (auto* box = qobject_cast<QBoxLayout*>(dialog->layout());
+             box && box->direction() != QBoxLayout::LeftToRight && box->direction() != QBoxLayout::RightToLeft) {
+    box->addSpacerItem(spacer);
+  } else {
+    delete spacer;
+    dialog->setMinimumWidth(qMax(dialog->minimumWidth(), width));
+  }
+}
+
 bool InputBox(QWidget* owner, const QString& caption, const QString& prompt, QString* text) {
   QInputDialog dialog(owner);
   dialog.setObjectName("InputBox");
@@ -28,6 +57,7 @@ bool InputBox(QWidget* owner, const QString& caption, const QString& prompt, QSt
   dialog.setOkButtonText(QStringLiteral("确定"));
   dialog.setCancelButtonText(QStringLiteral("取消"));
   if (QLineEdit* edit = dialog.findChild<QLineEdit*>()) edit->setObjectName("InputEdit");
+  FitCaption(&dialog);
   Modal::Exec(&dialog);
   if (dialog.result() != QDialog::Accepted) return false;
   if (text) *text = dialog.textValue();

@@ -8,9 +8,15 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
+
+// Makes a dialog (a message box too) at least as wide as its caption needs beside the title
+// bar's icon and buttons, within the screen: the window manager cuts a caption that does not
+// fit ("晟禾物业水…理系统软件"). Call it when the dialog's contents are set, before it shows.
+void FitCaption(QDialog* dialog);
 
 // Asks for one line of text. Returns false when the person cancels; *text is then unchanged.
 bool InputBox(QWidget* owner, const QString& caption, const QString& prompt, QString* text);

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QMessageBox>
 
+#include "platform/Dialogs.h"
+
 namespace platform {
 
 namespace {
@@ -22,6 +24,7 @@ Messages::Unanswered& unanswered() {
 }  // namespace
 
 void Messages::SetResponder(Responder r) { responder() = std::move(r); }
+
 bool Messages::HasResponder() { return static_cast<bool>(responder()); }
 void Messages::SetUnanswered(Unanswered watcher) { unanswered() = std::move(watcher); }
 
@@ -43,6 +46,7 @@ int Messages::present(const Message& m) {
     {
       QAbstractButton* yes = box.addButton("是(&Y)", QMessageBox::YesRole);
       box.addButton("否(&N)", QMessageBox::NoRole);
+      FitCaption(&box);
       box.exec();
       return box.clickedButton() == yes ? ResultYes : ResultNo;
     }
@@ -52,6 +56,7 @@ int Messages::present(const Message& m) {
     case Message::Kind::Plain: break;
   }
   box.addButton("确定", QMessageBox::AcceptRole);
+  FitCaption(&box);
   box.exec();
   return ResultOk;
 }

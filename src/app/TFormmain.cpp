@@ -62,11 +62,6 @@ TFormmain* Formmain = nullptr;
 
 namespace {
 
-QString& programFolderOverride() {
-  static QString folder;
-  return folder;
-}
-
 // How a menu item opens its feature.
 enum class Opening { Mdi, Modal, ModalAfterClosingChildren };
 
@@ -174,15 +169,6 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
 TFormmain::~TFormmain() {
   if (Formmain == this) Formmain = nullptr;
 }
-
-QString TFormmain::ProgramFolder() {
-  QString folder = programFolderOverride();
-  if (folder.isEmpty()) return platform::Application::programFolder();
-  if (!folder.endsWith('/')) folder += '/';
-  return folder;
-}
-
-void TFormmain::SetProgramFolder(const QString& folder) { programFolderOverride() = folder; }
 
 QMdiArea* TFormmain::mdiArea() const { return ui->mdiArea; }
 
@@ -312,7 +298,7 @@ void TFormmain::ShowMemberSide() {
   core::TFormqtcs::MemberSideGroupsShown = true;
 }
 
-void TFormmain::openHelpFolder() { platform::Desktop::Open(ProgramFolder() + QStringLiteral("帮助说明")); }
+void TFormmain::openHelpFolder() { platform::Desktop::Open(platform::ProgramFolder() + QStringLiteral("帮助说明")); }
 
 QString TFormmain::FeatureCaption(const QString& className) {
   for (const ClassCaption& c : kExtraCaptions)
@@ -457,7 +443,7 @@ void TFormmain::showEvent(QShowEvent* event) {
 void TFormmain::FormShow() {
   try {
     if (!core::dbhouse) throw platform::DbError("no data module");
-    core::dbhouse->OpenLocal(ProgramFolder());
+    core::dbhouse->OpenLocal(platform::ProgramFolder());
   } catch (const platform::DbError&) {
     platform::Messages::Show(QStringLiteral("bddata error"));
     RequestTermination();

@@ -26,10 +26,6 @@ class TFormmain : public QMainWindow {
   explicit TFormmain(QWidget* parent = nullptr);
   ~TFormmain() override;
 
-  // The program folder (with a trailing "/"): the executable's folder, unless a test set one.
-  static QString ProgramFolder();
-  static void SetProgramFolder(const QString& folder);
-
   // Status bar sb1: 0 "当前操作员：", 1 operator code, 2 "日期：", 3 login date, 4 empty.
   QString statusPanel(int index) const;
   void setStatusPanel(int index, const QString& text);

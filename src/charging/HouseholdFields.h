@@ -6,6 +6,7 @@
 
 #include "charging/Households.h"
 #include "core/helpers/ListControls.h"
+#include "core/helpers/TextWidths.h"
 
 namespace charging {
 
@@ -25,6 +26,14 @@ HouseholdTexts FieldTexts(const Ui& ui) {
   t.sdj = ui.esdj->text();
   t.ddj = ui.eddj->text();
   return t;
+}
+
+// Each field takes what its column holds.
+template <typename Ui>
+void BoundHouseholdFields(const Ui& ui) {
+  core::BoundByColumns({{ui.Edit1, "xh"}, {ui.Edit2, "hh"}, {ui.Edit3, "hm"}, {ui.ComboBox1, "xqmc"},
+                        {ui.ComboBox3, "dmc"}, {ui.ComboBox4, "dymc"}, {ui.Edit4, "lxdh"}, {ui.Edit5, "mj"},
+                        {ui.Edit6, "dj"}, {ui.esdj, "sdj"}, {ui.eddj, "ddj"}});
 }
 
 // The area, building and unit lists: the names stored so far.

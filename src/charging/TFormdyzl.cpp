@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "app/TFormmain.h"
 #include "charging/WorkbookImport.h"
 #include "core/DataModule.h"
 #include "platform/Application.h"
@@ -34,12 +33,12 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->spSkinButton5, &QPushButton::clicked, this, [this] { reject(); });
   connect(ui_->Label2, &QLabel::linkActivated, this, [] { platform::Desktop::Open(SampleFolder()); });
   connect(ui_->Label1, &QLabel::linkActivated, this,
-          [] { platform::Desktop::Open(app::TFormmain::ProgramFolder() + QStringLiteral("配件信息.xls")); });
+          [] { platform::Desktop::Open(platform::ProgramFolder() + QStringLiteral("配件信息.xls")); });
 }
 
 TFormdyzl::~TFormdyzl() = default;
 
-QString TFormdyzl::SampleFolder() { return app::TFormmain::ProgramFolder() + QStringLiteral("导入模板"); }
+QString TFormdyzl::SampleFolder() { return platform::ProgramFolder() + QStringLiteral("导入模板"); }
 
 void TFormdyzl::reject() {
   if (!busy_) done(7);
@@ -77,7 +76,7 @@ void TFormdyzl::ImportClicked(Kind kind) {
   platform::OpenFileRequest request;
   request.owner = this;
   request.caption = QStringLiteral("打开");
-  request.folder = app::TFormmain::ProgramFolder();
+  request.folder = platform::ProgramFolder();
   request.filter = QStringLiteral("Excel 工作簿 (*.xls *.xlsx);;所有文件 (*)");
   const QString path = platform::ChooseOpenFileName(request);
   if (path.isEmpty()) return;
@@ -98,8 +97,7 @@ void TFormdyzl::ImportClicked(Kind kind) {
   ui_->pg1->setValue(0);
   if (!ran) return;
   dbhouse->qcx.Close();
-  if (outcome.complete()) Messages::Show(QStringLiteral("导入成功！"));
-  else Messages::Show(outcome.report());
+  Messages::Show(outcome.report());
 }
 
 void TFormdyzl::DeleteAllClicked() {

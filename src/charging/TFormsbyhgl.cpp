@@ -10,6 +10,7 @@
 
 #include "charging/TFormxgyh.h"
 #include "charging/TFormxzyh.h"
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
@@ -24,6 +25,7 @@ namespace charging {
 
 TFormsbyhgl::TFormsbyhgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qyhcx), ui(new Ui::TFormsbyhgl) {
   ui->setupUi(this);
+  core::BoundByColumns({{ui->Edit1, "hm"}, {ui->ComboBox1, "xqmc"}, {ui->ComboBox2, "dmc"}, {ui->ComboBox3, "dymc"}});
   Formsbyhgl = this;
   ui->BitBtn1->setVisible(false);
 

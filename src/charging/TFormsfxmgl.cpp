@@ -9,6 +9,7 @@
 
 #include "charging/TFormxgxmmc.h"
 #include "charging/TFormxzxmmc.h"
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
 #include "core/helpers/ListControls.h"
@@ -25,6 +26,7 @@ namespace charging {
 
 TFormsfxmgl::TFormsfxmgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qmxcx), ui(new Ui::TFormsfxmgl) {
   ui->setupUi(this);
+  core::BoundByColumns({{ui->Edit1, "xmlb"}});
   Formsfxmgl = this;
   ui->BitBtn1->setVisible(false);
 

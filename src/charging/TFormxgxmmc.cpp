@@ -1,5 +1,6 @@
 #include "charging/TFormxgxmmc.h"
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
@@ -15,6 +16,7 @@ namespace charging {
 
 TFormxgxmmc::TFormxgxmmc(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxgxmmc>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "xmlb"}, {ui_->Edit2, "dj"}});
   for (QWidget* hidden : {static_cast<QWidget*>(ui_->Edit2), static_cast<QWidget*>(ui_->Label2),
                           static_cast<QWidget*>(ui_->ComboBox1), static_cast<QWidget*>(ui_->Label3)})
     hidden->setVisible(false);

@@ -16,6 +16,7 @@ namespace charging {
 
 TFormxgyh::TFormxgyh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxgyh>()) {
   ui_->setupUi(this);
+  BoundHouseholdFields(*ui_);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
   unsaved_ = new platform::UnsavedEntry(this, platform::UnsavedEntry::FieldsOf(this));

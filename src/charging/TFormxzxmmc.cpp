@@ -1,5 +1,6 @@
 #include "charging/TFormxzxmmc.h"
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
@@ -16,6 +17,7 @@ namespace charging {
 
 TFormxzxmmc::TFormxzxmmc(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxzxmmc>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "xmlb"}, {ui_->Edit2, "dj"}});
   // The price and the item class stay hidden: an item is created with the amount 0.
   for (QWidget* hidden : {static_cast<QWidget*>(ui_->Edit2), static_cast<QWidget*>(ui_->Label2),
                           static_cast<QWidget*>(ui_->ComboBox1), static_cast<QWidget*>(ui_->Label3)})

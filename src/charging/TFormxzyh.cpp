@@ -17,6 +17,7 @@ namespace charging {
 
 TFormxzyh::TFormxzyh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxzyh>()) {
   ui_->setupUi(this);
+  BoundHouseholdFields(*ui_);
   core::installKeyFilter(ui_->Edit1, core::FilterDigitKeyEsc);
   core::installKeyFilter(ui_->Edit5, core::FilterDecimalKey);
   core::installKeyFilter(ui_->Edit6, core::FilterDecimalKey);

@@ -1,6 +1,9 @@
 #include "charging/WorkbookImport.h"
 
+#include <algorithm>
+
 #include "core/helpers/Statements.h"
+#include "core/helpers/TextWidths.h"
 #include "platform/Pinyin.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Text.h"
@@ -40,6 +43,17 @@ QString UnstorableText(const QString& text) {
   return {};
 }
 
+// The longest cell the reader keeps: more than any column takes, so that a longer cell is
+// refused for its length, and a cell of any size in the file costs no more memory than this.
+constexpr int kCellLimit = 1024;
+
+// "B" for column 2.
+QString ColumnLetters(int column) {
+  QString letters;
+  for (; column > 0; column = (column - 1) / 26) letters.prepend(QChar('A' + (column - 1) % 26));
+  return letters;
+}
+
 // The reading, batching and writing that both imports share. A Row is one converted data row;
 // its key is "" for a row that only deletes.
 template <typename Row>
@@ -49,8 +63,11 @@ class Import {
     int columns;                     // the columns a row must have
     QString what;                    // "住户信息", "商品信息" (for messages)
     QString skippedWhy;              // what a skipped row lacks
-    // Converts a sheet row; false when the row is refused (the reason added to outcome).
-    std::function<bool(const platform::SpreadsheetRow&, Row*, ImportOutcome*)> convert;
+    QStringList captions;            // the columns' titles in the sample workbook
+    QList<int> widths;               // the characters a text column takes; 0: a number column
+    // Converts the texts of a row's columns (trimmed, checked to fit); false when the row is
+    // refused (the reason added to outcome).
+    std::function<bool(int line, const QStringList& texts, Row*, ImportOutcome*)> convert;
     std::function<QString(const Row&)> key;  // "" for a row that only deletes
     std::function<void(const QList<Row>&)> write;  // one batch, inside its transaction
   };
@@ -61,6 +78,7 @@ class Import {
     ImportOutcome outcome;
     outcome.skippedWhy = layout_.skippedWhy;
     platform::SpreadsheetReader reader;
+    reader.setCellLimit(kCellLimit);
     if (!reader.open(path)) {
       outcome.failure = OpenFailure(reader, path);
       return outcome;
@@ -82,7 +100,10 @@ class Import {
     platform::SpreadsheetRow sheetRow;
     while (reader.readRow(&sheetRow)) {
       widest = qMax(widest, static_cast<int>(sheetRow.cells.size()));
-      if (sheetRow.number <= 1) continue;  // the heading, whatever it holds
+      if (sheetRow.number <= 1) {  // the heading, whatever it holds: it names the columns
+        headings_ = sheetRow.cells;
+        continue;
+      }
       // A row with nothing in it is no row of data (workbooks differ in whether they keep
       // blank rows at all).
       bool blank = true;
@@ -91,7 +112,8 @@ class Import {
       if (blank) continue;
       ++outcome.rowsRead;
       Row row;
-      if (!layout_.convert(sheetRow, &row, &outcome)) continue;
+      QStringList texts;
+      if (!readCells(sheetRow, &texts, &outcome) || !layout_.convert(sheetRow.number, texts, &row, &outcome)) continue;
       if (batch.size() >= kTransactionRows) {
         if (tooNarrow()) return outcome;
         if (!flush(&batch, &outcome)) return outcome;
@@ -121,6 +143,33 @@ class Import {
         return QStringLiteral("工作簿“%1”已损坏，无法读取（%2）。").arg(path, reader.error());
       default: return QStringLiteral("文件“%1”不是Excel工作簿（.xls或.xlsx），请选择正确的文件。").arg(path);
     }
+  }
+
+  // The column as the workbook shows it: its letters and its heading (the sample's title when
+  // the heading is empty).
+  QString columnTitle(int column) const {
+    QString heading = ImportCellText(headings_.value(column - 1)).left(20);
+    if (heading.isEmpty()) heading = layout_.captions.value(column - 1);
+    return QStringLiteral("%1列（%2）").arg(ColumnLetters(column), heading);
+  }
+
+  // The trimmed text of every column the layout reads; false (and the row refused, naming its
+  // column) when a cell holds what cannot be stored or is longer than its column takes.
+  bool readCells(const platform::SpreadsheetRow& sheetRow, QStringList* texts, ImportOutcome* outcome) const {
+    texts->clear();
+    for (int c = 1; c <= layout_.columns; ++c) {
+      const QString text = ImportCellText(sheetRow.cell(c - 1));
+      QString problem = UnstorableText(text);
+      const int width = layout_.widths.value(c - 1);
+      if (problem.isEmpty() && width > 0 && (text.size() > width || sheetRow.isCut(c - 1)))
+        problem = QStringLiteral("超过%1个字符").arg(width);
+      if (!problem.isEmpty()) {
+        outcome->refused.append({sheetRow.number, c, problem, columnTitle(c)});
+        return false;
+      }
+      texts->append(text);
+    }
+    return true;
   }
 
   // Writes the batch in one transaction; when the database refuses it, row by row, each row
@@ -161,23 +210,8 @@ class Import {
 
   platform::Connection& connection_;
   Layout layout_;
+  QStringList headings_;
 };
-
-// The text of every cell a row uses, each checked for what cannot be stored.
-bool ReadCells(const platform::SpreadsheetRow& sheetRow, const QList<int>& columns, const QStringList& captions,
-               QStringList* texts, ImportOutcome* outcome) {
-  texts->clear();
-  for (int c : columns) {
-    const QString text = ImportCellText(sheetRow.cell(c - 1));
-    const QString problem = UnstorableText(text);
-    if (!problem.isEmpty()) {
-      outcome->refused.append({sheetRow.number, c, captions.value(c - 1) + problem});
-      return false;
-    }
-    texts->append(text);
-  }
-  return true;
-}
 
 // ---------------------------------------------------------------- households
 
@@ -190,6 +224,17 @@ struct HouseholdRow {
 
 const QStringList kHouseholdCaptions{"排序序号", "户号", "户名", "区域名称", "楼栋名称",
                                      "单元名称", "联系电话", "面积", "单价", "物业费按面积收费否"};
+// The text columns take their columns' widths; serial, floor area and price are numbers.
+const QList<int> kHouseholdWidths{0,
+                                  core::TextWidth("hh"),
+                                  core::TextWidth("hm"),
+                                  core::TextWidth("xqmc"),
+                                  core::TextWidth("dmc"),
+                                  core::TextWidth("dymc"),
+                                  core::TextWidth("lxdh"),
+                                  0,
+                                  0,
+                                  core::TextWidth("sfmj")};
 
 // Each row replaces the household stored under its number (an empty number only deletes),
 // row after row, so that of two rows with one number (equal ignoring letter case) the later
@@ -234,6 +279,7 @@ struct GoodsRow {
 };
 
 const QStringList kGoodsCaptions{"商品编号", "商品名称", "单位", "进货单价", "销售单价"};
+const QList<int> kGoodsWidths{core::TextWidth("spbh"), core::TextWidth("spmc"), core::TextWidth("dw"), 0, 0};
 
 void WriteGoods(Dataset& qdel, Dataset& qins, const QList<GoodsRow>& rows) {
   for (const GoodsRow& r : rows) {
@@ -263,22 +309,35 @@ QString ImportCellText(const QString& cell) {
   return cell.mid(begin, end - begin);
 }
 
+void ImportOutcome::skip(int row) {
+  ++skipped;
+  skippedRows.append(row);
+}
+
 QString ImportOutcome::report() const {
   if (!failure.isEmpty()) return failure;
+  if (complete() && skipped == 0) return QStringLiteral("导入成功！");
   QStringList lines;
+  // Every row was read and written but those without a key: the import itself succeeded.
+  if (complete()) lines << QStringLiteral("导入成功！");
   lines << QStringLiteral("已导入%1行，跳过%2行（%3）。").arg(stored).arg(skipped).arg(skippedWhy);
   if (!brokenOff.isEmpty()) lines << brokenOff;
   if (!stopped.isEmpty()) lines << stopped;
-  if (!refused.isEmpty()) {
-    lines << QStringLiteral("以下%1行没有导入：").arg(refused.size());
+  // The rows not stored, skipped and refused alike, in the order of the sheet.
+  QList<RefusedRow> notStored = refused;
+  for (int row : skippedRows) notStored.append({row, 0, skippedWhy, QString()});
+  std::stable_sort(notStored.begin(), notStored.end(),
+                   [](const RefusedRow& a, const RefusedRow& b) { return a.row < b.row; });
+  if (!notStored.isEmpty()) {
+    lines << QStringLiteral("以下%1行没有导入：").arg(notStored.size());
     // A message box shows the first rows; the count above says how many there are.
     constexpr int kShown = 30;
-    for (int i = 0; i < refused.size() && i < kShown; ++i) {
-      const RefusedRow& r = refused[i];
-      lines << (r.column > 0 ? QStringLiteral("第%1行第%2列：%3").arg(r.row).arg(r.column).arg(r.reason)
+    for (int i = 0; i < notStored.size() && i < kShown; ++i) {
+      const RefusedRow& r = notStored[i];
+      lines << (r.column > 0 ? QStringLiteral("第%1行%2：%3").arg(r.row).arg(r.columnTitle, r.reason)
                              : QStringLiteral("第%1行：%2").arg(r.row).arg(r.reason));
     }
-    if (refused.size() > kShown) lines << QStringLiteral("……（共%1行）").arg(refused.size());
+    if (notStored.size() > kShown) lines << QStringLiteral("……（共%1行）").arg(notStored.size());
   }
   return lines.join('\n');
 }
@@ -288,10 +347,10 @@ ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& 
   layout.columns = 10;
   layout.what = QStringLiteral("住户信息");
   layout.skippedWhy = QStringLiteral("没有户号");
-  layout.convert = [](const platform::SpreadsheetRow& sheetRow, HouseholdRow* row, ImportOutcome* outcome) {
-    QStringList t;
-    if (!ReadCells(sheetRow, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, kHouseholdCaptions, &t, outcome)) return false;
-    row->line = sheetRow.number;
+  layout.captions = kHouseholdCaptions;
+  layout.widths = kHouseholdWidths;
+  layout.convert = [](int line, const QStringList& t, HouseholdRow* row, ImportOutcome* outcome) {
+    row->line = line;
     row->xh = SerialOf(t[0]);
     row->hh = t[1];
     row->hm = t[2];
@@ -304,7 +363,7 @@ ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& 
     row->sfmj = t[9];
     // Imported households are found by their initials in the charge editor like any other.
     row->pyzjh = platform::PinyinInitials(row->hm, platform::PinyinText::PersonName);
-    if (row->hh.isEmpty()) ++outcome->skipped;
+    if (row->hh.isEmpty()) outcome->skip(line);
     return true;
   };
   layout.key = [](const HouseholdRow& r) { return r.hh; };
@@ -317,17 +376,17 @@ ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, con
   layout.columns = 5;
   layout.what = QStringLiteral("商品信息");
   layout.skippedWhy = QStringLiteral("没有商品编号或名称");
-  layout.convert = [](const platform::SpreadsheetRow& sheetRow, GoodsRow* row, ImportOutcome* outcome) {
-    QStringList t;
-    if (!ReadCells(sheetRow, {1, 2, 3, 4, 5}, kGoodsCaptions, &t, outcome)) return false;
-    row->line = sheetRow.number;
+  layout.captions = kGoodsCaptions;
+  layout.widths = kGoodsWidths;
+  layout.convert = [](int line, const QStringList& t, GoodsRow* row, ImportOutcome* outcome) {
+    row->line = line;
     row->spbh = t[0];
     row->spmc = t[1];
     row->dw = t[2];
     row->jhdj = NumberOf(t[3]);
     row->dj = NumberOf(t[4]);
     row->pyzjh = platform::PinyinInitials(row->spmc, platform::PinyinText::Words);
-    if (!row->complete()) ++outcome->skipped;
+    if (!row->complete()) outcome->skip(line);
     return true;
   };
   layout.key = [](const GoodsRow& r) { return r.complete() ? r.spbh + '\n' + r.spmc : QString(); };

@@ -15,11 +15,12 @@
 namespace charging {
 
 // A data row that was not stored: its row number on the sheet, the column (from 1; 0 when the
-// reason is not one cell's) and why.
+// reason is not one cell's), why, and the column as the workbook shows it ("B列（户号）").
 struct RefusedRow {
   int row = 0;
   int column = 0;
   QString reason;
+  QString columnTitle;
 };
 
 struct ImportOutcome {
@@ -34,10 +35,13 @@ struct ImportOutcome {
   int stored = 0;     // rows written
   int skipped = 0;    // rows without a household number (goods: without code or name)
   QString skippedWhy;  // what such a row lacks, for the report
+  QList<int> skippedRows;  // their row numbers on the sheet
   QList<RefusedRow> refused;
   // Every row was read and none refused.
   bool complete() const { return failure.isEmpty() && brokenOff.isEmpty() && stopped.isEmpty() && refused.isEmpty(); }
-  // The message an operator is shown when the import was not complete (several lines).
+  void skip(int row);
+  // The message an operator is shown after the import: "导入成功！" when every row was stored;
+  // else what was stored, and each row that was not (skipped or refused) with its reason.
   QString report() const;
 };
 

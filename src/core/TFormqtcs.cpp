@@ -9,6 +9,7 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/helpers/KeyFilters.h"
+#include "core/helpers/TextWidths.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
@@ -40,6 +41,8 @@ TFormqtcs::TFormqtcs(QWidget* parent) : ListWindow(parent, dbhouse->qck), ui(std
   ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
 
   for (QLineEdit* rate : {ui->Edit1, ui->Edit2, ui->Edit3}) installKeyFilter(rate, FilterDecimalKey);
+  // The titles and a new warehouse's name take what their columns hold.
+  BoundByColumns({{ui->Edit5, "gsmc"}, {ui->Edit6, "gsmctzd"}, {ui->Edit4, "ckmc"}});
 
   auto guarded = [this](void (TFormqtcs::*action)()) {
     return [this, action] { platform::Guarded([this, action] { (this->*action)(); }); };

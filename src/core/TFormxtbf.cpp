@@ -50,7 +50,7 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
         !text.at(0).isLetterOrNumber() && text.at(0).isPrint())
       QApplication::beep();
     return false;
-  });
+  }, WholeText::Free);
   // The "..." beside the restore file shows while its field has the focus.
   AttachDateButton(ui->Edit2, ui->BitBtn5);
 

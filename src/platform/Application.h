@@ -18,6 +18,20 @@ class Application : public QApplication {
   static QString Title();
 };
 
+// The program folder: where the program keeps what it reads and writes beside itself (the
+// workstation's local database under dat/, the help and sample-workbook folders), with a
+// trailing separator. The folder of the executable unless another was set (a test lays out a
+// program folder of its own); an empty folder returns to the executable's.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder);
+
+// Every one-line text field of the program (edit fields, editable drop-down boxes, grid cells
+// edited in place, the input box) takes at most this many characters, unless its window gives
+// it the narrower width of its column: a text that long is no name, number or remark any more,
+// and it stays well under what a database index can carry. Read-only fields and the toolkit's
+// own dialogs (file names) are left as they are.
+inline constexpr int kTextFieldBound = 255;
+
 // Gives a top-level window its preferred size, or less where its screen is smaller (a title bar
 // and frame kept free), so that all of it, its buttons included, stays on a small desktop.
 void FitOnScreen(QWidget* window, QSize preferred);

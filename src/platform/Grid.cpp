@@ -1,5 +1,7 @@
 #include "platform/Grid.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,10 +27,20 @@ namespace {
 // anywhere in the cell, so the delegate must not toggle it a second time.
 class ReadOnlyDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit ReadOnlyDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
   bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
     return false;
   }
+  // A cell edited in place takes as many characters as its field's width.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* field = qobject_cast<QLineEdit*>(editor))
+      field->setMaxLength(grid_->cellWidth(grid_->columnField(index.column())));
+    return editor;
+  }
+
+ private:
+  Grid* grid_;
 };
 }  // namespace
 
@@ -170,6 +182,12 @@ void Grid::setRowColor(std::function<QColor(const Dataset&, int row)> fn) {
 void Grid::setShowSerialNo(bool on) {
   showSerialNo_ = on;
   verticalHeader()->setVisible(on);
+}
+
+int Grid::cellWidth(const QString& field) const {
+  for (auto it = cellWidths_.constBegin(); it != cellWidths_.constEnd(); ++it)
+    if (it.key().compare(field, Qt::CaseInsensitive) == 0) return it.value();
+  return kTextFieldBound;
 }
 
 QString Grid::columnTitle(int column) const {

@@ -98,6 +98,11 @@ class Grid : public QTableView {
   // query of the dataset.
   void setColumnSamples(const QHash<QString, QString>& samples);
 
+  // The characters a cell of a field edited in place takes (field -> width); a field without
+  // a width of its own takes kTextFieldBound.
+  void setCellWidths(const QHash<QString, int>& widths) { cellWidths_ = widths; }
+  int cellWidth(const QString& field) const;
+
   QString columnTitle(int column) const;
   QString columnField(int column) const;
   int columnOfField(const QString& field) const;  // -1 when no column shows it
@@ -159,6 +164,7 @@ class Grid : public QTableView {
   int disabled_ = 0;
   QSet<QString> hiddenFields_;
   QHash<QString, QString> columnSamples_;  // lower-case field -> sample text
+  QHash<QString, int> cellWidths_;
   bool sizeColumns_ = false;
   QStringList laidOut_;  // the fields and titles the header was last laid out for
   QList<QMetaObject::Connection> dsConnections_;

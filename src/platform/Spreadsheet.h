@@ -47,10 +47,14 @@ class SpreadsheetWriter {
 // column A on (an empty cell gives ""). A numeric cell gives its number as the general format
 // writes it: "101" for a cell holding 0101 stored as a number, "12.5", "13800000001"; a text
 // cell its text as stored (blanks and all); a date cell of an .xls file "yyyy-mm-dd".
+// A cell longer than the reader's cell limit comes back cut to the limit, its column (from 0)
+// listed in cutColumns.
 struct SpreadsheetRow {
   int number = 0;
   QStringList cells;
+  QList<int> cutColumns;
   QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }
+  bool isCut(int column) const { return cutColumns.contains(column); }
 };
 
 class SpreadsheetReader {
@@ -74,6 +78,12 @@ class SpreadsheetReader {
   bool open(const QString& path);
   void close();
 
+  // The longest cell text the reader keeps, in characters (set before open): a longer cell is
+  // cut there and marked, and its text is never held whole, whatever its length in the file.
+  // By default the most a cell of the spreadsheet program holds.
+  static constexpr int kLongestCell = 32767;
+  void setCellLimit(int characters) { cellLimit_ = characters; }
+
   // The used range as the workbook states it: its last row (from 1) and its number of
   // columns; 0 when the workbook does not say.
   int lastRow() const;
@@ -91,6 +101,7 @@ class SpreadsheetReader {
 
  private:
   std::unique_ptr<Source> source_;
+  int cellLimit_ = kLongestCell;
   Failure failure_ = Failure::None;
   QString error_;
 };

@@ -35,6 +35,16 @@ class SpreadsheetReader::Source {
   virtual int columnCount() const = 0;
   // False at the end; *failure and *error set when the rest cannot be read.
   virtual bool readRow(SpreadsheetRow* row, Failure* failure, QString* error) = 0;
+  void setCellLimit(int characters) { limit_ = characters; }
+
+ protected:
+  // Keeps at most limit_ characters of a cell's text; true when it cut some off.
+  bool Cut(QString* text) const {
+    if (text->size() <= limit_) return false;
+    text->truncate(limit_);
+    return true;
+  }
+  int limit_ = SpreadsheetReader::kLongestCell;
 };
 
 namespace {
@@ -146,6 +156,9 @@ class XmlPart {
  public:
   enum Token { Start, End, Text, Finished, Failed };
 
+  // Texts longer than this many bytes come as several Text tokens.
+  static constexpr qsizetype kTextPiece = 1024 * 1024;
+
   explicit XmlPart(Zip& zip) : zip_(zip) {}
 
   bool open(const QString& name) {
@@ -172,7 +185,28 @@ class XmlPart {
         return Finished;
       }
       if (buf_.constData()[pos_] != '<') {
-        const qsizetype lt = find("<", 0);
+        // A text runs up to the next tag. A long one is handed on in pieces, so that a cell
+        // of any length costs no more memory than a piece.
+        qsizetype lt = -1;
+        bool piece = false;
+        for (qsizetype scanned = 0;;) {  // bytes from pos_ on known to hold no '<'
+          lt = buf_.indexOf('<', pos_ + scanned);
+          if (lt >= 0) break;
+          scanned = buf_.size() - pos_;
+          if (scanned >= kTextPiece) {
+            piece = true;
+            break;
+          }
+          if (!fill()) break;  // fill() moves the bytes from pos_ on to the buffer's start
+        }
+        if (!error_.isEmpty()) return Failed;
+        if (piece) {
+          textBegin_ = pos_;
+          textEnd_ = PieceEnd();
+          cdata_ = false;
+          pos_ = textEnd_;
+          return Text;
+        }
         if (lt < 0) {
           // Text after the last element: only blanks may stand there.
           if (!stack_.empty()) return fail(QStringLiteral("文件意外结束"));
@@ -180,7 +214,7 @@ class XmlPart {
           continue;
         }
         textBegin_ = pos_;
-        textEnd_ = pos_ + lt;
+        textEnd_ = lt;
         cdata_ = false;
         pos_ = textEnd_;
         return Text;
@@ -303,6 +337,23 @@ class XmlPart {
 
  private:
   static bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  // Where a piece of a long text ends: short of the buffer's end by a few bytes, and neither
+  // inside a character (UTF-8) nor inside a reference ("&amp;"), which the next piece then
+  // begins with.
+  qsizetype PieceEnd() const {
+    const char* b = buf_.constData();
+    qsizetype end = buf_.size() - 16;
+    while (end > pos_ && (static_cast<unsigned char>(b[end]) & 0xC0) == 0x80) --end;
+    for (qsizetype i = end - 1; i >= pos_ && i >= end - 12; --i) {
+      if (b[i] == ';') break;
+      if (b[i] == '&') {
+        end = i;
+        break;
+      }
+    }
+    return end;
+  }
 
   void setName(qsizetype begin, qsizetype length) {
     QByteArrayView name(buf_.constData() + begin, length);
@@ -471,12 +522,14 @@ class SharedStrings {
     if (!data_.open() || !index_.open()) return false;
     return true;
   }
-  void append(const QString& text) {
+  // Each text is stored after one byte that tells whether it was cut.
+  void append(const QString& text, bool cut) {
     const QByteArray utf8 = text.toUtf8();
     const qint64 start = size_;
     index_.write(reinterpret_cast<const char*>(&start), sizeof start);
+    data_.write(cut ? "1" : "0", 1);
     data_.write(utf8);
-    size_ += utf8.size();
+    size_ += 1 + utf8.size();
     ++count_;
   }
   bool finish() {
@@ -484,18 +537,16 @@ class SharedStrings {
     return data_.flush() && index_.flush();
   }
   int count() const { return count_; }
-  bool at(int i, QString* out) {
+  bool at(int i, QString* out, bool* cut) {
     if (i < 0 || i >= count_) return false;
     qint64 bounds[2];
     if (!indexReader_.read(static_cast<qint64>(i) * 8, reinterpret_cast<char*>(bounds), 16)) return false;
     const qint64 len = bounds[1] - bounds[0];
-    if (len == 0) {
-      out->clear();
-      return true;
-    }
+    if (len < 1) return false;
     QByteArray bytes(len, Qt::Uninitialized);
     if (!dataReader_.read(bounds[0], bytes.data(), len)) return false;
-    *out = QString::fromUtf8(bytes);
+    *cut = bytes.at(0) == '1';
+    *out = QString::fromUtf8(bytes.constData() + 1, len - 1);
     return true;
   }
 
@@ -608,6 +659,7 @@ class XlsxSource : public SpreadsheetReader::Source {
     int phonetic = 0;  // inside <rPh>: a reading aid, not part of the text
     QByteArray type;
     QString value;
+    bool valueCut = false;
     int column = -1;
     for (;;) {
       const XmlPart::Token t = part_.next();
@@ -618,6 +670,7 @@ class XlsxSource : public SpreadsheetReader::Source {
           const int number = part_.attribute("r").toInt(&ok);
           row->number = ok ? number : lastNumber_ + 1;
           row->cells.clear();
+          row->cutColumns.clear();
           column = -1;
         } else if (inRow && part_.is("c")) {
           type = part_.attribute("t").toByteArray();
@@ -626,6 +679,7 @@ class XlsxSource : public SpreadsheetReader::Source {
           if (!ref.isEmpty()) ParseCellRef(ref, &refCol, &refRow);
           column = refCol >= 0 ? refCol : column + 1;
           value.clear();
+          valueCut = false;
         } else if (inRow && part_.is("v")) {
           collecting = Collect::Value;
         } else if (inRow && part_.is("rPh")) {
@@ -634,7 +688,10 @@ class XlsxSource : public SpreadsheetReader::Source {
           collecting = Collect::Inline;
         }
       } else if (t == XmlPart::Text) {
-        if (collecting != Collect::None) part_.appendText(&value);
+        if (collecting != Collect::None && !valueCut) {
+          part_.appendText(&value);
+          valueCut = Cut(&value);
+        }
       } else if (t == XmlPart::End) {
         if (part_.is("v") || part_.is("t")) {
           collecting = Collect::None;
@@ -643,12 +700,14 @@ class XlsxSource : public SpreadsheetReader::Source {
         } else if (inRow && part_.is("c")) {
           if (column >= 0 && column < 16384) {
             while (row->cells.size() <= column) row->cells.append(QString());
-            if (!cellText(type, value, &row->cells[column])) {
+            bool cut = valueCut;
+            if (!cellText(type, value, &row->cells[column], &cut)) {
               *failure = Failure::Damaged;
               *error = QStringLiteral("第%1行的文字在共享字符串表中不存在").arg(row->number);
               atEnd_ = true;
               return false;
             }
+            if (cut && !row->cutColumns.contains(column)) row->cutColumns.append(column);
           }
         } else if (inRow && part_.is("row")) {
           lastNumber_ = row->number;
@@ -682,7 +741,7 @@ class XlsxSource : public SpreadsheetReader::Source {
       return false;
     }
     QString text;
-    bool inItem = false, collecting = false;
+    bool inItem = false, collecting = false, cut = false;
     int phonetic = 0;
     for (;;) {
       const XmlPart::Token t = part.next();
@@ -690,18 +749,22 @@ class XlsxSource : public SpreadsheetReader::Source {
         if (part.is("si")) {
           inItem = true;
           text.clear();
+          cut = false;
         } else if (part.is("rPh")) {
           ++phonetic;
         } else if (inItem && part.is("t") && phonetic == 0) {
           collecting = true;
         }
       } else if (t == XmlPart::Text) {
-        if (collecting) part.appendText(&text);
+        if (collecting && !cut) {
+          part.appendText(&text);
+          cut = Cut(&text);
+        }
       } else if (t == XmlPart::End) {
         if (part.is("t")) collecting = false;
         else if (part.is("rPh")) --phonetic;
         else if (part.is("si")) {
-          strings_.append(DecodeEscapes(text));
+          strings_.append(DecodeEscapes(text), cut);
           inItem = false;
         }
       } else if (t == XmlPart::Failed) {
@@ -722,11 +785,11 @@ class XlsxSource : public SpreadsheetReader::Source {
 
   // The text of a cell by its type: a shared string, an inline string, a formula's text, a
   // truth value, an error, or (no type) a number in the general format.
-  bool cellText(const QByteArray& type, const QString& value, QString* out) {
+  bool cellText(const QByteArray& type, const QString& value, QString* out, bool* cut) {
     if (type == "s") {
       bool ok = false;
       const int index = value.trimmed().toInt(&ok);
-      return ok && strings_.at(index, out);
+      return ok && strings_.at(index, out, cut);
     }
     if (type == "inlineStr" || type == "str") {
       *out = DecodeEscapes(value);
@@ -797,6 +860,7 @@ class XlsSource : public SpreadsheetReader::Source {
     if (next_ >= rows_) return false;
     row->number = next_ + 1;
     row->cells.clear();
+    row->cutColumns.clear();
     for (int c = 0; c < columns_; ++c) {
       FreeXL_CellValue v;
       const int rc = freexl_get_cell_value(handle_, static_cast<unsigned>(next_), static_cast<unsigned short>(c), &v);
@@ -817,6 +881,7 @@ class XlsSource : public SpreadsheetReader::Source {
         case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
         default: break;
       }
+      if (Cut(&text)) row->cutColumns.append(c);
       row->cells.append(text);
     }
     ++next_;
@@ -855,10 +920,12 @@ bool SpreadsheetReader::open(const QString& path) {
   file.close();
   if (head.startsWith("PK\x03\x04")) {
     auto xlsx = std::make_unique<XlsxSource>();
+    xlsx->setCellLimit(cellLimit_);
     if (!xlsx->open(path, &failure_, &error_)) return false;
     source_ = std::move(xlsx);
   } else if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
     auto xls = std::make_unique<XlsSource>();
+    xls->setCellLimit(cellLimit_);
     if (!xls->open(path, &failure_, &error_)) return false;
     source_ = std::move(xls);
   } else {

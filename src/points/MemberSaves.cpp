@@ -1,5 +1,7 @@
 #include "points/MemberSaves.h"
 
+#include "points/StockMoves.h"
+
 #include <QDate>
 #include <stdexcept>
 
@@ -306,6 +308,9 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
   return saving([&](SaveResult& r) {
     if (e.lines.isEmpty()) refuse("没有商品记录，不能保存！");
     if (e.warehouse.isEmpty()) refuse("仓库名称不能为空！");
+    if (const QString unlisted = UnlistedWarehouse(core::dbhouse->qy, QStringLiteral("仓库"), e.warehouse);
+        !unlisted.isEmpty())
+      refuse(unlisted);
     if (e.introduced) checkIntroducer(e.introducer, "介绍人姓名不能为空！", e.introducer.card);
     const long double s = NumberOf(e.salesTotal, "总销售金额");
     const long double c = NumberOf(e.costTotal, "总成本金额");

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
@@ -19,6 +20,7 @@ namespace points {
 
 TFormckdbcx::TFormckdbcx(QWidget* parent) : QueryWindow(parent, dbhouse->qdb), ui(new Ui::TFormckdbcx) {
   ui->setupUi(this);
+  core::BoundByColumns({{ui->Edit1, "spmc"}});
   setProperty("mdiNoCaptionButtons", true);
   ui->ini->setVisible(false);
   list_.SetUpdateTarget("jf_dbb", "iid");

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
@@ -20,6 +21,7 @@ namespace points {
 
 TFormckpd::TFormckpd(QWidget* parent) : QueryWindow(parent, dbhouse->qpdcx), ui(new Ui::TFormckpd) {
   ui->setupUi(this);
+  core::BoundByColumns({{ui->Edit1, "spmc"}, {ui->cbckmc, "ckmc"}});
   setProperty("mdiNoCaptionButtons", true);
   list_.SetUpdateTarget("jf_pdb", "iid");
   showList(ui->DBGrid1, {{"spbh", "商品编号"},

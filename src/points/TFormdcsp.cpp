@@ -1,5 +1,6 @@
 #include "points/TFormdcsp.h"
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -11,6 +12,7 @@ namespace points {
 
 TFormdcsp::TFormdcsp(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique<Ui::TFormdcsp>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "spmc"}});
   ui_->DBGrid1->setColumns({{"spmc", "商品名称"}, {"dj", "单价"}, {"jf", "兑换所需积分"}});
   SizeMemberColumns(ui_->DBGrid1);
   core::dbhouse->qdcsp.SetUpdateTarget("jf_spmcbd", "iid");

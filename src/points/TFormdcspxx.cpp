@@ -1,5 +1,6 @@
 #include "points/TFormdcspxx.h"
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
@@ -15,6 +16,7 @@ const char* const kNothingFound = "没有查询到您需要的记录！";
 
 TFormdcspxx::TFormdcspxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique<Ui::TFormdcspxx>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "spmc"}});
   ui_->DBGrid1->setColumns({{"spbh", "商品编号"},
                             {"spmc", "商品名称"},
                             {"dw", "单位"},

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Grid.h"
@@ -17,6 +18,7 @@ namespace points {
 
 TFormkccx::TFormkccx(QWidget* parent) : QueryWindow(parent, dbhouse->qkccx), ui(new Ui::TFormkccx) {
   ui->setupUi(this);
+  core::BoundByColumns({{ui->Edit1, "spmc"}, {ui->cbckmc, "ckmc"}});
   setProperty("mdiNoCaptionButtons", true);
   ui->ini->setVisible(false);
   core::SetupStatusPanels(ui->sb1, {"总数量", "", "总金额", ""});

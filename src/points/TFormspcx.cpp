@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
@@ -19,6 +20,7 @@ namespace points {
 
 TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormspcx>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "spmc"}});
   setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   count_ = core::AddCountPanels(ui_->sb1);
@@ -30,6 +32,9 @@ TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
   SizeMemberColumns(ui_->DBGrid1);
   // Unlike the other lists, the cells of this one are edited in place.
   ui_->DBGrid1->datasetModel()->setEditableFields({"spmc", "pyzjh", "dj", "jf"});
+  QHash<QString, int> widths;
+  for (const char* field : {"spmc", "pyzjh", "dj", "jf"}) widths.insert(field, core::TextWidth(field));
+  ui_->DBGrid1->setCellWidths(widths);
   ui_->DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
   connect(ui_->DBGrid1, &platform::Grid::cellClicked, this, [](int row, const QString&) {

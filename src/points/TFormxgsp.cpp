@@ -1,5 +1,6 @@
 #include "points/TFormxgsp.h"
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/Statements.h"
@@ -13,6 +14,7 @@ namespace points {
 
 TFormxgsp::TFormxgsp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxgsp>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "spmc"}, {ui_->Edit2, "pyzjh"}, {ui_->Edit3, "dj"}, {ui_->Edit4, "jf"}});
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   core::installKeyFilter(ui_->Edit3, FilterPriceKey);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
@@ -34,6 +35,9 @@ bool numberIn(const QLineEdit* field, long double* value) { return platform::Tex
 
 TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxhcpgm>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "spbh"}, {ui_->Edit2, "spmc"}, {ui_->Edit3, "dw"}, {ui_->cbckmc, "ckmc"},
+                        {ui_->Edit4, "sl"}, {ui_->Edit5, "dj"}, {ui_->Edit6, "je"}, {ui_->Edit18, "jhdj"},
+                        {ui_->Edit19, "khxm"}, {ui_->Edit12, "drq"}, {ui_->Edit13, "drq"}});
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 

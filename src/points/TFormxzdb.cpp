@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
@@ -24,6 +25,8 @@ namespace points {
 
 TFormxzdb::TFormxzdb(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxzdb>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->cbckmc1, "ckmc"}, {ui_->cbckmc2, "ckmc"}, {ui_->Edit1, "spbh"}, {ui_->Edit2, "spmc"},
+                        {ui_->Edit3, "dw"}, {ui_->Edit4, "sl"}, {ui_->Edit5, "drq"}});
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   core::installKeyFilter(ui_->Edit4, core::FilterDecimalKey);
   connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { SearchGoods(); }); });

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
@@ -22,6 +23,7 @@ namespace points {
 
 TFormxzpd::TFormxzpd(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxzpd>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->cbckmc, "ckmc"}, {ui_->Edit1, "spmc"}, {ui_->Edit6, "pdsl"}, {ui_->Edit7, "bz"}});
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   core::installKeyFilter(ui_->Edit6, core::FilterDecimalKey);
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { SearchGoods(); }); });

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/Statements.h"
@@ -16,6 +17,7 @@ namespace points {
 
 TFormxzsp::TFormxzsp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxzsp>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "spmc"}, {ui_->Edit2, "pyzjh"}, {ui_->Edit3, "dj"}, {ui_->Edit4, "jf"}});
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   FollowPinyin(ui_->Edit1, ui_->Edit2, platform::PinyinText::Words);

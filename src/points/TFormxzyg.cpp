@@ -1,5 +1,6 @@
 #include "points/TFormxzyg.h"
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
@@ -13,6 +14,7 @@ namespace points {
 
 TFormxzyg::TFormxzyg(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxzyg>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "ygxm"}, {ui_->Edit2, "pyzjh"}, {ui_->Edit3, "lxdh"}, {ui_->Edit4, "bzsm"}});
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   FollowPinyin(ui_->Edit1, ui_->Edit2, platform::PinyinText::PersonName);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
@@ -17,6 +18,7 @@ namespace points {
 
 TFormygcx::TFormygcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormygcx>()) {
   ui_->setupUi(this);
+  core::BoundByColumns({{ui_->Edit1, "ygxm"}, {ui_->Edit2, "lxdh"}});
   setProperty("mdiNoCaptionButtons", true);
   setAttribute(Qt::WA_DeleteOnClose);
   count_ = core::AddCountPanels(ui_->sb1);

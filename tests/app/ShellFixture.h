@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/TFormmain.h"
+#include "platform/Application.h"
 #include "core/ConnectionFile.h"
 #include "core/DataModule.h"
 #include "core/MenuRights.h"
@@ -78,7 +79,7 @@ class Shell {
     core::SaveConnectionFile(connectionFile(), cs);
     core::dbhouse->connectionFile = connectionFile();
 
-    app::TFormmain::SetProgramFolder(folder.dir());
+    platform::SetProgramFolder(folder.dir());
     main = new app::TFormmain;
     app::Formmain = main;
   }
@@ -91,7 +92,7 @@ class Shell {
     core::dbhouse = nullptr;
     delete core::GlobalSettings;
     core::GlobalSettings = nullptr;
-    app::TFormmain::SetProgramFolder(QString());
+    platform::SetProgramFolder(QString());
   }
 
   // The program ends (its settings are written) and starts again on the same folder, databases

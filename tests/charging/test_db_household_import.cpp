@@ -146,7 +146,7 @@ class HouseholdImportTest : public QObject {
     QCOMPARE(outcome.refused.size(), 1);
     QCOMPARE(outcome.refused[0].row, 3);
     QCOMPARE(outcome.refused[0].column, 3);
-    QVERIFY(outcome.report().contains("第3行第3列"));
+    QCOMPARE(outcome.report(), QString("已导入1行，跳过0行（没有户号）。\n以下1行没有导入：\n第3行C列（户名）：含有不能保存的字符"));
     QCOMPARE(rows("select hh,hm from d_khmcb order by hh"), (QStringList{"K1|甲", "K2|保留"}));
   }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/TFormmain.h"
+#include "platform/Application.h"
 #include "charging/TFormdyzl.h"
 #include "core/DataModule.h"
 #include "platform/Dataset.h"
@@ -59,7 +60,7 @@ class DyzlWindowTest : public QObject {
                                            env_->folder.dir())
                 .value(0);
     QVERIFY(!xlsx_.isEmpty());
-    app::TFormmain::SetProgramFolder(env_->folder.dir());
+    platform::SetProgramFolder(env_->folder.dir());
     platform::setOpenFileNameProvider([this](const platform::OpenFileRequest& r) {
       asked_ << r;
       return answer_;
@@ -73,7 +74,7 @@ class DyzlWindowTest : public QObject {
   void cleanupTestCase() {
     platform::setOpenFileNameProvider({});
     platform::Desktop::SetOpener({});
-    app::TFormmain::SetProgramFolder(QString());
+    platform::SetProgramFolder(QString());
     env_.reset();
   }
 
@@ -127,7 +128,8 @@ class DyzlWindowTest : public QObject {
       QCOMPARE(column("select hh from d_khmcb"), QStringList{"OLD"});
       answer_ = xlsx_;
       gestures::click(button);
-      QCOMPARE(messages.last(), QString("导入成功！"));
+      // The row without a household number is named after the import, as the help says.
+      QCOMPARE(messages.last(), QString("导入成功！\n已导入5行，跳过1行（没有户号）。\n以下1行没有导入：\n第6行：没有户号"));
       QCOMPARE(child<QProgressBar>(d, "pg1")->value(), 0);
       QVERIFY(button->isEnabled());
       QVERIFY(d->isVisible());
@@ -156,8 +158,8 @@ class DyzlWindowTest : public QObject {
       gestures::click(child<QPushButton>(d, "spSkinButton6"));
     });
     const QString report = messages.last();
-    for (const char* part : {"已导入1行", "跳过1行（没有户号）", "以下1行没有导入", "第3行第3列：户名含有不能保存的字符"})
-      QVERIFY2(report.contains(QString::fromUtf8(part)), qPrintable(report));
+    QCOMPARE(report, QString("已导入1行，跳过1行（没有户号）。\n以下2行没有导入：\n第3行C列（户名）：含有不能保存的字符\n"
+                             "第4行：没有户号"));
     QCOMPARE(column("select hh from d_khmcb order by hh"), (QStringList{"OLD", "P1"}));
   }
 

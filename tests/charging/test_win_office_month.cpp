@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "app/TFormmain.h"
+#include "platform/Application.h"
 #include "charging/TFormdjgl.h"
 #include "charging/TFormdyzl.h"
 #include "charging/TFormdyzt.h"
@@ -90,7 +91,7 @@ class OfficeMonthTest : public QObject {
     ESTATE_REQUIRE_ENGINE();
     if (!testsupport::OfficeAvailable()) QSKIP("LibreOffice is not installed");
     env_ = std::make_unique<testsupport::ProgramEnvironment>();
-    app::TFormmain::SetProgramFolder(env_->folder.dir());
+    platform::SetProgramFolder(env_->folder.dir());
     core::CurrentOperatorName = "管理员";
     core::IsSuperUser = true;
     core::GlobalSettings->strall = "1";
@@ -98,7 +99,7 @@ class OfficeMonthTest : public QObject {
     core::GlobalSettings->s_xsd = "2";
   }
   void cleanupTestCase() {
-    app::TFormmain::SetProgramFolder(QString());
+    platform::SetProgramFolder(QString());
     env_.reset();
   }
 

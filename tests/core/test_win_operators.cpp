@@ -679,16 +679,18 @@ void TestWinOperators::warehouseShownIsTheOperatorsOwn() {
 }
 
 // A new password pasted into the change dialog is held to digits as a typed one is: the login
-// takes nothing else, so the operator would be locked out.
+// takes nothing else, so the operator would be locked out. The field's key filter refuses the
+// pasted text whole, so the dialog never holds it.
 void TestWinOperators::pastedPasswordMustBeDigits() {
   start();
   selectRow("op2");
   QGuiApplication::clipboard()->setText("12ab");
-  QString stillOpen;
+  QString stillOpen, pasted = "<not pasted>";
   platform::Modal::Push([&](QDialog* d) {
     gestures::typeInto(edit(d, "Edit1"), "2468");
     gestures::key(edit(d, "Edit1"), Qt::Key_Return);
     gestures::key(edit(d, "Edit2"), Qt::Key_V, Qt::ControlModifier);
+    pasted = edit(d, "Edit2")->text();
     gestures::key(edit(d, "Edit2"), Qt::Key_Return);
     gestures::key(edit(d, "Edit3"), Qt::Key_V, Qt::ControlModifier);
     gestures::key(edit(d, "Edit3"), Qt::Key_Return);
@@ -697,8 +699,9 @@ void TestWinOperators::pastedPasswordMustBeDigits() {
     return d->result();
   });
   press("ToolButton6");
+  QCOMPARE(pasted, QString());
   QCOMPARE(stillOpen, QString("Edit2"));
-  QCOMPARE(messages_->texts(), QStringList{"密码为数字且最大长度为7位"});
+  QCOMPARE(messages_->texts(), QStringList{});
   QVERIFY(core::VerifyPassword("2468", stored("op2").hash));
 }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
 
 namespace core {
 
@@ -43,7 +44,22 @@ class KeyFilterObject : public QObject {
   KeyFilter filter_;
   std::function<bool(QKeyEvent*)> before_;
 };
+
+class KeyFilterRule : public QValidator {
+ public:
+  KeyFilterRule(KeyFilter filter, QObject* parent) : QValidator(parent), filter_(filter) {}
+  State validate(QString& text, int&) const override {
+    for (QChar c : text)
+      if (filter_(c).isNull()) return Invalid;
+    return Acceptable;
+  }
+
+ private:
+  KeyFilter filter_;
+};
 }  // namespace
+
+QValidator* KeyFilterValidator(KeyFilter filter, QObject* parent) { return new KeyFilterRule(filter, parent); }
 
 QChar FilterSignedDecimalKey(QChar key) {
   return isDigit(key) || key == '-' || key == '.' || key == QChar(kBackspace) ? key : QChar();
@@ -62,9 +78,10 @@ QChar FilterDigitKeyEsc(QChar key) {
   return isDigit(key) || key == QChar(kBackspace) || key == QChar(kEscape) ? key : QChar();
 }
 
-QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before) {
+QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before, WholeText whole) {
   auto* object = new KeyFilterObject(field, filter, std::move(before));
   field->installEventFilter(object);
+  if (whole == WholeText::Filtered) field->setValidator(KeyFilterValidator(filter, field));
   return object;
 }
 

@@ -10,6 +10,7 @@
 class QLineEdit;
 class QKeyEvent;
 class QObject;
+class QValidator;
 class QWidget;
 
 namespace core {
@@ -25,15 +26,26 @@ QChar FilterDigitKeyEsc(QChar key);
 
 using KeyFilter = QChar (*)(QChar);
 
+// Whether text that arrives whole (pasted, dropped) must pass the filter as typed keys do.
+enum class WholeText {
+  Filtered,  // every character of it must be one the filter keeps, else none of it goes in
+  Free,      // only typed keys are filtered (a folder path field whose "..." fills it)
+};
+
+// A validator of the field built from the same rule: a text is acceptable when the filter keeps
+// every one of its characters. A paste or drop that would leave anything else is refused whole.
+QValidator* KeyFilterValidator(KeyFilter filter, QObject* parent);
+
 // Installs a filter on an edit field: a typed character the filter drops never reaches the
-// field. Before filtering, `before` (when given) sees every key press; returning true means the
+// field, and (WholeText::Filtered) neither does a pasted or dropped text holding one. Before filtering, `before` (when given) sees every key press; returning true means the
 // window handled the key itself (its Enter handling) and the field does not get it.
 // Keys that insert no character (arrows, Delete, Home, Ctrl shortcuts such as copy and paste)
 // are not filtered. Enter and Escape are never inserted into a field: they go on to the
 // window (default and cancel buttons, returnPressed) as they would without the filter; Tab and
 // Shift+Tab move the focus as in any field.
 // Returns the filter object (a child of the field).
-QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before = {});
+QObject* installKeyFilter(QLineEdit* field, KeyFilter filter, std::function<bool(QKeyEvent*)> before = {},
+                          WholeText whole = WholeText::Filtered);
 
 // Enter in field (a line edit, or an editable combo box, which takes the keys of its own line
 // edit) runs action (a search field's search); the key goes no further.

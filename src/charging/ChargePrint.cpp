@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/helpers/MoneyCapitals.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Messages.h"
@@ -259,7 +260,7 @@ BufferRow ListBufferRow(ChargeVariant v, const RowFields& field, bool asNotice) 
     const QString je = QStringLiteral("xmje%1").arg(k);
     row.insert(je, number(je));
   }
-  row.insert("drq", QDate::currentDate());
+  row.insert("drq", platform::Today());
   row.insert("lxdh", QString(""));
 
   double zje = 0;

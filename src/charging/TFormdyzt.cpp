@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "core/helpers/TBrDateForm.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
 #include "ui_TFormdyzt.h"
 
@@ -34,7 +35,7 @@ QString TFormdyzt::State() const { return ui->ComboBox1->currentIndex() >= 0 ? u
 QString TFormdyzt::ChargeDateText() const { return ui->Edit1->text(); }
 
 void TFormdyzt::showEvent(QShowEvent* event) {
-  ui->Edit1->setText(platform::DateToText(QDate::currentDate()));
+  ui->Edit1->setText(platform::DateToText(platform::Today()));
   QDialog::showEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include "charging/HouseholdFields.h"
 #include "core/DataModule.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/UnsavedEntry.h"
@@ -45,7 +46,7 @@ void TFormxgyh::Fill(platform::Dataset& list) {
 
 void TFormxgyh::Save() {
   const QString refused =
-      UpdateHousehold(dbhouse->qcx, dbhouse->qup, iid_, FieldTexts(*ui_), QDate::currentDate().year());
+      UpdateHousehold(dbhouse->qcx, dbhouse->qup, iid_, FieldTexts(*ui_), platform::Today().year());
   if (!refused.isEmpty()) {
     platform::Messages::Show(refused);
     return;

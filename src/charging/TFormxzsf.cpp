@@ -16,6 +16,7 @@
 #include "core/helpers/TBrDateForm.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -280,7 +281,7 @@ void TFormxzsf::PrepareNew() {
   Refill();
   u->ComboBox11->setEditText(core::CurrentOperatorName);
   u->ComboBox11->setEnabled(core::GlobalSettings->strall == "1");
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   u->Edit1->setText(today.toString("yyyy"));
   u->ComboBox1->setEditText(today.toString("MM"));
   u->Edit8->setText(platform::DateToText(today));

@@ -7,6 +7,7 @@
 #include "core/helpers/DocNumbers.h"
 #include "core/helpers/KeyFilters.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/UnsavedEntry.h"
 #include "ui_TFormxzyh.h"
@@ -58,7 +59,7 @@ void TFormxzyh::Save() {
     if (e->text().isEmpty()) e->setText("0");
   t = FieldTexts(*ui_);
   const QString refused =
-      InsertHousehold(dbhouse->qcx, dbhouse->qins, dbhouse->qup, t, QDate::currentDate().year());
+      InsertHousehold(dbhouse->qcx, dbhouse->qins, dbhouse->qup, t, platform::Today().year());
   if (!refused.isEmpty()) {
     platform::Messages::Show(refused);
     return;

@@ -23,14 +23,27 @@ inline void InitSodium() {
 }
 }  // namespace detail
 
+// The work a new hash costs: the program always uses libsodium's interactive level (about 0.1 s
+// and 64 MiB per hash). A stored hash names its own cost, so verifying follows whatever cost
+// made it; a test that logs in hundreds of times may lower the cost of the hashes it makes.
+struct PasswordHashCost {
+  unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+};
+inline PasswordHashCost& NewHashCost() {
+  static PasswordHashCost cost;
+  return cost;
+}
+
 // The storable hash of a password ("$argon2id$..."); throws std::runtime_error when the
 // hashing library cannot work (out of memory).
 inline QString HashPassword(const QString& plain) {
   detail::InitSodium();
   const QByteArray utf8 = plain.toUtf8();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+  const PasswordHashCost cost = NewHashCost();
+  if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), cost.opsLimit,
+                        cost.memLimit) != 0)
     throw std::runtime_error("password hashing failed (out of memory)");
   return QString::fromLatin1(out);
 }

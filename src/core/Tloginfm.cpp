@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "ui_Tloginfm.h"
@@ -190,7 +191,7 @@ void Tloginfm::finishCountedAttempt() {
   for (const char* name : {"N9", "N4", "n22"})
     if (QAction* item = owner_->findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) item->setEnabled(true);
   if (QLabel* panel = owner_->findChild<QLabel*>("sb1_1")) panel->setText(CurrentOperatorCode);
-  if (QLabel* panel = owner_->findChild<QLabel*>("sb1_3")) panel->setText(platform::DateToText(QDate::currentDate()));
+  if (QLabel* panel = owner_->findChild<QLabel*>("sb1_3")) panel->setText(platform::DateToText(platform::Today()));
 }
 
 }  // namespace core

@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Messages.h"
 #include "platform/Pinyin.h"
@@ -73,9 +74,9 @@ long double RateOf(Rate rate) {
   return v;
 }
 
-QString TimeText() { return QTime::currentTime().toString("HH:mm:ss"); }
+QString TimeText() { return platform::Now().time().toString("HH:mm:ss"); }
 
-QString PrintTimeText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
+QString PrintTimeText() { return platform::Now().toString("yyyy-MM-dd HH:mm:ss"); }
 
 void FollowPinyin(QLineEdit* name, QLineEdit* pinyin, platform::PinyinText kind) {
   QObject::connect(name, &QLineEdit::textChanged, pinyin, [pinyin, kind](const QString& text) {

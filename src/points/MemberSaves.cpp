@@ -8,6 +8,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/DocNumbers.h"
 #include "core/helpers/Statements.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Pinyin.h"
@@ -197,7 +198,7 @@ SaveResult SavePurchase(const PurchaseEntry& e) {
     const double cost = static_cast<double>(c);
     const double profit = refund ? 0 : static_cast<double>(x - c);
     const QString czlx = PurchaseKindText(e.kind);
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Today();
 
     r.numbers = writeNumbered([&](QStringList& drawn) {
       RowPerson introducer;
@@ -245,7 +246,7 @@ SaveResult SaveMovement(const MovementEntry& e) {
     const double jfs = static_cast<double>(points);
     // A gift or a reversal gives goods back: its quantity is stored negative.
     const double dhsl = exchange ? static_cast<double>(quantity) : (quantity == 0 ? 0.0 : -static_cast<double>(quantity));
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Today();
 
     r.numbers = writeNumbered([&](QStringList& drawn) {
       const QString djhr = core::ClaimExchangeDocNo(QString());
@@ -326,7 +327,7 @@ SaveResult SaveGoodsSale(const GoodsSaleEntry& e, const std::function<void()>& b
     const double cost = static_cast<double>(c);
     const double profit = static_cast<double>(s - c);
     const QString czlx = PurchaseKindText(e.correction ? PurchaseKind::Correction : PurchaseKind::Consumption);
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Today();
 
     r.numbers = writeNumbered([&](QStringList& drawn) {
       RowPerson introducer;

@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
+#include "platform/Clock.h"
 #include "platform/Db.h"
 #include "platform/Messages.h"
 #include "points/Refusal.h"
@@ -83,7 +84,7 @@ void TFormhkgl::Act() {
                      {"khmc", ui_->Edit1->text()},
                      {"khdh", ui_->Edit2->text()},
                      {"zjfs", points},
-                     {"drq", QDate::currentDate()},
+                     {"drq", platform::Today()},
                      {"czy", core::CurrentOperatorName},
                      {"djh", djh}});
     });

@@ -11,6 +11,7 @@
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -247,7 +248,7 @@ void TFormxhcpgm::AddLine() {
   q.AddSQL("insert into jf_xslsb(spbh,spmc,dw,sl,dj,je,drq,jhdj,ylje,cbje)");
   q.AddSQL(" values(:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:jhdj,:ylje,:cbje) ");
   BindLine(q, line);
-  q.SetParam("drq", QDate::currentDate());
+  q.SetParam("drq", platform::Today());
   q.ExecSQL();
   ReloadLines();
 }

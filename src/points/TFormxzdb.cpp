@@ -11,6 +11,7 @@
 #include "core/helpers/Lists.h"
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/UnsavedEntry.h"
@@ -68,7 +69,7 @@ void TFormxzdb::ClearFields() {
     box->setEditText(QString());
   }
   for (QLineEdit* e : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) e->clear();
-  ui_->Edit5->setText(platform::DateToText(QDate::currentDate()));
+  ui_->Edit5->setText(platform::DateToText(platform::Today()));
 }
 
 void TFormxzdb::SearchGoods() {

@@ -9,6 +9,7 @@
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/UnsavedEntry.h"
@@ -109,7 +110,7 @@ void TFormxzpd::Save() {
   count.dw = ui_->Edit2->text();
   count.bz = ui_->Edit7->text();
   count.ckmc = ui_->cbckmc->currentText();
-  count.date = QDate::currentDate();
+  count.date = platform::Today();
   try {
     SaveStockCount(DataModuleScratch(), count);
   } catch (const Refusal& r) {

@@ -8,6 +8,7 @@
 
 #include "ShellFixture.h"
 #include "platform/Text.h"
+#include "support/TestSupport.h"
 
 using shelltest::Attempt;
 using shelltest::Shell;
@@ -72,7 +73,7 @@ void TestWinLogin::loginAppearsAfterTheMainWindowAndAdminLogsIn() {
   QCOMPARE(shell.main->statusPanel(0), QString("当前操作员："));
   QCOMPARE(shell.main->statusPanel(1), QString("admin"));
   QCOMPARE(shell.main->statusPanel(2), QString("日期："));
-  QCOMPARE(shell.main->statusPanel(3), QDate::currentDate().toString("yyyy-MM-dd"));
+  QCOMPARE(shell.main->statusPanel(3), testsupport::Today().toString("yyyy-MM-dd"));
   // admin's grants from the first rows, plus help and exit.
   QSet<QString> expected(QSet<QString>{"N9", "N4", "n22"});
   for (const QString& g : shell.grantsOf("admin")) expected.insert(g);
@@ -131,7 +132,7 @@ void TestWinLogin::attempts() {
   QCOMPARE(dialogClosedEarly, !succeeded);  // the third failure closes before the last attempt
   QCOMPARE(core::IsSuperUser, superUser);
   QCOMPARE(shell.main->statusPanel(1), statusCode);
-  QCOMPARE(shell.main->statusPanel(3), platform::DateToText(QDate::currentDate()));
+  QCOMPARE(shell.main->statusPanel(3), platform::DateToText(testsupport::Today()));
   QVERIFY(shell.item("N9")->isEnabled() && shell.item("N4")->isEnabled() && shell.item("n22")->isEnabled());
 }
 
@@ -253,7 +254,7 @@ void TestWinLogin::damagedDatabaseFileEndsTheProgram_data() {
 }
 
 void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
-  if (testsupport::engineUnderTest() != platform::Engine::SQLite) QSKIP("a database file is SQLite's");
+  ESTATE_SQLITE_ONLY("a database file is SQLite's");
   QFETCH(QString, damage);
   QFETCH(QString, cause);
   Shell shell;

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -376,7 +377,7 @@ class TestChargePrint : public QObject {
     const QString title = QString::fromUtf8(notice ? kNoticeTitle : kReceiptTitle);
     // Row 1: 王五 (xh 1), property fee 120.
     QCOMPARE(b.FieldByName("hm").AsString(), QString("王五"));
-    QCOMPARE(b.FieldByName("drq").AsDate(), QDate::currentDate());
+    QCOMPARE(b.FieldByName("drq").AsDate(), testsupport::Today());
     QCOMPARE(b.FieldByName("gsmc").AsString(), title);
     QCOMPARE(b.FieldByName("lxdh").AsString(), QString());
     QVERIFY(!b.FieldByName("dje").IsNull());  // NULL in the list prints as 0
@@ -430,12 +431,15 @@ class TestChargePrint : public QObject {
       QCOMPARE(charging::ChargeTemplatePath(ChargeVariant::Property), folder + "stwy" + suffix + ".html");
     }
     const QString path = charging::ChargeTemplatePath(ChargeVariant::Property);
-    QVERIFY(QFile::rename(path, path + ".away"));
-    FakeEditor editor;
     bool opened = false;
-    platform::Modal::Push([&](QDialog*) { opened = true; return 7; });
-    QVERIFY(!charging::PrintEditorDocument(ChargeVariant::Property, &editor, nullptr));
-    QVERIFY(QFile::rename(path + ".away", path));
+    QVERIFY(QFile::rename(path, path + ".away"));
+    {
+      const auto putBack = qScopeGuard([&] { QFile::rename(path + ".away", path); });
+      FakeEditor editor;
+      platform::Modal::Push([&](QDialog*) { opened = true; return 7; });
+      QVERIFY(!charging::PrintEditorDocument(ChargeVariant::Property, &editor, nullptr));
+    }
+    QVERIFY(QFileInfo::exists(path));
     QVERIFY(!opened);
     QCOMPARE(messages_->messages().size(), 1);
     QVERIFY(messages_->last().contains(path));

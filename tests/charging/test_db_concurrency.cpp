@@ -38,7 +38,7 @@ class TestDbConcurrency : public QObject {
     QVERIFY2(outcome.renumbered > 0, "no two workstations drew the same number");
 
     // Today's numbers of operator 001: 0001 to 1600, each once.
-    const QString base = "SD" + QDate::currentDate().toString("yyMMdd") + "001";
+    const QString base = "SD" + testsupport::Today().toString("yyMMdd") + "001";
     QSqlQuery q(setup.database());
     QVERIFY(q.exec("select djh from d_djb order by djh"));
     QStringList numbers;

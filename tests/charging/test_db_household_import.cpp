@@ -8,7 +8,6 @@
 #include "platform/Dataset.h"
 #include "platform/Pinyin.h"
 #include "support/HandWorkbook.h"
-#include "support/OfficeSuite.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 
@@ -40,12 +39,12 @@ class HouseholdImportTest : public QObject {
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
-    if (!testsupport::OfficeAvailable()) QSKIP("LibreOffice is not installed");
     env_ = std::make_unique<testsupport::ProgramEnvironment>(false);
-    xlsx_ = testsupport::ConvertWithOffice({fixture("households.csv"), fixture("goods.csv")}, "xlsx", env_->folder.dir()).value(0);
-    goodsXlsx_ = env_->folder.path("goods.xlsx");
-    xls_ = testsupport::ConvertWithOffice({fixture("households.csv")}, "xls", env_->folder.dir()).value(0);
-    QVERIFY(!xlsx_.isEmpty() && !xls_.isEmpty() && QFile::exists(goodsXlsx_));
+    // The CSV fixtures as LibreOffice saves them (tests/data/make-workbooks).
+    xlsx_ = fixture("households.xlsx");
+    goodsXlsx_ = fixture("goods.xlsx");
+    xls_ = fixture("households.xls");
+    for (const QString& f : {xlsx_, xls_, goodsXlsx_}) QVERIFY2(QFile::exists(f), qPrintable(f));
   }
 
   void cleanupTestCase() { env_.reset(); }

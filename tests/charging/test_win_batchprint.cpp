@@ -201,7 +201,7 @@ class BatchPrintTest : public QObject {
     QVERIFY(text.contains(kReceiptTitle));
     QVERIFY(!text.contains(kNoticeTitle));
     QCOMPARE(buffer("gsmc").keys(), (QStringList{"P01", "P02", "P05"}));
-    QCOMPARE(buffer("drq").value("P01"), platform::DateToText(QDate::currentDate()));
+    QCOMPARE(buffer("drq").value("P01"), platform::DateToText(testsupport::Today()));
   }
 
   // Notices of the ticked unaudited documents; the ticks of the range are cleared after.

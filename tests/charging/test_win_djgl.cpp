@@ -265,7 +265,7 @@ class DjglWindowTest : public QObject {
   }
 
   void showsDefaultsAndFilterLists() {
-    const QDate today = QDate::currentDate();
+    const QDate today = testsupport::Today();
     QCOMPARE(child<QLineEdit>("Edit2")->text(), platform::DateToText(today.addDays(-365)));
     QCOMPARE(child<QLineEdit>("Edit3")->text(), platform::DateToText(today.addDays(365)));
     QVERIFY(child<QCheckBox>("ccbb1")->isChecked());
@@ -490,7 +490,7 @@ class DjglWindowTest : public QObject {
     pushStateDialog("是", QString(), 6, &seenState, &seenDate);
     trigger("MenuItem7");
     QCOMPARE(seenState, QString("否"));
-    const QString today = platform::DateToText(QDate::currentDate());
+    const QString today = platform::DateToText(testsupport::Today());
     QCOMPARE(seenDate, today);
     QCOMPARE(header("D01", "dyf"), QString("是"));
     QCOMPARE(header("D01", "sfrq"), today);

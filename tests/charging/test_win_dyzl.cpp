@@ -17,7 +17,6 @@
 #include "platform/Modal.h"
 #include "support/Gestures.h"
 #include "support/HandWorkbook.h"
-#include "support/OfficeSuite.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 
@@ -54,12 +53,10 @@ class DyzlWindowTest : public QObject {
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
-    if (!testsupport::OfficeAvailable()) QSKIP("LibreOffice is not installed");
     env_ = std::make_unique<testsupport::ProgramEnvironment>(false);
-    xlsx_ = testsupport::ConvertWithOffice({QStringLiteral(ESTATE_SOURCE_DIR "/tests/data/households.csv")}, "xlsx",
-                                           env_->folder.dir())
-                .value(0);
-    QVERIFY(!xlsx_.isEmpty());
+    // households.csv as LibreOffice saves it (tests/data/make-workbooks).
+    xlsx_ = testsupport::Fixture("households.xlsx");
+    QVERIFY(QFile::exists(xlsx_));
     platform::SetProgramFolder(env_->folder.dir());
     platform::setOpenFileNameProvider([this](const platform::OpenFileRequest& r) {
       asked_ << r;

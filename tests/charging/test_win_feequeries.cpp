@@ -129,7 +129,7 @@ QList<QStringList> readTabs(const QString& path) {
 class FeeQueriesTest : public QObject {
   Q_OBJECT
   std::unique_ptr<testsupport::ProgramEnvironment> env_;
-  const QDate today_ = QDate::currentDate();
+  const QDate today_ = testsupport::Today();
 
   template <typename T>
   static T* child(QWidget* in, const QString& name) {

@@ -50,7 +50,7 @@ class HouseholdsWindowTest : public QObject {
   Q_OBJECT
   std::unique_ptr<testsupport::ProgramEnvironment> env_;
   QPointer<TFormsbyhgl> w_;
-  int year_ = QDate::currentDate().year();
+  int year_ = testsupport::Today().year();
 
   template <typename T>
   T* child(QWidget* in, const QString& name) {

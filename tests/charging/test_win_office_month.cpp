@@ -28,21 +28,17 @@
 #include "platform/Modal.h"
 #include "platform/Text.h"
 #include "support/Gestures.h"
-#include "support/OfficeSuite.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "ui_TFormxzsf.h"
 
 namespace {
 
-// Households of the workbook: number, name, area, floor area, price per m², by area.
-const char* kWorkbook =
-    "排序序号,户号,户名,区域名称,楼栋名称,单元名称,联系电话,面积,单价,物业费按面积收费否\n"
-    "1,A-101,甲一,东苑,1栋,1单元,,80,1.5,是\n"
-    "2,A-102,甲二,东苑,1栋,1单元,,100,1.5,是\n"
-    "3,B-201,乙一,西苑,2栋,1单元,,90,2,否\n"
-    "4,B-202,乙二,西苑,2栋,1单元,,60,2,是\n"
-    "5,C-301,丙一,南苑,3栋,1单元,,70,1,是\n";
+// Households of the workbook tests/data/office-month.xlsx (office-month.csv saved by LibreOffice):
+// number, name, area, floor area, price per m², by area:
+//   1,A-101,甲一,东苑,1栋,1单元,,80,1.5,是      2,A-102,甲二,东苑,1栋,1单元,,100,1.5,是
+//   3,B-201,乙一,西苑,2栋,1单元,,90,2,否        4,B-202,乙二,西苑,2栋,1单元,,60,2,是
+//   5,C-301,丙一,南苑,3栋,1单元,,70,1,是
 
 // The documents entered: how the household is looked up, water and electricity readings; water
 // costs 2 and electricity 0.5 a unit. Property fees follow from the workbook: 120, 150, none,
@@ -89,7 +85,6 @@ class OfficeMonthTest : public QObject {
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
-    if (!testsupport::OfficeAvailable()) QSKIP("LibreOffice is not installed");
     env_ = std::make_unique<testsupport::ProgramEnvironment>();
     platform::SetProgramFolder(env_->folder.dir());
     core::CurrentOperatorName = "管理员";
@@ -104,16 +99,12 @@ class OfficeMonthTest : public QObject {
   }
 
   void aMonthInTheOffice() {
-    const QDate today = QDate::currentDate();
+    const QDate today = testsupport::Today();
     const QString todayText = platform::DateToText(today);
 
     // 1. The households from an .xlsx workbook, through the import dialog.
-    QFile csv(env_->folder.path("住户.csv"));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write(kWorkbook);
-    csv.close();
-    const QString workbook = testsupport::ConvertWithOffice({csv.fileName()}, "xlsx", env_->folder.dir()).value(0);
-    QVERIFY(!workbook.isEmpty());
+    const QString workbook = env_->folder.path("住户.xlsx");
+    QVERIFY(QFile::copy(testsupport::Fixture("office-month.xlsx"), workbook));
     platform::setOpenFileNameProvider([&](const platform::OpenFileRequest&) { return workbook; });
     testsupport::MessageRecorder messages;
     {

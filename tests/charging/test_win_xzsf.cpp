@@ -135,12 +135,12 @@ class TestWinXzsf : public QObject {
   void newWindowStartsEmpty() {
     openNew();
     QCOMPARE(ui()->Edit5->text(), QString("1"));
-    QVERIFY(ui()->Edit3->text().startsWith("SD" + QDate::currentDate().toString("yyMMdd") + "001"));
+    QVERIFY(ui()->Edit3->text().startsWith("SD" + testsupport::Today().toString("yyMMdd") + "001"));
     QCOMPARE(ui()->Edit3->text().size(), 15);
     QCOMPARE(ui()->Edit27->text(), QString("0"));
     QCOMPARE(ui()->Edit19->text(), QString("0"));
     QCOMPARE(ui()->cbdy->currentText(), QString("否"));
-    QCOMPARE(ui()->ComboBox1->currentText(), QDate::currentDate().toString("MM"));
+    QCOMPARE(ui()->ComboBox1->currentText(), testsupport::Today().toString("MM"));
     QVERIFY(ui()->gb1->isHidden());
   }
 
@@ -345,7 +345,7 @@ class TestWinXzsf : public QObject {
     QCOMPARE(h.value("djh").toString(), djh);
     QCOMPARE(h.value("hh").toString(), QString("B201"));
     QCOMPARE(h.value("xh").toInt(), 3);
-    QCOMPARE(h.value("yf").toInt(), QDate::currentDate().month());
+    QCOMPARE(h.value("yf").toInt(), testsupport::Today().month());
     QCOMPARE(h.value("sje").toDouble(), 43.0);
     QCOMPARE(h.value("dje").toDouble(), 14.0);
     QCOMPARE(h.value("zje").toDouble(), 189.0);
@@ -356,7 +356,7 @@ class TestWinXzsf : public QObject {
     QCOMPARE(h.value("lxdh").toString(), QString());
     QCOMPARE(h.value("bclx").toString(), QString("水电费"));
     if (charged == "是")
-      QCOMPARE(h.value("sfrq").toString().left(10), QDate::currentDate().toString("yyyy-MM-dd"));
+      QCOMPARE(h.value("sfrq").toString().left(10), testsupport::Today().toString("yyyy-MM-dd"));
     else
       QVERIFY(h.value("sfrq").isNull());
 
@@ -367,7 +367,7 @@ class TestWinXzsf : public QObject {
       lines << l.value(0).toString() + "/" + l.value(1).toString() + "/" + platform::FloatToText(l.value(2).toDouble());
       QCOMPARE(l.value("shf").toString(), QString("否"));
       QCOMPARE(l.value("sfrq").isNull(), charged == "否");
-      QCOMPARE(l.value("yf").toInt(), QDate::currentDate().month());
+      QCOMPARE(l.value("yf").toInt(), testsupport::Today().month());
     }
     QCOMPARE(lines, QStringList({"物业费/物业费/120", "水费/水费/43", "电费/电费/14", "wsf/卫生费/5"}));
     QCOMPARE(scalar("select wymj from d_mxb where xmmc='物业费'").toDouble(), 80.0);
@@ -382,9 +382,9 @@ class TestWinXzsf : public QObject {
   }
 
   void previousReadingsAndNextHousehold() {
-    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001'," + QString::number(QDate::currentDate().year()) +
+    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001'," + QString::number(testsupport::Today().year()) +
         ",1,'A101',321,654)");
-    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000002'," + QString::number(QDate::currentDate().year() + 1) +
+    sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000002'," + QString::number(testsupport::Today().year() + 1) +
         ",1,'A101',999,999)");
     core::GlobalSettings->s_next = "是";
     openNew();
@@ -659,7 +659,7 @@ class TestWinXzsf : public QObject {
     QFETCH(QString, held);
     QFETCH(QString, typed);
     sql("insert into d_djb(djh,nf,yf,hh,sds2,dds2) values ('SD0000000000001'," +
-        QString::number(QDate::currentDate().year()) + ",1,'A101',321,654)");
+        QString::number(testsupport::Today().year()) + ",1,'A101',321,654)");
     core::GlobalSettings->ss_bl = "是";
     core::GlobalSettings->ss_kxlb1 = "卫生费";
     core::GlobalSettings->ss_je1 = "20";

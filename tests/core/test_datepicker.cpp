@@ -14,6 +14,7 @@
 #include "platform/Modal.h"
 #include "support/Gestures.h"
 #include "ui_TBrDateForm.h"
+#include "support/TestSupport.h"
 
 using namespace core;
 
@@ -60,9 +61,9 @@ class TestDatePicker : public QObject {
 void TestDatePicker::opensOnTodayWithSundayFirst() {
   TBrDateForm f;
   QCOMPARE(f.windowTitle(), QString("选择日期"));
-  QCOMPARE(f.SelectedDate(), QDate::currentDate());
+  QCOMPARE(f.SelectedDate(), testsupport::Today());
   QCOMPARE(f.ui()->Calendar->firstDayOfWeek(), Qt::Sunday);
-  const QDate t = QDate::currentDate();
+  const QDate t = testsupport::Today();
   QCOMPARE(labels(&f), QString("%1-%2-%3").arg(t.year()).arg(t.month()).arg(t.day()));
   QCOMPARE(f.ui()->OKBtn->text(), QString("确定&Y"));
   QCOMPARE(f.ui()->cancelBtn->text(), QString("关闭&C "));
@@ -113,7 +114,7 @@ void TestDatePicker::okWritesDateAndMovesFocus() {
     return d->result();
   });
   QVERIFY(PickDate(&c.window, c.from, c.to));
-  QCOMPARE(shownOnOpen, QDate::currentDate());  // never preset from the field
+  QCOMPARE(shownOnOpen, testsupport::Today());  // never preset from the field
   QCOMPARE(c.from->text(), QString("2025-03-05"));
   QCOMPARE(c.window.focusWidget(), c.to);
   QCOMPARE(platform::Modal::Pending(), 0);

@@ -123,7 +123,7 @@ void TestDbDocNumbers::nonNumericSequenceIsAnError() {
 }
 
 void TestDbDocNumbers::todaysNumbersOfTheLoggedInOperator() {
-  const QString today = QDate::currentDate().toString("yyMMdd");
+  const QString today = testsupport::Today().toString("yyMMdd");
   CurrentOperatorUserId = "007";
   insert("d_djb", "djh", "SD" + today + "0070012");
   insert("d_djb", "djh", "SD" + today + "0010099");
@@ -155,7 +155,7 @@ void TestDbDocNumbers::claimKeepsAFreeNumberAndRenumbersATakenOne_data() {
   QTest::addColumn<QStringList>("stored");
   QTest::addColumn<QString>("wanted");
   QTest::addColumn<QString>("claimed");  // "=" the number wanted
-  const QString today = QDate::currentDate().toString("yyMMdd");
+  const QString today = testsupport::Today().toString("yyMMdd");
   QTest::newRow("charge, free") << "SD" << "d_djb" << "djh" << QStringList{"SD" + today + "0010001"}
                                 << "SD" + today + "0010002" << "=";
   QTest::newRow("charge, taken meanwhile")
@@ -208,7 +208,7 @@ void TestDbDocNumbers::claimOnlyInsideTheTransactionThatStores() {
 // A buyer's row and the introducer's row are numbered one after the other in one save.
 void TestDbDocNumbers::claimsOfOneTransactionFollowItsOwnRecords() {
   CurrentOperatorUserId = "004";
-  const QString today = QDate::currentDate().toString("yyMMdd");
+  const QString today = testsupport::Today().toString("yyMMdd");
   insert("jf_xhgmb", "djhr", "XH" + today + "0040007");
   QStringList got;
   platform::RunTransaction(dbhouse->adoacccon, [&] {

@@ -554,7 +554,7 @@ class TestDbSchema : public QObject {
   // A server database gets a role of its own with a generated password, written into the
   // connection file (owner-only); nothing secret comes from the program itself.
   void toolCreatesServerDatabaseWithGeneratedPassword() {
-    if (testsupport::engineUnderTest() != platform::Engine::PostgreSQL) QSKIP("a server database is PostgreSQL's");
+    ESTATE_POSTGRESQL_ONLY("a server database is PostgreSQL's");
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString role = "estate_r_" + id, database = "estate_d_" + id;
     testsupport::TempFolder folder;

@@ -35,6 +35,22 @@ class TestPasswords : public QObject {
     QVERIFY(core::VerifyPassword("123456", b));
   }
 
+  // The program hashes at libsodium's interactive cost (64 MiB, 2 passes), and every hash names
+  // its own cost: one made cheaper (as a test may make them) verifies after the cost is back,
+  // and one made at the program's cost verifies while the cost is lowered.
+  void hashNamesItsOwnCost() {
+    const QString programs = core::HashPassword("123456");
+    QVERIFY2(programs.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), qPrintable(programs));
+    const core::PasswordHashCost saved = core::NewHashCost();
+    core::NewHashCost() = {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    const QString cheap = core::HashPassword("123456");
+    QVERIFY(core::VerifyPassword("123456", programs));
+    core::NewHashCost() = saved;
+    QVERIFY2(cheap.startsWith("$argon2id$v=19$m=8,t=1,p=1$"), qPrintable(cheap));
+    QVERIFY(core::VerifyPassword("123456", cheap));
+    QVERIFY(!core::VerifyPassword("123457", cheap));
+  }
+
   // A stored value that is not a hash (plain text, empty, garbage) never lets anybody in.
   void storedValuesThatAreNoHashNeverVerify() {
     QVERIFY(!core::VerifyPassword("123456", "123456"));

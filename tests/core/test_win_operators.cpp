@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "../app/ShellFixture.h"
+#include "core/Passwords.h"
 #include "core/Tuserfm.h"
 #include "platform/Grid.h"
 #include "support/Gestures.h"
@@ -131,7 +132,13 @@ class TestWinOperators : public QObject {
   }
 
  private slots:
-  void initTestCase() { ESTATE_REQUIRE_ENGINE(); }
+  // Every case logs in, and most save or check passwords: hashes made at the lowest cost keep
+  // that from taking a tenth of a second and 64 MiB each time (verifying follows the cost a
+  // hash names, so the login and the password dialogs run their usual code).
+  void initTestCase() {
+    ESTATE_REQUIRE_ENGINE();
+    core::NewHashCost() = {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+  }
   void cleanup() { TearDown(); }
 
   void addModifyAndDeleteAnOperator();

@@ -26,6 +26,7 @@
 #include "platform/Db.h"
 #include "platform/DbFailure.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "support/HandWorkbook.h"
 #include "support/OtherWorkstation.h"
@@ -491,10 +492,10 @@ class TestDbFailures : public QObject {
     list.SetSQL("select * from t_exp order by iid");
     list.Open();
     QString chosen;
-    core::setSaveFileNameProvider([&](QWidget*, const QString&) { return chosen; });
+    platform::setSaveFileAnswerProvider([&](const platform::SaveFileRequest&) { return platform::SaveFileAnswer{chosen, 0}; });
     platform::Desktop::SetOpener([](const QString&) { return true; });
     auto reset = qScopeGuard([] {
-      core::setSaveFileNameProvider({});
+      platform::setSaveFileAnswerProvider({});
       platform::Desktop::SetOpener({});
     });
     testsupport::MessageRecorder messages;

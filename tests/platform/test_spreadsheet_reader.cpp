@@ -1,5 +1,5 @@
 // Reading the first worksheet of workbooks as cell texts: .xlsx and .xls written by a real
-// office suite from small fixtures, .xlsx parts written by hand for what an office suite
+// office suite from small fixtures (checked in beside them), .xlsx parts written by hand for what an office suite
 // writes only sometimes, and files that are no workbook at all.
 #include <QtTest>
 
@@ -10,7 +10,6 @@
 
 #include "platform/Spreadsheet.h"
 #include "support/HandWorkbook.h"
-#include "support/OfficeSuite.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 
@@ -47,28 +46,15 @@ class SpreadsheetReaderTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!testsupport::OfficeAvailable()) QSKIP("LibreOffice is not installed");
-    // A second sheet that was the active one when the workbook was saved: written by hand,
-    // then saved again by the office suite in both formats.
-    const QString twoSheets = folder_.path("twosheets.xlsx");
-    testsupport::WriteZip(twoSheets, testsupport::XlsxPackage("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>户号</t></is></c></row>"
-                                "<row r=\"2\"><c r=\"A2\"><v>7</v></c><c r=\"B2\" t=\"inlineStr\"><is><t>第一张表</t></is></c>"
-                                "</row></sheetData>",
-                                {},
-                                "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews><sheetData>"
-                                "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>这张表不导入</t></is></c></row></sheetData>"));
-    const QStringList fromCsv = testsupport::ConvertWithOffice({fixture("households.csv")}, "xlsx", folder_.dir());
-    const QStringList fromCsvXls = testsupport::ConvertWithOffice({fixture("households.csv")}, "xls", folder_.dir());
-    const QString saved = folder_.path("saved");
-    const QStringList twoSheetsXls = testsupport::ConvertWithOffice({twoSheets}, "xls", saved);
-    const QStringList savedTwoSheets = testsupport::ConvertWithOffice({twoSheets}, "xlsx", saved);
-    const QStringList ods = testsupport::ConvertWithOffice({twoSheets}, "ods", saved);
-    xlsx_ = fromCsv.value(0);
-    xls_ = fromCsvXls.value(0);
-    twoSheetsXlsx_ = savedTwoSheets.value(0);
-    twoSheetsXls_ = twoSheetsXls.value(0);
-    ods_ = ods.value(0);
-    for (const QString* f : {&xlsx_, &xls_, &twoSheetsXlsx_, &twoSheetsXls_, &ods_}) QVERIFY(!f->isEmpty());
+    // Saved by LibreOffice (tests/data/make-workbooks): the CSV fixture as .xlsx and .xls, and a
+    // workbook of two sheets whose second one was active, written by hand and saved as .xls,
+    // .xlsx and .ods.
+    xlsx_ = fixture("households.xlsx");
+    xls_ = fixture("households.xls");
+    twoSheetsXlsx_ = fixture("twosheets.xlsx");
+    twoSheetsXls_ = fixture("twosheets.xls");
+    ods_ = fixture("twosheets.ods");
+    for (const QString* f : {&xlsx_, &xls_, &twoSheetsXlsx_, &twoSheetsXls_, &ods_}) QVERIFY2(QFile::exists(*f), qPrintable(*f));
   }
 
   // The fixture as the office suite stores it: numbers it recognised come back in the general
@@ -97,9 +83,9 @@ class SpreadsheetReaderTest : public QObject {
 
   // The first worksheet in the workbook's order is read, whichever sheet was active.
   void firstSheetWhateverWasActive() {
-    // The office suite kept the second sheet active in both files.
-    const QStringList again = testsupport::ConvertWithOffice({twoSheetsXls_}, "xlsx", folder_.path("again"));
-    for (const QString& f : {twoSheetsXlsx_, again.value(0)}) {
+    // The office suite kept the second sheet active in both files (the .xls saved once more as
+    // .xlsx shows it for the .xls).
+    for (const QString& f : {twoSheetsXlsx_, fixture("twosheets-again.xlsx")}) {
       QProcess unzip;
       unzip.start("unzip", {"-p", f, "xl/workbook.xml"});
       QVERIFY(unzip.waitForFinished());

@@ -106,7 +106,7 @@ std::unique_ptr<Dialog> openFor(const QString& djh) {
 
 // Today's number prefix + operator 007 + sequence.
 inline QString docNumber(const char* prefix, int seq) {
-  return prefix + QDate::currentDate().toString("yyMMdd") + "007" + QString::number(seq).rightJustified(4, '0');
+  return prefix + testsupport::Today().toString("yyMMdd") + "007" + QString::number(seq).rightJustified(4, '0');
 }
 
 inline QString pdfText(const QString& pdf) {

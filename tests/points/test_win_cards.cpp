@@ -19,6 +19,7 @@
 #include "ui_MemberCardDialog.h"
 #include "ui_TFormdckh.h"
 #include "ui_TFormftgl.h"
+#include "support/TestSupport.h"
 
 using namespace membertest;
 using gestures::click;
@@ -92,7 +93,7 @@ class MemberCardsTest : public QObject {
     p_->addMember("M2", "C002", "张伟", 30, "小王");
     p_->addMember("M3", "C003", "李四", 0, "小李");
     p_->run("insert into jf_xhgmb(djhr,djh,khkh,khxm,rq,xhje,cbje,ylje,czy) values('XH1','M1','C001','张三',:p0,100,60,40,'管理员')",
-            {QDate::currentDate()});
+            {testsupport::Today()});
   }
   void cleanup() {
     platform::Modal::Reset();
@@ -257,7 +258,7 @@ class MemberCardsTest : public QObject {
     QCOMPARE(recorder.texts(), (QStringList{"您确定要换卡吗？", "补办成功！"}));
     QCOMPARE(p_->rows("select djh,khkh,khxm,zjfs from jf_khzlb where djh='M1'"), QStringList{"M1|C101|张三|120"});
     QCOMPARE(p_->rows("select ykh,xkh,khmc,khdh,zjfs,drq,czy,djh from jf_hkb"),
-             QStringList{"C001|C101|张三|139C001|120|" + platform::DateToText(QDate::currentDate()) + "|管理员|M1"});
+             QStringList{"C001|C101|张三|139C001|120|" + platform::DateToText(testsupport::Today()) + "|管理员|M1"});
     QCOMPARE(flag("C001"), QString("是"));
     // The new card has its own flag row, not lost.
     QCOMPARE(p_->rows("select khkh,khmc,khdh,gsbz,djh from jf_gsb where khkh='C101'"),
@@ -370,7 +371,7 @@ class MemberCardsTest : public QObject {
   // The replacement list by name, dates and operator; an operator without the scope "1" sees
   // only his own replacements.
   void replacementList() {
-    const QDate today = QDate::currentDate();
+    const QDate today = testsupport::Today();
     p_->run("insert into jf_hkb(ykh,xkh,khmc,zjfs,drq,czy,djh) values('A1','B1','张三',1,:p0,'管理员','M1')", {today});
     p_->run("insert into jf_hkb(ykh,xkh,khmc,zjfs,drq,czy,djh) values('A2','B2','张伟',2,:p0,'王五','M2')", {today});
     p_->run("insert into jf_hkb(ykh,xkh,khmc,zjfs,drq,czy,djh) values('A3','B3','李四',3,:p0,'管理员','M3')",

@@ -14,6 +14,7 @@
 #include "points/TFormftgl.h"
 #include "support/Gestures.h"
 #include "ui_TFormftgl.h"
+#include "support/TestSupport.h"
 
 using shelltest::Shell;
 
@@ -142,16 +143,16 @@ class MemberSideTest : public QObject {
     // Rows with long texts: a full address, record numbers, amounts with decimals.
     p.addMember("M1", "6001000123", "欧阳小明", 12345.5, "周敏");
     p.run("update jf_khzlb set addr=:p0,khsj='13800000001',djrq=:p1,zxhje=123456.78", {QString("阳光花园12栋3单元1201"),
-                                                                                        QDate::currentDate()});
+                                                                                        testsupport::Today()});
     p.run("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:p0,'BWB',39.9,30)", {QString("保温杯")});
     p.run("insert into jf_xhgmb(djhr,djh,khkh,khxm,czlx,gmlx,rq,sj,xhje,cbje,ylje,jf,ygxm,czy) values"
           "('XH2412310010001','M1','6001000123',:p0,'消费金额冲正','介绍别人购买',:p1,'23:59:59',-1234.56,-1000.5,"
           "-234.06,-1235,'周敏','管理员')",
-          {QString("欧阳小明"), QDate::currentDate()});
+          {QString("欧阳小明"), testsupport::Today()});
     p.run("insert into jf_dhmxb(djhr,djh,khkh,khxm,czlx,rq,sj,yjfs,jfs,xjfs,spmc,dgjf,dhsl,ygxm,czy) values"
           "('DH2412310010001','M1','6001000123',:p0,'积分兑换冲正',:p1,'23:59:59',12345.5,1250.5,13596,"
           "'保温杯',1250.5,-1,'周敏','管理员')",
-          {QString("欧阳小明"), QDate::currentDate()});
+          {QString("欧阳小明"), testsupport::Today()});
     QWidget* viewport = p.main()->mdiArea()->viewport();
     QStringList misfits;
     // Each dialog handler records what does not fit, then closes the dialog.

@@ -21,6 +21,7 @@
 #include "ui_TFormdckcxx.h"
 #include "ui_TFormxzdb.h"
 #include "ui_TFormxzpd.h"
+#include "support/TestSupport.h"
 
 using namespace membertest;
 using gestures::click;
@@ -188,7 +189,7 @@ class StockWindowsTest : public QObject {
     auto* w = p_->open<points::TFormxsckcx>("TFormxsckcx");
     // Nothing is listed before the query.
     QVERIFY(!core::dbhouse->qxsckcx.Active());
-    QCOMPARE(child<QLineEdit>(w, "Edit3")->text(), platform::DateToText(QDate::currentDate()));
+    QCOMPARE(child<QLineEdit>(w, "Edit3")->text(), platform::DateToText(testsupport::Today()));
     typeOver(child<QLineEdit>(w, "Edit1"), text);
     typeOver(child<QLineEdit>(w, "Edit2"), from);
     typeOver(child<QLineEdit>(w, "Edit3"), to);
@@ -277,7 +278,7 @@ class StockWindowsTest : public QObject {
     const QString spmc = shown.value(0);
     QCOMPARE(messages.texts(), QStringList{"新增成功！"});
     QCOMPARE(p_->value(QString("select kcsl,pdsl,yksl,bz,ckmc,drq from jf_pdb")),
-             countRow + "|月底盘点|东库|" + platform::DateToText(QDate::currentDate()));
+             countRow + "|月底盘点|东库|" + platform::DateToText(testsupport::Today()));
     const QString code = p_->value(QString("select spbh from jf_pdb"));
     QCOMPARE(p_->stock("东库", code, spmc), afterCount);
     // The list of today's counts shows the new count at once.
@@ -477,7 +478,7 @@ class StockWindowsTest : public QObject {
       return;
     }
     QCOMPARE(p_->value("select ckmc_c,ckmc_r,sl,drq,czy from jf_dbb"),
-             QString("%1|%2|%3|%4|管理员").arg(from, to, quantity, platform::DateToText(QDate::currentDate())));
+             QString("%1|%2|%3|%4|管理员").arg(from, to, quantity, platform::DateToText(testsupport::Today())));
     // The list shows the transfer at once; deleting it asks by source warehouse and goods name.
     QCOMPARE(gridRows(grid, {"ckmc_c", "spmc", "sl", "ckmc_r"}),
              QStringList{QString("%1|%2|%3|%4").arg(from, spmc, quantity, to)});
@@ -551,7 +552,7 @@ class StockWindowsTest : public QObject {
     click(child<QPushButton>(w, "spSkinButton1"));
     QCOMPARE(found, (QStringList{"G1", "茶杯", "个", "1"}));
     QCOMPARE(recorder.texts(), (QStringList{"没有查询到您需要的记录！", "调拨成功！"}));
-    QCOMPARE(afterSave, (QStringList{"", "", "", "", "", "", platform::DateToText(QDate::currentDate())}));
+    QCOMPARE(afterSave, (QStringList{"", "", "", "", "", "", platform::DateToText(testsupport::Today())}));
     QCOMPARE(p_->stock("西库", "G1", "茶杯"), QString("2|4"));
     QCOMPARE(p_->stock("东库", "G1", "茶杯"), QString("11|22"));
   }
@@ -618,9 +619,9 @@ class StockWindowsTest : public QObject {
   // The count list opens on today's counts only.
   void countListOpensOnToday() {
     p_->run("insert into jf_pdb(spbh,spmc,kcsl,pdsl,yksl,drq,ckmc) values('G1','茶杯',1,1,0,:p0,'东库')",
-            {QDate::currentDate().addDays(-1)});
+            {testsupport::Today().addDays(-1)});
     p_->run("insert into jf_pdb(spbh,spmc,kcsl,pdsl,yksl,drq,ckmc) values('G2','茶壶',1,2,1,:p0,'东库')",
-            {QDate::currentDate()});
+            {testsupport::Today()});
     auto* w = p_->open<points::TFormckpd>("TFormckpd");
     auto* grid = child<platform::Grid>(w, "DBGrid1");
     QCOMPARE(gridRows(grid, {"spmc", "yksl"}), QStringList{"茶壶|1"});

@@ -22,6 +22,7 @@
 #include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormxhcpgm.h"
+#include "support/TestSupport.h"
 
 using namespace memberfixture;
 using points::TFormxhcpgm;
@@ -110,7 +111,7 @@ class XhcpgmWindowTest : public QObject {
     testsupport::MessageRecorder messages;
     gestures::click(ui()->BitBtn7);
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
-    const QString today = platform::DateToText(QDate::currentDate());
+    const QString today = platform::DateToText(testsupport::Today());
     QCOMPARE(rows("select djh,spbh,sl,dj,je,drq,czy,ckmc from jf_xsb order by spbh"),
              (QStringList{docNumber("XH", 1) + "|A01|2|12.5|25|" + today + "|王会计|总仓库",
                           docNumber("XH", 1) + "|B02|10|3.5|35|" + today + "|王会计|总仓库",

@@ -17,13 +17,14 @@
 #include "support/Gestures.h"
 #include "points/MemberFixture.h"
 #include "ui_TFormxhgm.h"
+#include "support/TestSupport.h"
 
 using namespace memberfixture;
 using points::TFormxhgm;
 
 namespace {
 
-QString today() { return platform::DateToText(QDate::currentDate()); }
+QString today() { return platform::DateToText(testsupport::Today()); }
 
 }  // namespace
 
@@ -78,7 +79,7 @@ class XhgmWindowTest : public QObject {
     QCOMPARE(ui()->Edit1->text(), QString("8001"));
     QCOMPARE(ui()->Edit16->text(), QString("周敏"));
     QVERIFY(ui()->Edit6->isReadOnly() && !ui()->Edit2->isVisible());
-    QCOMPARE(ui()->Edit12->text(), platform::DateToText(QDate::currentDate().addDays(-360)));
+    QCOMPARE(ui()->Edit12->text(), platform::DateToText(testsupport::Today().addDays(-360)));
     QCOMPARE(ui()->Edit13->text(), today());
     QVERIFY(ui()->rbb1->isChecked() && ui()->rbb4->isChecked());
     QVERIFY(!ui()->gb1->isVisible());
@@ -162,7 +163,7 @@ class XhgmWindowTest : public QObject {
     QCOMPARE(rows("select czlx,xhje,cbje,ylje,jf from jf_xhgmb"), QStringList{row});
     QCOMPARE(rows("select djhr,djh,khkh,khxm,pyzjh,khxb,khdh,khsj,addr,rq,bzsm,nf,yf,ygxm,czy from jf_xhgmb"),
              QStringList{docNumber("XH", 1) + "|K1|8001|张三|ZS|男|0571-1|139001|东区1栋|" + today() + "|备注一|" +
-                         QDate::currentDate().toString("yyyy") + "|" + QDate::currentDate().toString("MM") +
+                         testsupport::Today().toString("yyyy") + "|" + testsupport::Today().toString("MM") +
                          "|周敏|王会计"});
     QVERIFY(value("select gmlx from jf_xhgmb").isEmpty());
     QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(value("select sj from jf_xhgmb")).hasMatch());

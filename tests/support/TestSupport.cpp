@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
+#include "platform/Clock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -17,6 +18,18 @@
 #include <QUuid>
 
 namespace testsupport {
+
+namespace {
+const QDateTime kClock(QDate(2026, 3, 9), QTime(10, 30));
+// Stopped while the program's statics are made, before main() and any test.
+[[maybe_unused]] const bool clockStopped = [] {
+  platform::SetClock(kClock);
+  return true;
+}();
+}  // namespace
+
+QDate Today() { return kClock.date(); }
+QDateTime Now() { return kClock; }
 
 platform::Engine engineUnderTest() {
   return qEnvironmentVariable("ESTATE_TEST_ENGINE").compare("postgresql", Qt::CaseInsensitive) == 0

@@ -2,6 +2,8 @@
 // What the tests share: a fresh database on the engine under test, a recorder that answers
 // message boxes, and handlers that act on modal dialogs.
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,15 +20,35 @@ class QWidget;
 
 namespace testsupport {
 
+// Every test program goes by one stopped clock (platform::Today / Now), stopped before its first
+// test at 2026-03-09 10:30: what the product dates "today" is known beforehand, also when the
+// run crosses midnight. Tests state expected dates from these.
+QDate Today();
+QDateTime Now();
+
 // ESTATE_TEST_ENGINE=postgresql selects PostgreSQL (the server named by ESTATE_TEST_PG_*).
 platform::Engine engineUnderTest();
 QString engineName();
 bool engineAvailable();
 
-// Skips the whole test program when the engine under test is not reachable.
+// Skips the whole test program when the engine under test is not reachable. The test then shows
+// as skipped (never passed) in CTest, and scripts/test fails on it.
 #define ESTATE_REQUIRE_ENGINE()                                                                  \
   do {                                                                                           \
     if (!testsupport::engineAvailable()) QSKIP("PostgreSQL test server not configured (ESTATE_TEST_PG_PORT)"); \
+  } while (0)
+
+// Ends a test function that is about one engine's own behaviour (an SQLite file, a server role)
+// in the run on the other engine. scripts/test takes these skips, and only these, as expected:
+// the function runs in the other engine's run.
+#define ESTATE_SQLITE_ONLY(why)                                                              \
+  do {                                                                                       \
+    if (testsupport::engineUnderTest() != platform::Engine::SQLite) QSKIP("for SQLite only: " why); \
+  } while (0)
+#define ESTATE_POSTGRESQL_ONLY(why)                                                          \
+  do {                                                                                       \
+    if (testsupport::engineUnderTest() != platform::Engine::PostgreSQL)                      \
+      QSKIP("for PostgreSQL only: " why);                                                    \
   } while (0)
 
 // An empty database of its own on the engine under test; gone when destroyed.

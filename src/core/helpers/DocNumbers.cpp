@@ -1,6 +1,7 @@
 #include "core/helpers/DocNumbers.h"
 
 #include "core/DataModule.h"
+#include "platform/Clock.h"
 #include "platform/Db.h"
 
 namespace core {
@@ -135,18 +136,18 @@ QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& 
 }
 
 QString ClaimChargeDocNo(const QString& wanted) {
-  return ClaimDocNo(dbhouse->cx, "SD", wanted, QDate::currentDate(), CurrentOperatorUserId);
+  return ClaimDocNo(dbhouse->cx, "SD", wanted, platform::Today(), CurrentOperatorUserId);
 }
 QString ClaimExchangeDocNo(const QString& wanted) {
-  return ClaimDocNo(dbhouse->cx, "DH", wanted, QDate::currentDate(), CurrentOperatorUserId);
+  return ClaimDocNo(dbhouse->cx, "DH", wanted, platform::Today(), CurrentOperatorUserId);
 }
 QString ClaimPurchaseDocNo(const QString& wanted) {
-  return ClaimDocNo(dbhouse->cx, "XH", wanted, QDate::currentDate(), CurrentOperatorUserId);
+  return ClaimDocNo(dbhouse->cx, "XH", wanted, platform::Today(), CurrentOperatorUserId);
 }
 
-QString NextChargeDocNo() { return NextDocNo(dbhouse->cx, "SD", QDate::currentDate(), CurrentOperatorUserId); }
-QString NextExchangeDocNo() { return NextDocNo(dbhouse->cx, "DH", QDate::currentDate(), CurrentOperatorUserId); }
-QString NextPurchaseDocNo() { return NextDocNo(dbhouse->cx, "XH", QDate::currentDate(), CurrentOperatorUserId); }
+QString NextChargeDocNo() { return NextDocNo(dbhouse->cx, "SD", platform::Today(), CurrentOperatorUserId); }
+QString NextExchangeDocNo() { return NextDocNo(dbhouse->cx, "DH", platform::Today(), CurrentOperatorUserId); }
+QString NextPurchaseDocNo() { return NextDocNo(dbhouse->cx, "XH", platform::Today(), CurrentOperatorUserId); }
 
 int NextHouseholdSerial() {
   platform::Dataset& cx = dbhouse->cx;

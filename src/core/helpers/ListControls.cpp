@@ -12,6 +12,7 @@
 #include "core/helpers/Lists.h"
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"
@@ -84,7 +85,7 @@ void AttachDateRange(QWidget* owner, QLineEdit* from, QAbstractButton* fromButto
 }
 
 void PresetDateRange(QLineEdit* from, QLineEdit* to, int daysBack, int daysAhead) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   from->setText(platform::DateToText(today.addDays(-daysBack)));
   to->setText(platform::DateToText(today.addDays(daysAhead)));
 }

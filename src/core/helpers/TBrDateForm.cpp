@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/Clock.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
 #include "ui_TBrDateForm.h"
@@ -20,7 +21,7 @@ TBrDateForm::TBrDateForm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   ui_->Calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
   ui_->Calendar->setFirstDayOfWeek(Qt::Sunday);
-  ui_->Calendar->setSelectedDate(QDate::currentDate());
+  ui_->Calendar->setSelectedDate(platform::Today());
 
   connect(ui_->prioryear, &QPushButton::clicked, this, [this] { setDate(SelectedDate().addYears(-1)); });
   connect(ui_->nextyear, &QPushButton::clicked, this, [this] { setDate(SelectedDate().addYears(1)); });

@@ -1,0 +1,137 @@
+// The shipped program itself (build/program/estatefee), started as a clerk starts it, on a fresh
+// copy of the program folder: the first start lays out the settings file, the login is typed
+// and answered with keys (a wrong password first, its message box answered with Enter), the
+// main window opens, the clerk closes it, and the settings are written on the way out; then once
+// more with --member-side. The program is unchanged: a driver that Qt loads into it as a plugin
+// presses the keys in its own windows (tests/driver), and its dialogs and message boxes run
+// their real exec() on Qt's minimal platform (no screen needed).
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(ESTATE_PROGRAM_DIR);
+
+// The program folder as the build lays it out (executables, report/, help and import
+// templates), without anything a run leaves there (settings, connection, databases, logs).
+// Executables are hard links where the file system allows, so that each finds this folder as
+// its own.
+bool CopyProgramFolder(const QString& to) {
+  QDirIterator it(kProgramDir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString from = it.next();
+    const QString rel = QDir(kProgramDir).relativeFilePath(from);
+    if (rel.startsWith("dat/") || rel.endsWith(".ini") || rel.endsWith(".conn") || rel.endsWith(".log")) continue;
+    const QString dest = to + "/" + rel;
+    QDir().mkpath(QFileInfo(dest).path());
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(dest).constData()) != 0 && !QFile::copy(from, dest))
+      return false;
+  }
+  return QDir().mkpath(to + "/dat");
+}
+
+struct Run {
+  int exitCode = -1;
+  QStringList log;
+  QString output;
+};
+
+}  // namespace
+
+class TestProgram : public QObject {
+  Q_OBJECT
+  QTemporaryDir folder_{QStringLiteral(ESTATE_PROGRAM_DIR "/../tests/program-XXXXXX")};
+
+  QString path(const QString& name) const { return folder_.filePath(name); }
+
+  Run start(const QStringList& script, const QStringList& arguments = {}) {
+    QFile file(path("driver-script.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the driver script");
+    file.write(script.join('\n').toUtf8());
+    file.close();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "minimal");
+    env.insert("QT_PLUGIN_PATH", ESTATE_DRIVER_PLUGINS);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "estatedriver");
+    env.insert("ESTATE_DRIVER_SCRIPT", file.fileName());
+    env.insert("ESTATE_DRIVER_LOG", path("driver-log.txt"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(path("estatefee"), arguments);
+    Run run;
+    if (!program.waitForFinished(90000)) {
+      program.kill();
+      program.waitForFinished();
+    }
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.output = QString::fromUtf8(program.readAll());
+    QFile log(path("driver-log.txt"));
+    if (log.open(QIODevice::ReadOnly | QIODevice::Text)) run.log = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    qInfo().noquote() << "the driver saw:\n" + run.log.join('\n');
+    return run;
+  }
+
+  QString setting(const QString& key) const {
+    QSettings ini(path("estatefee.ini"), QSettings::IniFormat);
+    return ini.value("judge/" + key).toString();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    QVERIFY(QFile::exists(kProgramDir + "/estatefee"));
+    QVERIFY(CopyProgramFolder(folder_.path()));
+    QFile conn(path("estatefee.conn"));
+    QVERIFY(conn.open(QIODevice::WriteOnly));
+    conn.write("engine=sqlite\nsqlite_file=dat/khjfdb.db\nlogin_port=10067\nreconnect_port=8829\ndatabase=khjfdb\nuser=sa\n");
+    conn.close();
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(path("estatefee-db"), {"--conn", conn.fileName(), "--local", path("dat/qwmdemo.db"), "--sample", "--force"});
+    QVERIFY(tool.waitForFinished(120000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAll().constData());
+    QVERIFY(!QFile::exists(path("estatefee.ini")));
+  }
+
+  // First start: the settings file is there before the login; a wrong password is refused in a
+  // message box, Enter answers it; the right one opens the main window; closing it ends the
+  // program, which writes what the login changed (the operator code as typed).
+  void firstStartLoginAndQuit() {
+    const Run run = start({"modal core::Tloginfm", "file estatefee.ini", "focus", "key SelectAll", "keys ADMIN",
+                           "key Tab", "focus", "keys 654321", "key Return", "message", "key Return", "focus",
+                           "key Tab", "key SelectAll", "keys 123456", "key Return", "main", "close"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.log.join('\n')));
+    QCOMPARE(run.log, (QStringList{"modal core::Tloginfm 用户登录", "file estatefee.ini present", "focus Edit1",
+                                   "focus Edit2", "message 晟禾物业水电费收费管理系统软件: 口令错误!,请核对后重新输入！", "focus Edit1",
+                                   "main 晟禾物业费水电费收费管理系统软件网络版",
+                                   "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助",
+                                   "member side hidden"}));
+    QCOMPARE(setting("strjczy"), QString("ADMIN"));
+    QCOMPARE(setting("strdybtr"), QString("请填写抬头"));
+  }
+
+  // The next start reads the settings back (the code typed last time is in the field); with
+  // --member-side the member side's menus and entries are there too.
+  void memberSide() {
+    const Run run = start({"modal core::Tloginfm", "focus", "text", "key Tab", "keys 123456", "key Return", "main",
+                           "close"},
+                          {"--member-side"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(run.log, (QStringList{"modal core::Tloginfm 用户登录", "focus Edit1", "text ADMIN",
+                                   "main 晟禾物业费水电费收费管理系统软件网络版",
+                                   "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助",
+                                   "member side shown"}));
+  }
+};
+
+QTEST_MAIN(TestProgram)
+#include "test_program.moc"

@@ -1,0 +1,168 @@
+// Drives the shipped program from inside, as a clerk at the keyboard would: a Qt generic plugin
+// that the tests load into the unchanged program (Qt loads the plugins named in
+// QT_QPA_GENERIC_PLUGINS from QT_PLUGIN_PATH). It follows a script of steps, one a line, from
+// the file ESTATE_DRIVER_SCRIPT and writes what it saw to ESTATE_DRIVER_LOG:
+//   modal CLASS      wait for a modal dialog of that class; logs "modal CLASS title"
+//   message          wait for a message box; logs "message caption: text"
+//   main             wait for the main window with no dialog open; logs its title, its menu
+//                    bar's titles, and whether the member side's entries are shown
+//   keys TEXT        types TEXT into the focused field
+//   key NAME         presses Tab, Backtab, Return, Escape, Space, SelectAll or one letter
+//   focus            logs "focus NAME": the object name of the focused control
+//   text             logs "text TEXT": what the focused field holds
+//   file NAME        logs "file NAME present" or "file NAME missing" (in the program folder)
+//   close            closes the main window, as its close button does
+// A step waits at most 30 s; then the log says "timeout STEP" and the program ends at once.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QGenericPlugin>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+class Driver : public QObject {
+ public:
+  Driver() {
+    QFile script(qEnvironmentVariable("ESTATE_DRIVER_SCRIPT"));
+    if (script.open(QIODevice::ReadOnly | QIODevice::Text))
+      steps_ = QString::fromUtf8(script.readAll()).split('\n', Qt::SkipEmptyParts);
+    log_.setFileName(qEnvironmentVariable("ESTATE_DRIVER_LOG"));
+    log_.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate);
+    timer_.setInterval(50);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    timer_.start();
+  }
+
+ private:
+  void write(const QString& line) {
+    log_.write(line.toUtf8() + '\n');
+    log_.flush();
+  }
+
+  // Keys are pressed from the event loop, not from within a step: a key that opens a dialog
+  // or message box runs its exec() there, and the steps go on inside it.
+  void later(std::function<void()> press) { QTimer::singleShot(0, this, std::move(press)); }
+
+  static QWidget* focused(QWidget* window) {
+    if (QWidget* f = QApplication::focusWidget(); f && f->window() == window) return f;
+    return window->focusWidget() ? window->focusWidget() : window;
+  }
+  static QWidget* target() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return mainWindow();
+  }
+  static QMainWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+
+  // True when the step is done; false while it waits.
+  bool run(const QString& step) {
+    const QString verb = step.section(' ', 0, 0);
+    const QString arg = step.section(' ', 1);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (verb == "modal") {
+      if (!modal || modal->metaObject()->className() != arg || !modal->isVisible()) return false;
+      write("modal " + arg + " " + modal->windowTitle());
+    } else if (verb == "message") {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box || !box->isVisible()) return false;
+      write("message " + box->windowTitle() + ": " + box->text());
+    } else if (verb == "main") {
+      QMainWindow* main = mainWindow();
+      if (modal || !main) return false;
+      QStringList menus;
+      for (QAction* a : main->menuBar()->actions())
+        if (a->isVisible()) menus << a->text();
+      const QAction* memberSide = main->findChild<QAction*>("N5");
+      write("main " + main->windowTitle());
+      write("menus " + menus.join('|'));
+      write(QString("member side ") + (memberSide && memberSide->isVisible() ? "shown" : "hidden"));
+    } else if (verb == "keys") {
+      QWidget* w = target();
+      if (!w) return false;
+      later([f = QPointer<QWidget>(focused(w)), arg] {
+        if (f) QTest::keyClicks(f, arg);
+      });
+    } else if (verb == "key") {
+      QWidget* w = target();
+      if (!w) return false;
+      static const QHash<QString, QKeyCombination> keys{
+          {"Tab", Qt::Key_Tab},       {"Backtab", Qt::SHIFT | Qt::Key_Backtab}, {"Return", Qt::Key_Return},
+          {"Escape", Qt::Key_Escape}, {"Space", Qt::Key_Space},                 {"SelectAll", Qt::CTRL | Qt::Key_A}};
+      const QKeyCombination k = keys.value(arg, QKeyCombination(Qt::Key(arg.at(0).toUpper().unicode())));
+      later([f = QPointer<QWidget>(focused(w)), k] {
+        if (f) QTest::keyClick(f, k.key(), k.keyboardModifiers());
+      });
+    } else if (verb == "focus") {
+      QWidget* w = target();
+      if (!w) return false;
+      QWidget* f = focused(w);
+      write("focus " + (f->objectName().isEmpty() ? QString(f->metaObject()->className()) : f->objectName()));
+    } else if (verb == "text") {
+      QWidget* w = target();
+      auto* field = w ? qobject_cast<QLineEdit*>(focused(w)) : nullptr;
+      if (!field) return false;
+      write("text " + field->text());
+    } else if (verb == "file") {
+      const bool present = QFileInfo::exists(QCoreApplication::applicationDirPath() + "/" + arg);
+      write("file " + arg + (present ? " present" : " missing"));
+    } else if (verb == "close") {
+      QMainWindow* main = mainWindow();
+      if (modal || !main) return false;
+      main->close();
+    } else {
+      write("unknown step " + step);
+      std::_Exit(3);
+    }
+    return true;
+  }
+
+  void tick() {
+    if (next_ >= steps_.size()) {
+      timer_.stop();
+      return;
+    }
+    if (run(steps_[next_].trimmed())) {
+      ++next_;
+      waited_ = 0;
+    } else if (++waited_ * timer_.interval() > 30000) {
+      write("timeout " + steps_[next_]);
+      std::_Exit(3);
+    }
+  }
+
+  QStringList steps_;
+  int next_ = 0;
+  int waited_ = 0;
+  QFile log_;
+  QTimer timer_;
+};
+
+class DriverPlugin : public QGenericPlugin {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "ProgramDriver.json")
+
+ public:
+  QObject* create(const QString& key, const QString&) override {
+    return key.compare("estatedriver", Qt::CaseInsensitive) == 0 ? new Driver : nullptr;
+  }
+};
+
+}  // namespace
+
+#include "ProgramDriver.moc"

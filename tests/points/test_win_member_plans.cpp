@@ -149,7 +149,7 @@ class MemberPlansTest : public QObject {
     gestures::click(w->findChild<QPushButton*>("spSkinButton4"));
     // 货品1234 and 货品12340..12349.
     QCOMPARE(core::dbhouse->qkccx.RecordCount(), 11);
-    if (!postgres()) QSKIP("SQLite has no index for a search of any part of a text; the plan is checked on PostgreSQL");
+    ESTATE_POSTGRESQL_ONLY("SQLite has no index for a search of any part of a text");
     const QStringList plan = firstPagePlan(core::dbhouse->qkccx);
     QVERIFY2(readsIndex(plan, "ix_jf_kcb_spmc_trgm"), qPrintable(plan.join(" / ")));
     QVERIFY2(readsIndex(plan, "ix_jf_kcb_spbh_prefix"), qPrintable(plan.join(" / ")));

@@ -9,6 +9,7 @@
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "points/TFormdckh.h"
 #include "ui_MemberCardDialog.h"
@@ -96,7 +97,7 @@ int MemberCardDialog::AddLossFlagRows(const QString& card, const QString& flag, 
     if (lostToday)
       core::Execute(dbhouse->qins,
                     "insert into jf_gsb(khkh,khmc,khdh,gsbz,drq,czy,djh) values(:khkh,:khmc,:khdh,:gsbz,:drq,:czy,:djh)",
-                    {{"khkh", card}, {"khmc", h.name}, {"khdh", h.phone}, {"gsbz", flag}, {"drq", QDate::currentDate()},
+                    {{"khkh", card}, {"khmc", h.name}, {"khdh", h.phone}, {"gsbz", flag}, {"drq", platform::Today()},
                      {"czy", core::CurrentOperatorName}, {"djh", h.key}});
     else
       core::Execute(dbhouse->qins, "insert into jf_gsb(khkh,khmc,khdh,gsbz,czy,djh) values(:khkh,:khmc,:khdh,:gsbz,:czy,:djh)",

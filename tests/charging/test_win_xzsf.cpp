@@ -497,7 +497,7 @@ class TestWinXzsf : public QObject {
     lookup("A102");
     const QString djh = ui()->Edit3->text();
     // Today's first number of operator 001, and the one after it.
-    const QString today = "SD" + QDate::currentDate().toString("yyMMdd") + "001";
+    const QString today = "SD" + testsupport::Today().toString("yyMMdd") + "001";
     QCOMPARE(djh, today + "0001");
     // Another workstation under the same operator id stores the same number first.
     sql("insert into d_djb(djh,nf,yf,hh,hm,zje) values ('" + djh + "',2024,1,'X9','别人',77)");

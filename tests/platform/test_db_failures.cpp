@@ -429,6 +429,9 @@ class TestDbFailures : public QObject {
     // Characters that do not compress, as a pasted document's would not.
     QString long_;
     for (int i = 0; i < 10000; ++i) long_ += QChar(0x4E00 + (i * 7919) % 20000);
+    // Every field is bounded as it is typed; this one is let through whole, so that what the
+    // database itself refuses is what is said.
+    number->setMaxLength(long_.size());
     number->setText(long_);
     note->setText("正常");
     if (env.sqlite()) {

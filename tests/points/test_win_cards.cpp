@@ -164,7 +164,7 @@ class MemberCardsTest : public QObject {
     QVERIFY(r.closed);
     QCOMPARE(recorder.texts(), QStringList{"挂失成功！"});
     QCOMPARE(p_->rows("select khkh,khmc,khdh,gsbz,drq,czy,djh from jf_gsb where khkh='C003'"),
-             QStringList{"C003|李四|139C003|是|" + platform::DateToText(QDate::currentDate()) + "|管理员|M3"});
+             QStringList{"C003|李四|139C003|是|" + platform::DateToText(testsupport::Today()) + "|管理员|M3"});
 
     // A card no member carries records nothing and says so; the dialog stays open.
     recorder.clear();

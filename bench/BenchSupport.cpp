@@ -162,7 +162,8 @@ std::vector<double> TimeWarmClicks(QAbstractButton* button, int clicks,
 QList<Alternative> Alternatives(platform::Engine engine, const QString& table, const QStringList& sqliteIndexes) {
   if (engine == platform::Engine::SQLite) {
     QList<Alternative> a{{{}, {}, {}, {}}, {{}, "from " + table + " ", "from " + table + " not indexed ", {}}};
-    for (const QString& ix : sqliteIndexes) a.append({{}, "from " + table + " ", "from " + table + " indexed by " + ix + " ", {}});
+    for (const QString& ix : sqliteIndexes)
+      a.append({{}, "from " + table + " ", "from " + table + " indexed by " + ix + " ", {}});
     return a;
   }
   return {{{}, {}, {}, {}},
@@ -180,7 +181,8 @@ qint64 RawReadPg(platform::Connection& c, const platform::Dataset& ds, const pla
   std::vector<QByteArray> values;
   for (const QString& name : st.paramOrder) {
     const QVariant v = ds.Param(name);
-    values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd").toUtf8() : v.toString().toUtf8());
+    values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd").toUtf8()
+                                                    : v.toString().toUtf8());
   }
   std::vector<const char*> pointers;
   for (const QByteArray& v : values) pointers.push_back(v.constData());

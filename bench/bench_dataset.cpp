@@ -164,8 +164,8 @@ void runEngine(platform::Engine engine) {
     std::sort(share.begin(), share.end());
     std::printf("%-10s %9d rows | fill %8.0f ms | grid first rows %7.2f ms | read all, ms: raw %s, Dataset %s | "
                 "Dataset rate = %.0f%% (%.0f-%.0f%%) of raw\n",
-                name, rows, fillMs, grid, qPrintable(bench::Spread(raw, "%.1f")), qPrintable(bench::Spread(ds, "%.1f")), share[1], share[0],
-                share[2]);
+                name, rows, fillMs, grid, qPrintable(bench::Spread(raw, "%.1f")), qPrintable(bench::Spread(ds, "%.1f")),
+                share[1], share[0], share[2]);
     std::fflush(stdout);
   }
 }

@@ -12,7 +12,6 @@
 // (an advisory lock), for its workstation (the client: the round trip, the workstation's own
 // work between two statements of a transaction), ran, or waited for something else.
 #include <QCoreApplication>
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -24,21 +23,15 @@
 #include "platform/Db.h"
 #include "support/SaveWorkers.h"
 #include "support/TestSupport.h"
+#include "BenchSupport.h"
 
 namespace {
 
 constexpr int kRounds = 3;
 constexpr int kEach = 250;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-QString Spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return QString::asprintf("%.2f (%.2f-%.2f)", v[v.size() / 2], v.front(), v.back());
-}
+using bench::Median;
+using bench::Spread;
 
 // What the workstations' backends do, sampled while they save: samples by state.
 class WaitSampler {

@@ -6,7 +6,6 @@
 // maximum of 3 runs of each, the raw read and the Dataset taking turns.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlError>
 #include <QTextStream>
@@ -20,6 +19,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "support/TestSupport.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -50,8 +50,6 @@ void fill(platform::Connection& c, int rows) {
 
 const QString kList = "select * from d_mxb order by iid";
 
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 double gridOpenMs(platform::Connection& c) {
   double best = 1e9;
   for (int i = 0; i < 5; ++i) {
@@ -63,7 +61,7 @@ double gridOpenMs(platform::Connection& c) {
     list.Open();
     volatile int shown = list.model()->loadedRows();
     (void)shown;
-    best = std::min(best, msSince(t));
+    best = std::min(best, bench::ms(t.nsecsElapsed()));
   }
   return best;
 }
@@ -80,7 +78,7 @@ double datasetReadMs(platform::Connection& c, qint64* sum) {
     q.Next();
   }
   *sum = n;
-  return msSince(t);
+  return bench::ms(t.nsecsElapsed());
 }
 
 double rawSqliteMs(sqlite3* db, qint64* sum) {
@@ -105,7 +103,7 @@ double rawSqliteMs(sqlite3* db, qint64* sum) {
   }
   sqlite3_finalize(st);
   *sum = n;
-  return msSince(t);
+  return bench::ms(t.nsecsElapsed());
 }
 
 double rawPostgresMs(PGconn* c, qint64* sum) {
@@ -128,17 +126,12 @@ double rawPostgresMs(PGconn* c, qint64* sum) {
     PQclear(r);
   }
   *sum = n;
-  return msSince(t);
+  return bench::ms(t.nsecsElapsed());
 }
 
 double rawReadMs(platform::Connection& c, qint64* sum) {
   if (c.engine() == platform::Engine::PostgreSQL) return rawPostgresMs(c.pg(), sum);
-  return rawSqliteMs(*static_cast<sqlite3* const*>(c.database().driver()->handle().data()), sum);
-}
-
-QString spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return QString::asprintf("%.1f (%.1f-%.1f)", v[v.size() / 2], v.front(), v.back());
+  return rawSqliteMs(bench::SqliteHandle(c), sum);
 }
 
 void runEngine(platform::Engine engine) {
@@ -156,7 +149,7 @@ void runEngine(platform::Engine engine) {
     QElapsedTimer t;
     t.start();
     fill(c, rows);
-    const double fillMs = msSince(t);
+    const double fillMs = bench::ms(t.nsecsElapsed());
     const double grid = gridOpenMs(c);
     qint64 a = 0, b = 0;
     // Warm the cache once, then three rounds, the raw read and the Dataset taking turns.
@@ -171,8 +164,8 @@ void runEngine(platform::Engine engine) {
     std::sort(share.begin(), share.end());
     std::printf("%-10s %9d rows | fill %8.0f ms | grid first rows %7.2f ms | read all, ms: raw %s, Dataset %s | "
                 "Dataset rate = %.0f%% (%.0f-%.0f%%) of raw\n",
-                name, rows, fillMs, grid, qPrintable(spread(raw)), qPrintable(spread(ds)), share[1], share[0],
-                share[2]);
+                name, rows, fillMs, grid, qPrintable(bench::Spread(raw, "%.1f")), qPrintable(bench::Spread(ds, "%.1f")),
+                share[1], share[0], share[2]);
     std::fflush(stdout);
   }
 }

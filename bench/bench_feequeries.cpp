@@ -11,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -22,6 +21,7 @@
 #include "core/Settings.h"
 #include "platform/GridFooter.h"
 #include "support/TestSupport.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -29,11 +29,7 @@ constexpr int kLines = 2000000;
 constexpr int kHouseholds = 100000;
 constexpr int kRuns = 5;
 
-double ms(qint64 ns) { return ns / 1e6; }
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::ms;
 
 // Lines over the last 360 days, a quarter each water, electricity, property fee and another
 // item; one in fifty of amount 0; a third charged five days after their fill date.
@@ -131,8 +127,8 @@ Measure Time(const QString& name, const char* button, const std::function<QStrin
     shown.push_back(ms(t.nsecsElapsed()));
     raws.push_back(raw());
   }
-  m.shown = median(shown);
-  m.raw = median(raws);
+  m.shown = bench::Median(shown);
+  m.raw = bench::Median(raws);
   m.total = total(&w);
   w.close();
   return m;
@@ -175,9 +171,7 @@ std::vector<Measure> Run(const char* engineEnv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  bench::BenchApplication app(argc, argv);
   // --engine sqlite|postgresql measures one engine only.
   const QStringList args = app.arguments();
   const QString only = args.contains("--engine") ? args.value(args.indexOf("--engine") + 1) : QString();

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -28,7 +27,7 @@
 #include "platform/Pinyin.h"
 #include "support/OfficeSuite.h"
 #include "support/TestSupport.h"
-#include "MemorySampler.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -38,15 +37,7 @@ constexpr int kNew = 20000;       // households imported into a new database
 constexpr int kTransactionRows = 10000;  // as the import commits
 constexpr int kRuns = 3;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-QString Spread(const std::vector<double>& v, const char* format = "%.2f") {
-  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  return QString::asprintf((QString(format) + " (" + format + "-" + format + ")").toUtf8().constData(), median(v),
-                           *lo, *hi);
-}
+using bench::Spread;
 
 struct Row {
   int xh;
@@ -137,18 +128,7 @@ void RawPostgres(PGconn* c, const std::vector<Row>& rows, const QStringList& ini
       expected += 2;
     }
     MustPg(PQsendQueryParams(c, "commit", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, c);
-    MustPg(PQpipelineSync(c) == 1, c);
-    for (int done = 0; done < expected;) {
-      PGresult* res = PQgetResult(c);
-      if (!res) continue;  // the end of one statement's results
-      MustPg(PQresultStatus(res) == PGRES_COMMAND_OK, c);
-      PQclear(res);
-      ++done;
-    }
-    PGresult* sync = PQgetResult(c);
-    while (!sync) sync = PQgetResult(c);  // past the end of the last statement's results
-    MustPg(PQresultStatus(sync) == PGRES_PIPELINE_SYNC, c);
-    PQclear(sync);
+    bench::SyncPipeline(c, expected);
   }
   MustPg(PQexitPipelineMode(c) == 1, c);
 }
@@ -191,7 +171,7 @@ double RawSeconds(platform::Connection& c, const std::vector<Row>& rows, const Q
   QElapsedTimer t;
   t.start();
   if (c.engine() == platform::Engine::PostgreSQL) RawPostgres(c.pg(), rows, initials);
-  else RawSqlite(*static_cast<sqlite3* const*>(c.database().driver()->handle().data()), rows, initials);
+  else RawSqlite(bench::SqliteHandle(c), rows, initials);
   return t.nsecsElapsed() / 1e9;
 }
 
@@ -271,9 +251,7 @@ void RunNewDatabase(Result* r, const QString& workbook) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  bench::BenchApplication app(argc, argv);
   testsupport::TempFolder folder;
   QElapsedTimer t;
   t.start();
@@ -290,9 +268,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Result> results;
-  QStringList engines = {"sqlite"};
-  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) engines << "postgresql";
-  else std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
+  const QStringList engines = bench::ConfiguredEngines();
   const QString only = qEnvironmentVariable("ESTATE_BENCH_ENGINE");
   for (const QString& engine : engines) {
     if (!only.isEmpty() && only != engine) continue;
@@ -311,17 +287,17 @@ int main(int argc, char** argv) {
     // Ten times the rows may not take noticeably more private memory (a few MB aside): the
     // sheet streams. The resident size also follows the database file's pages and its cache,
     // which are bounded by the connection's settings, not by the rows.
-    ok = ok && median(r.ratio) >= 0.5 && r.privateLarge <= r.privateSmall + 8;
+    ok = ok && bench::Median(r.ratio) >= 0.5 && r.privateLarge <= r.privateSmall + 8;
   }
   std::printf("\n%d households, ms a row: into a new database / into the same database filled and analysed\n\n", kNew);
   for (const Result& r : results) {
     std::vector<double> ratio;
     for (size_t i = 0; i < r.newMs.size(); ++i) ratio.push_back(r.newMs[i] / r.filledMs[i]);
-    const bool same = median(ratio) <= 1.5;
+    const bool same = bench::Median(ratio) <= 1.5;
     ok = ok && same;
     std::printf("%-11s new %s  filled %s  new/filled %s  (%.1f s for %d rows) %s\n", qPrintable(r.engine),
                 qPrintable(Spread(r.newMs, "%.3f")), qPrintable(Spread(r.filledMs, "%.3f")),
-                qPrintable(Spread(ratio)), median(r.newMs) * kNew / 1000, kNew, same ? "" : "NOT the same");
+                qPrintable(Spread(ratio)), bench::Median(r.newMs) * kNew / 1000, kNew, same ? "" : "NOT the same");
   }
   std::printf("\ntargets: import at least half the raw rate; private memory not growing with the rows; a row into a\n"
               "new database as quick as into a filled one (within 1.5x): %s\n",

@@ -23,25 +23,16 @@
 // done (rm -r the folder; DROP DATABASE estate_bench_1m).
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 #include "charging/TFormdjgl.h"
 #include "core/DataModule.h"
@@ -54,46 +45,28 @@
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "platform/ReportPreview.h"
-#include "support/TestSupport.h"
-#include "MemorySampler.h"
+#include "BenchSupport.h"
 
 namespace {
+
+using bench::ms;
+using bench::Median;
+using bench::RawRead;
 
 constexpr int kHouseholds = 100000;
 constexpr int kMonths = 10;
 const char* const kPgDatabase = "estate_bench_1m";
 constexpr int kQueryClicks = 5;  // timed queries per run, after one that warms the caches
 
-double ms(qint64 ns) { return ns / 1e6; }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-QString benchDir() { return qEnvironmentVariable("ESTATE_BENCH_DIR", "/tmp/estate-bench"); }
-
 platform::ConnectionParams benchParams(platform::Engine engine) {
-  platform::ConnectionParams p;
-  p.engine = engine;
-  if (engine == platform::Engine::SQLite) {
-    p.sqlitePath = benchDir() + "/khjfdb-1m.sqlite";
-    p.createIfMissing = true;
-  } else {
-    p.host = qEnvironmentVariable("ESTATE_TEST_PG_HOST", "127.0.0.1");
-    p.port = qEnvironmentVariable("ESTATE_TEST_PG_PORT").toInt();
-    p.user = qEnvironmentVariable("ESTATE_TEST_PG_USER", "postgres");
-    p.database = kPgDatabase;
-  }
-  return p;
+  return bench::benchParams(engine, "khjfdb-1m.sqlite", kPgDatabase);
 }
 
 // ---------------------------------------------------------------- memory
 
-MemorySampler* g_memory = nullptr;
 // The peaks of the window's own work, taken before the raw engine reads in the same process.
 void NotePeaks(QJsonObject& r) {
-  r["peak_anon_mb"] = g_memory->peakAnonMb();
+  r["peak_anon_mb"] = bench::ChildMemory()->peakAnonMb();
   r["peak_rss_mb"] = MemorySampler::peakResidentMb();
 }
 
@@ -135,130 +108,16 @@ void Fill(platform::Connection& c) {
   platform::RefreshStatistics(c);
 }
 
-bool EnsureDatabase(platform::Engine engine) {
-  const platform::ConnectionParams p = benchParams(engine);
-  if (engine == platform::Engine::PostgreSQL) {
-    QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "bench-admin");
-    admin.setHostName(p.host);
-    admin.setPort(p.port);
-    admin.setUserName(p.user);
-    admin.setDatabaseName("postgres");
-    if (!admin.open()) qFatal("PostgreSQL: %s", qPrintable(admin.lastError().text()));
-    QSqlQuery q(admin);
-    q.exec(QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(kPgDatabase));
-    if (!q.next()) {
-      if (!q.exec(QString("CREATE DATABASE %1 TEMPLATE template1 ENCODING 'UTF8'").arg(kPgDatabase)))
-        qFatal("%s", qPrintable(q.lastError().text()));
-    }
-    admin.close();
-  } else {
-    QDir().mkpath(benchDir());
-  }
-  platform::Connection c("bench-fill");
-  c.open(p);
-  if (core::ExistingTables(c).contains("bench_filled")) return true;
-  std::printf("%s: building the database of 1,000,000 documents (once)...\n",
-              engine == platform::Engine::SQLite ? "SQLite" : "PostgreSQL");
-  QElapsedTimer t;
-  t.start();
-  if (core::ExistingTables(c).isEmpty()) core::CreateSharedDatabase(c);
-  Fill(c);
-  std::printf("  built in %.0f s\n", t.elapsed() / 1000.0);
-  return true;
+void EnsureDatabase(platform::Engine engine) {
+  bench::EnsureDatabase(benchParams(engine), "the database of 1,000,000 documents", Fill);
 }
 
-// ---------------------------------------------------------------- the program around a measure
+// ---------------------------------------------------------------- the engine's best plan
 
-struct Program {
-  testsupport::TempFolder folder;
-  explicit Program(platform::Engine engine) {
-    core::GlobalSettings = new core::TGlobal(folder.path("estatefee.ini"));
-    core::GlobalSettings->strall = "1";
-    core::GlobalSettings->s_dydx = "1";
-    core::GlobalSettings->strdybtr = "阳光物业收费收据";
-    core::IsSuperUser = true;
-    core::dbhouse = new core::Tdbhouse;
-    core::dbhouse->adoacccon.open(benchParams(engine));
-    platform::ConnectionParams local;
-    local.engine = platform::Engine::SQLite;
-    local.sqlitePath = folder.path("qwmdemo.db");
-    local.createIfMissing = true;
-    core::dbhouse->bdado.open(local);
-    core::CreateLocalDatabase(core::dbhouse->bdado);
-  }
-  ~Program() {
-    platform::Modal::Reset();
-    delete core::dbhouse;
-    core::dbhouse = nullptr;
-    delete core::GlobalSettings;
-    core::GlobalSettings = nullptr;
-  }
-};
-
-// Reads a dataset's last statement with its parameters through a plain forward-only query:
-// every value of every row (or of the first `limit` rows). Returns the rows read.
-qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit = -1,
-               const QStringList& setup = {}, const QString& replaceFrom = QString(), const QString& replaceTo = QString()) {
-  QString sql = text;
-  if (!replaceFrom.isEmpty()) sql.replace(replaceFrom, replaceTo);
-  if (limit > 0) sql += QString(" LIMIT %1").arg(limit);
-  const platform::Dataset::Prepared p = platform::Dataset::prepare(sql, c.engine());
-  for (const QString& s : setup) c.exec(s);
-  QSqlQuery q(c.database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  if (!q.prepare(p.sql)) qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(p.sql));
-  ds.bindInto(q, p);
-  if (!q.exec()) qFatal("%s", qPrintable(q.lastError().text()));
-  const int cols = q.record().count();
-  qint64 rows = 0;
-  QVariant keep;
-  while (q.next()) {
-    for (int i = 0; i < cols; ++i) keep = q.value(i);
-    ++rows;
-  }
-  return rows;
-}
-
-// The plan alternatives of an engine: as the planner chooses, a forced full scan, and the
-// index plans alone.
-struct Alternative {
-  QStringList setup;
-  QString from, to;  // text replaced in the statement
-  QStringList reset;
-};
-QList<Alternative> Alternatives(platform::Engine engine) {
-  if (engine == platform::Engine::SQLite)
-    return {{{}, {}, {}, {}},
-            {{}, "from d_djb ", "from d_djb not indexed ", {}},
-            {{}, "from d_djb ", "from d_djb indexed by ix_d_djb_xh_nf ", {}}};
-  return {{{}, {}, {}, {}},
-          {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
-           {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
-          {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}};
-}
-
+// The best of the plan alternatives: as the planner chooses, a forced full scan, and the index
+// plans alone.
 double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit) {
-  double best = 1e12;
-  for (const Alternative& a : Alternatives(c.engine())) {
-    for (int round = 0; round < 2; ++round) {  // the second round is the warm one
-      QElapsedTimer t;
-      t.start();
-      RawRead(c, ds, text, limit, a.setup, a.from, a.to);
-      const double elapsed = ms(t.nsecsElapsed());
-      if (round == 1) best = std::min(best, elapsed);
-      for (const QString& s : a.reset) c.exec(s);
-    }
-  }
-  return best;
-}
-
-QPointer<charging::TFormdjgl> OpenWindow() {
-  QPointer<charging::TFormdjgl> w = new charging::TFormdjgl;
-  w->resize(1024, 700);
-  w->show();
-  QApplication::processEvents();
-  return w;
+  return bench::BestPlanMs(c, ds, text, limit, bench::Alternatives(c.engine(), "d_djb", {"ix_d_djb_xh_nf"}));
 }
 
 void SetFilters(charging::TFormdjgl* w, const QString& household, const QString& from, const QString& to,
@@ -297,27 +156,19 @@ class PaintClock : public QObject {
 // ---------------------------------------------------------------- measures (one per process)
 
 QJsonObject MeasureQuery(const QString& which) {
-  QPointer<charging::TFormdjgl> w = OpenWindow();
+  QPointer<charging::TFormdjgl> w = bench::OpenWindow<charging::TFormdjgl>();
   if (which == "month") SetFilters(w, "", "2024-03-01", "2024-03-31", "小区3", "3");
   else if (which == "year") SetFilters(w, "", "2024-01-01", "2024-12-31", "所有", "所有");
   else SetFilters(w, "000123", "2024-01-01", "2024-12-31", "所有", "所有");
   auto* grid = w->findChild<platform::Grid*>("dbgrid3");
   PaintClock clock(grid->viewport());
   auto* query = w->findChild<QPushButton*>("BitBtn1");
-  // Warm the engine's cache once, as a person's second query would find it.
-  query->click();
-  QApplication::processEvents();
-  // The query is timed as the engine's best plan is: the best of warm runs (the median beside).
-  std::vector<double> shownRuns, doneRuns;
-  for (int i = 0; i < kQueryClicks; ++i) {
-    QElapsedTimer t;
-    t.start();
-    clock.arm(&t);
-    query->click();
-    doneRuns.push_back(ms(t.nsecsElapsed()));
-    shownRuns.push_back(clock.paintedMs());
-    QApplication::processEvents();
-  }
+  // The query is timed as the engine's best plan is: the best of warm runs (the median beside),
+  // after one that warms the engine's cache, as a person's second query would find it.
+  std::vector<double> shownRuns;
+  const std::vector<double> doneRuns = bench::TimeWarmClicks(
+      query, kQueryClicks, [&](const QElapsedTimer& t) { clock.arm(&t); },
+      [&] { shownRuns.push_back(clock.paintedMs()); });
   QJsonObject r;
   r["shown_ms"] = *std::min_element(shownRuns.begin(), shownRuns.end());
   r["shown_median_ms"] = Median(shownRuns);
@@ -345,8 +196,7 @@ QJsonObject MeasureQuery(const QString& which) {
   // The sum statement as the window ran it (its parameters are still bound to qsum).
   const double sum = BestPlanMs(c, core::dbhouse->qsum, core::dbhouse->qsum.lastStatement(), -1);
   r["raw_ms"] = resetMs + list + sum;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  bench::CloseWindow(w);
   return r;
 }
 
@@ -389,7 +239,7 @@ QJsonObject MeasureScroll() {
 }
 
 QJsonObject MeasureExport(bool xlsx, const QString& path) {
-  QPointer<charging::TFormdjgl> w = OpenWindow();
+  QPointer<charging::TFormdjgl> w = bench::OpenWindow<charging::TFormdjgl>();
   if (xlsx) SetFilters(w, "", "2024-01-01", "2024-01-31", "所有", "1");
   else SetFilters(w, "", "2024-01-01", "2024-01-17", "所有", "1");
   w->findChild<QPushButton*>("BitBtn1")->click();
@@ -410,13 +260,12 @@ QJsonObject MeasureExport(bool xlsx, const QString& path) {
   RawRead(core::dbhouse->adoacccon, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement());
   r["raw_ms"] = ms(t.nsecsElapsed());
   QFile::remove(path);
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  bench::CloseWindow(w);
   return r;
 }
 
 QJsonObject MeasurePrint(const QString& pdf) {
-  QPointer<charging::TFormdjgl> w = OpenWindow();
+  QPointer<charging::TFormdjgl> w = bench::OpenWindow<charging::TFormdjgl>();
   SetFilters(w, "", "2024-03-01", "2024-03-31", "小区3", "3");
   w->findChild<QPushButton*>("BitBtn1")->click();
   int pages = 0;
@@ -445,90 +294,53 @@ QJsonObject MeasurePrint(const QString& pdf) {
   RawRead(core::dbhouse->adoacccon, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement());
   r["raw_ms"] = ms(t.nsecsElapsed());
   QFile::remove(pdf);
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  bench::CloseWindow(w);
   return r;
 }
 
-int Child(const QString& measure, platform::Engine engine) {
-  MemorySampler memory;
-  g_memory = &memory;
-  QJsonObject r;
-  {
-    Program program(engine);
-    const QString folder = program.folder.dir();
-    if (measure == "scroll") r = MeasureScroll();
-    else if (measure.startsWith("query-")) r = MeasureQuery(measure.mid(6));
-    else if (measure == "export-xlsx") r = MeasureExport(true, folder + "/list.xlsx");
-    else if (measure == "export-xls") r = MeasureExport(false, folder + "/list.xls");
-    else if (measure == "print") r = MeasurePrint(folder + "/receipts.pdf");
-    else qFatal("unknown measure %s", qPrintable(measure));
-  }
-  std::printf("RESULT %s\n", QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
-  std::fflush(stdout);
-  return 0;
-}
-
-// ---------------------------------------------------------------- the parent: runs and medians
-
-QJsonObject RunChild(const QString& measure, const QString& engine) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.start(QCoreApplication::applicationFilePath(), {"--child", measure, "--engine", engine});
-  if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("%s on %s failed", qPrintable(measure), qPrintable(engine));
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-    if (line.startsWith("RESULT ")) return QJsonDocument::fromJson(line.mid(7)).object();
-  qFatal("%s on %s gave no result", qPrintable(measure), qPrintable(engine));
+// One measure in this process (a child of the parent that runs them all).
+QJsonObject Measure(const QString& measure, platform::Engine engine) {
+  bench::Program program(benchParams(engine), [](core::TGlobal& settings) {
+    settings.s_dydx = "1";
+    settings.strdybtr = "阳光物业收费收据";
+  });
+  const QString folder = program.folder.dir();
+  if (measure == "scroll") return MeasureScroll();
+  if (measure.startsWith("query-")) return MeasureQuery(measure.mid(6));
+  if (measure == "export-xlsx") return MeasureExport(true, folder + "/list.xlsx");
+  if (measure == "export-xls") return MeasureExport(false, folder + "/list.xls");
+  if (measure == "print") return MeasurePrint(folder + "/receipts.pdf");
+  qFatal("unknown measure %s", qPrintable(measure));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  bench::BenchApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int child = args.indexOf("--child");
-  if (child > 0) {
-    const platform::Engine engine = args.value(args.indexOf("--engine") + 1) == "postgresql"
-                                        ? platform::Engine::PostgreSQL
-                                        : platform::Engine::SQLite;
-    return Child(args.value(child + 1), engine);
-  }
+  if (bench::RunAsChild(args, Measure)) return 0;
   if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/report/st_2.html"))
     qFatal("report templates missing beside the benchmark");
 
-  QStringList engines{"sqlite"};
-  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) engines << "postgresql";
-  else std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
+  const QStringList engines = bench::ConfiguredEngines();
   const int only = args.indexOf("--only");
   const QStringList measures = only > 0 ? args.value(only + 1).split(',')
                                         : QStringList{"query-month", "query-year", "query-household", "scroll",
                                                       "export-xlsx", "export-xls", "print"};
   const int runs = args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 3;
 
-  std::map<QString, std::map<QString, std::vector<QJsonObject>>> results;  // engine -> measure -> runs
-  for (const QString& engine : engines) {
-    EnsureDatabase(engine == "sqlite" ? platform::Engine::SQLite : platform::Engine::PostgreSQL);
-    for (const QString& measure : measures)
-      for (int run = 0; run < runs; ++run) {
-        const QJsonObject r = RunChild(measure, engine);
-        std::printf("%s %s run %d: %s\n", qPrintable(engine), qPrintable(measure), run + 1,
-                    QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
-        results[engine][measure].push_back(r);
-      }
-  }
+  bench::Results results = bench::RunMeasures(engines, measures, runs, EnsureDatabase);
 
   auto med = [](const std::vector<QJsonObject>& runs, const char* key) {
     std::vector<double> v;
     for (const auto& r : runs) v.push_back(r.value(key).toDouble());
-    return Median(v);
+    return bench::Median(v);
   };
   // The ratio of each run to the raw engine in the same run, median over the runs.
   auto pairedRatio = [](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
     std::vector<double> v;
     for (const auto& r : runs) v.push_back(r.value(key).toDouble() / r.value(raw).toDouble());
-    return Median(v);
+    return bench::Median(v);
   };
   std::printf("\nCharge-document management, 1,000,000 documents; median of %d runs\n", runs);
   for (const QString& engine : engines) {

@@ -25,69 +25,33 @@
 // done (rm -r the folder; DROP DATABASE estate_bench_members).
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlDriver>
 #include <algorithm>
 #include <cstdio>
-#include <libpq-fe.h>
 #include <functional>
-#include <map>
 
 #include "core/DataModule.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
-#include "platform/Modal.h"
 #include "points/TFormftgl.h"
 #include "points/TFormkccx.h"
 #include "points/TFormkhjfcx.h"
 #include "points/TFormxhtj.h"
-#include "support/TestSupport.h"
-#include "MemorySampler.h"
+#include "BenchSupport.h"
 
 namespace {
 
 const char* const kPgDatabase = "estate_bench_members";
 constexpr int kClicks = 5;  // timed clicks per run, after one that warms the caches
 
-double ms(qint64 ns) { return ns / 1e6; }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-QString benchDir() { return qEnvironmentVariable("ESTATE_BENCH_DIR", "/tmp/estate-bench"); }
-
 platform::ConnectionParams benchParams(platform::Engine engine) {
-  platform::ConnectionParams p;
-  p.engine = engine;
-  if (engine == platform::Engine::SQLite) {
-    p.sqlitePath = benchDir() + "/khjfdb-members.sqlite";
-    p.createIfMissing = true;
-  } else {
-    p.host = qEnvironmentVariable("ESTATE_TEST_PG_HOST", "127.0.0.1");
-    p.port = qEnvironmentVariable("ESTATE_TEST_PG_PORT").toInt();
-    p.user = qEnvironmentVariable("ESTATE_TEST_PG_USER", "postgres");
-    p.database = kPgDatabase;
-  }
-  return p;
+  return bench::benchParams(engine, "khjfdb-members.sqlite", kPgDatabase);
 }
-
-MemorySampler* g_memory = nullptr;
 
 // ---------------------------------------------------------------- the database, built once
 
@@ -149,182 +113,47 @@ void Fill(platform::Connection& c) {
   platform::RefreshStatistics(c);
 }
 
+// A database built by an earlier schema gets the indexes (and extensions) added since.
+void AddNewIndexes(platform::Connection& c) {
+  const platform::Engine engine = c.engine();
+  static const QRegularExpression index(R"(^\s*CREATE\s+(UNIQUE\s+)?(INDEX|EXTENSION)\s+(?!IF\s))",
+                                        QRegularExpression::CaseInsensitiveOption);
+  bool added = false;
+  for (const QString& s : core::SharedSchemaStatements(engine)) {
+    const auto m = index.match(s);
+    if (!m.hasMatch()) continue;
+    QString sql = s;
+    sql.insert(m.capturedEnd(), "IF NOT EXISTS ");
+    platform::Dataset q(c, "bench-index");
+    q.SetSQL(QString("select count(*) from %1 where %2 = :n")
+                 .arg(engine == platform::Engine::SQLite ? "sqlite_master" : "pg_class",
+                      engine == platform::Engine::SQLite ? "name" : "relname"));
+    const QString name = sql.section(QRegularExpression("\\s+"), m.captured(1).isEmpty() ? 5 : 6, m.captured(1).isEmpty() ? 5 : 6);
+    q.SetParam("n", name.toLower());
+    q.Open();
+    const bool missing = q.FieldAt(0).AsInteger() == 0;
+    q.Close();
+    if (!missing) continue;
+    std::printf("  adding %s\n", qPrintable(sql.simplified()));
+    c.exec(sql);
+    added = true;
+  }
+  if (added) {
+    if (engine == platform::Engine::PostgreSQL) c.exec("ANALYZE");
+    platform::RefreshStatistics(c);
+  }
+}
+
 void EnsureDatabase(platform::Engine engine) {
-  const platform::ConnectionParams p = benchParams(engine);
-  if (engine == platform::Engine::PostgreSQL) {
-    QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "bench-admin");
-    admin.setHostName(p.host);
-    admin.setPort(p.port);
-    admin.setUserName(p.user);
-    admin.setDatabaseName("postgres");
-    if (!admin.open()) qFatal("PostgreSQL: %s", qPrintable(admin.lastError().text()));
-    QSqlQuery q(admin);
-    q.exec(QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(kPgDatabase));
-    if (!q.next() && !q.exec(QString("CREATE DATABASE %1 TEMPLATE template1 ENCODING 'UTF8'").arg(kPgDatabase)))
-      qFatal("%s", qPrintable(q.lastError().text()));
-    admin.close();
-  } else {
-    QDir().mkpath(benchDir());
-  }
-  platform::Connection c("bench-fill");
-  c.open(p);
-  if (core::ExistingTables(c).contains("bench_filled")) {
-    // A database built by an earlier schema gets the indexes (and extensions) added since.
-    static const QRegularExpression index(R"(^\s*CREATE\s+(UNIQUE\s+)?(INDEX|EXTENSION)\s+(?!IF\s))",
-                                          QRegularExpression::CaseInsensitiveOption);
-    bool added = false;
-    for (const QString& s : core::SharedSchemaStatements(engine)) {
-      const auto m = index.match(s);
-      if (!m.hasMatch()) continue;
-      QString sql = s;
-      sql.insert(m.capturedEnd(), "IF NOT EXISTS ");
-      platform::Dataset q(c, "bench-index");
-      q.SetSQL(QString("select count(*) from %1 where %2 = :n")
-                   .arg(engine == platform::Engine::SQLite ? "sqlite_master" : "pg_class",
-                        engine == platform::Engine::SQLite ? "name" : "relname"));
-      const QString name = sql.section(QRegularExpression("\\s+"), m.captured(1).isEmpty() ? 5 : 6, m.captured(1).isEmpty() ? 5 : 6);
-      q.SetParam("n", name.toLower());
-      q.Open();
-      const bool missing = q.FieldAt(0).AsInteger() == 0;
-      q.Close();
-      if (!missing) continue;
-      std::printf("  adding %s\n", qPrintable(sql.simplified()));
-      c.exec(sql);
-      added = true;
-    }
-    if (added) {
-      if (engine == platform::Engine::PostgreSQL) c.exec("ANALYZE");
-      platform::RefreshStatistics(c);
-    }
-    return;
-  }
-  std::printf("%s: building the member database (once)...\n",
-              engine == platform::Engine::SQLite ? "SQLite" : "PostgreSQL");
-  QElapsedTimer t;
-  t.start();
-  if (core::ExistingTables(c).isEmpty()) core::CreateSharedDatabase(c);
-  Fill(c);
-  std::printf("  built in %.0f s\n", t.elapsed() / 1000.0);
+  bench::EnsureDatabase(benchParams(engine), "the member database", Fill, AddNewIndexes);
 }
 
-// ---------------------------------------------------------------- the program around a measure
-
-struct Program {
-  testsupport::TempFolder folder;
-  explicit Program(platform::Engine engine) {
-    core::GlobalSettings = new core::TGlobal(folder.path("estatefee.ini"));
-    core::GlobalSettings->strall = "1";
-    core::IsSuperUser = true;
-    core::dbhouse = new core::Tdbhouse;
-    core::dbhouse->adoacccon.open(benchParams(engine));
-    platform::ConnectionParams local;
-    local.engine = platform::Engine::SQLite;
-    local.sqlitePath = folder.path("qwmdemo.db");
-    local.createIfMissing = true;
-    core::dbhouse->bdado.open(local);
-    core::CreateLocalDatabase(core::dbhouse->bdado);
-  }
-  ~Program() {
-    platform::Modal::Reset();
-    delete core::dbhouse;
-    core::dbhouse = nullptr;
-    delete core::GlobalSettings;
-    core::GlobalSettings = nullptr;
-  }
-};
-
-// Reads a dataset's last statement with its parameters through a plain forward-only query:
-// every value of every row (of the first `limit` rows when limit > 0).
-// PostgreSQL: libpq's single-row read of the statement, every value of every row.
-qint64 RawReadPg(platform::Connection& c, const platform::Dataset& ds, const platform::Dataset::Prepared& st) {
-  const QVariant handle = c.database().driver()->handle();
-  PGconn* pg = *static_cast<PGconn* const*>(handle.data());
-  std::vector<QByteArray> values;
-  for (const QString& name : st.paramOrder) {
-    const QVariant v = ds.Param(name);
-    values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd").toUtf8() : v.toString().toUtf8());
-  }
-  std::vector<const char*> pointers;
-  for (const QByteArray& v : values) pointers.push_back(v.constData());
-  if (!PQsendQueryParams(pg, st.pgSql.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
-                         nullptr, 0) ||
-      !PQsetSingleRowMode(pg))
-    qFatal("%s", PQerrorMessage(pg));
-  qint64 rows = 0;
-  volatile char keep = 0;
-  while (PGresult* r = PQgetResult(pg)) {
-    const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_SINGLE_TUPLE) {
-      for (int i = 0; i < PQnfields(r); ++i) keep = keep + PQgetvalue(r, 0, i)[0];
-      ++rows;
-    } else if (status != PGRES_TUPLES_OK) {
-      qFatal("%s\n%s", PQresultErrorMessage(r), qPrintable(st.pgSql));
-    }
-    PQclear(r);
-  }
-  return rows;
-}
-
-qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit,
-               const QStringList& setup, const QString& from, const QString& to) {
-  QString sql = text;
-  if (!from.isEmpty()) sql.replace(from, to);
-  if (limit > 0) sql += QString(" LIMIT %1").arg(limit);
-  const platform::Dataset::Prepared p = platform::Dataset::prepare(sql, c.engine());
-  for (const QString& s : setup) c.exec(s);
-  if (c.engine() == platform::Engine::PostgreSQL) return RawReadPg(c, ds, p);
-  QSqlQuery q(c.database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  if (!q.prepare(p.sql)) qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(p.sql));
-  ds.bindInto(q, p);
-  if (!q.exec()) qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(p.sql));
-  const int cols = q.record().count();
-  qint64 rows = 0;
-  QVariant keep;
-  while (q.next()) {
-    for (int i = 0; i < cols; ++i) keep = q.value(i);
-    ++rows;
-  }
-  return rows;
-}
-
-struct Alternative {
-  QStringList setup;
-  QString from, to;  // text replaced in the statement
-  QStringList reset;
-};
-
-// The plan alternatives: as the planner chooses, scans only, indexes only; on SQLite also each
-// named index forced.
-QList<Alternative> Alternatives(platform::Engine engine, const QString& table, const QStringList& sqliteIndexes) {
-  if (engine == platform::Engine::SQLite) {
-    QList<Alternative> a{{{}, {}, {}, {}}, {{}, "from " + table + " ", "from " + table + " not indexed ", {}}};
-    for (const QString& ix : sqliteIndexes) a.append({{}, "from " + table + " ", "from " + table + " indexed by " + ix + " ", {}});
-    return a;
-  }
-  return {{{}, {}, {}, {}},
-          {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
-           {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
-          {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}};
-}
+// ---------------------------------------------------------------- the engine's best plan and a window's clicks
 
 double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, int limit, const QString& table,
                   const QStringList& sqliteIndexes = {}, const QString& statement = QString()) {
-  const QString text = statement.isEmpty() ? ds.lastStatement() : statement;
-  double best = 1e12;
-  for (const Alternative& a : Alternatives(c.engine(), table, sqliteIndexes)) {
-    if (!a.from.isEmpty() && !text.contains(a.from)) continue;
-    for (int round = 0; round < 2; ++round) {  // the second round is the warm one
-      QElapsedTimer t;
-      t.start();
-      RawRead(c, ds, text, limit, a.setup, a.from, a.to);
-      const double elapsed = ms(t.nsecsElapsed());
-      if (round == 1) best = std::min(best, elapsed);
-      for (const QString& s : a.reset) c.exec(s);
-    }
-  }
-  return best;
+  return bench::BestPlanMs(c, ds, statement.isEmpty() ? ds.lastStatement() : statement, limit,
+                           bench::Alternatives(c.engine(), table, sqliteIndexes), bench::PgRead::SingleRow);
 }
 
 // A list longer than its first page is counted too (its length shows in the grid): the
@@ -337,28 +166,10 @@ double CountMs(platform::Connection& c, const platform::Dataset& ds, int listed,
 
 // The best and the median of warm clicks of a button (after one that warms the caches).
 void TimeClicks(QAbstractButton* button, QJsonObject& r) {
-  button->click();
-  QApplication::processEvents();
-  std::vector<double> runs;
-  for (int i = 0; i < kClicks; ++i) {
-    QElapsedTimer t;
-    t.start();
-    button->click();
-    runs.push_back(ms(t.nsecsElapsed()));
-    QApplication::processEvents();
-  }
+  const std::vector<double> runs = bench::TimeWarmClicks(button, kClicks);
   r["ms"] = *std::min_element(runs.begin(), runs.end());
-  r["median_click_ms"] = Median(runs);
-  r["peak_anon_mb"] = g_memory->peakAnonMb();
-}
-
-template <typename W>
-QPointer<W> Open() {
-  QPointer<W> w = new W;
-  w->resize(1024, 700);
-  w->show();
-  QApplication::processEvents();
-  return w;
+  r["median_click_ms"] = bench::Median(runs);
+  r["peak_anon_mb"] = bench::ChildMemory()->peakAnonMb();
 }
 
 void Choose(QComboBox* box, const QString& text) {
@@ -368,15 +179,10 @@ void Choose(QComboBox* box, const QString& text) {
   emit box->activated(i);
 }
 
-void Close(QWidget* w) {
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // ---------------------------------------------------------------- measures (one per process)
 
 QJsonObject MeasureDesk(const QString& which) {
-  auto w = Open<points::TFormftgl>();
+  auto w = bench::OpenWindow<points::TFormftgl>();
   const int page = platform::DatasetModel::kPageRows;
   QString preset, text;
   if (which == "card") preset = "客户卡号", text = "K0123456";
@@ -389,12 +195,12 @@ QJsonObject MeasureDesk(const QString& which) {
   r["listed"] = core::dbhouse->qftkh.RecordCount();
   r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qftkh, page, "jf_khzlb") +
                 CountMs(core::dbhouse->adoacccon, core::dbhouse->qftkh, r["listed"].toInt(), "jf_khzlb");
-  Close(w);
+  bench::CloseWindow(w);
   return r;
 }
 
 QJsonObject MeasureStock() {
-  auto w = Open<points::TFormkccx>();
+  auto w = bench::OpenWindow<points::TFormkccx>();
   w->findChild<QLineEdit*>("Edit1")->setText("商品1234");
   QJsonObject r;
   TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r);
@@ -403,24 +209,24 @@ QJsonObject MeasureStock() {
   const QString sum = core::dbhouse->qsum.lastStatement();
   r["raw_ms"] = BestPlanMs(c, core::dbhouse->qkccx, platform::DatasetModel::kPageRows, "jf_kcb") +
                 (sum.contains("jf_kcb") ? BestPlanMs(c, core::dbhouse->qsum, -1, "jf_kcb") : 0.0);
-  Close(w);
+  bench::CloseWindow(w);
   return r;
 }
 
 QJsonObject MeasureKhjfcx() {
-  auto w = Open<points::TFormkhjfcx>();
+  auto w = bench::OpenWindow<points::TFormkhjfcx>();
   QJsonObject r;
   TimeClicks(w->findChild<QPushButton*>("BitBtn1"), r);
   r["listed"] = core::dbhouse->qkhjfcx.RecordCount();
   r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qkhjfcx, platform::DatasetModel::kPageRows,
                            "jf_khzlb", {"ix_jf_khzlb_khkh"}) +
                 CountMs(core::dbhouse->adoacccon, core::dbhouse->qkhjfcx, r["listed"].toInt(), "jf_khzlb");
-  Close(w);
+  bench::CloseWindow(w);
   return r;
 }
 
 QJsonObject MeasureXhtj() {
-  auto w = Open<points::TFormxhtj>();
+  auto w = bench::OpenWindow<points::TFormxhtj>();
   auto* operators = w->findChild<QComboBox*>("cbczy");
   operators->setCurrentIndex(operators->findText("管理所有记录"));
   QJsonObject r;
@@ -435,35 +241,18 @@ QJsonObject MeasureXhtj() {
   r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qxhtj, -1, "jf_xhgmb",
                            {"ix_jf_xhgmb_rq", "ix_jf_xhgmb_rq_khxm_khkh"},
                            "select count(*) from (" + grouped + ") as grouped_lines");
-  Close(w);
+  bench::CloseWindow(w);
   return r;
 }
 
-int Child(const QString& measure, platform::Engine engine) {
-  MemorySampler memory;
-  g_memory = &memory;
-  QJsonObject r;
-  {
-    Program program(engine);
-    if (measure.startsWith("desk-")) r = MeasureDesk(measure.mid(5));
-    else if (measure == "stock") r = MeasureStock();
-    else if (measure == "khjfcx") r = MeasureKhjfcx();
-    else if (measure == "xhtj") r = MeasureXhtj();
-    else qFatal("unknown measure %s", qPrintable(measure));
-  }
-  std::printf("RESULT %s\n", QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
-  std::fflush(stdout);
-  return 0;
-}
-
-QJsonObject RunChild(const QString& measure, const QString& engine) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.start(QCoreApplication::applicationFilePath(), {"--child", measure, "--engine", engine});
-  if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("%s on %s failed", qPrintable(measure), qPrintable(engine));
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-    if (line.startsWith("RESULT ")) return QJsonDocument::fromJson(line.mid(7)).object();
-  qFatal("%s on %s gave no result", qPrintable(measure), qPrintable(engine));
+// One measure in this process (a child of the parent that runs them all).
+QJsonObject Measure(const QString& measure, platform::Engine engine) {
+  bench::Program program(benchParams(engine));
+  if (measure.startsWith("desk-")) return MeasureDesk(measure.mid(5));
+  if (measure == "stock") return MeasureStock();
+  if (measure == "khjfcx") return MeasureKhjfcx();
+  if (measure == "xhtj") return MeasureXhtj();
+  qFatal("unknown measure %s", qPrintable(measure));
 }
 
 struct Spread {
@@ -479,37 +268,17 @@ Spread SpreadOf(const std::vector<QJsonObject>& runs, const std::function<double
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  bench::BenchApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int child = args.indexOf("--child");
-  if (child > 0) {
-    const platform::Engine engine = args.value(args.indexOf("--engine") + 1) == "postgresql"
-                                        ? platform::Engine::PostgreSQL
-                                        : platform::Engine::SQLite;
-    return Child(args.value(child + 1), engine);
-  }
-  QStringList engines{"sqlite"};
-  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) engines << "postgresql";
-  else std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
+  if (bench::RunAsChild(args, Measure)) return 0;
+  QStringList engines = bench::ConfiguredEngines();
   if (args.contains("--engine")) engines = {args.value(args.indexOf("--engine") + 1)};
   const int only = args.indexOf("--only");
   const QStringList measures = only > 0 ? args.value(only + 1).split(',')
                                         : QStringList{"desk-card", "desk-name", "desk-phone", "stock", "khjfcx", "xhtj"};
   const int runs = std::max(3, args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 3);
 
-  std::map<QString, std::map<QString, std::vector<QJsonObject>>> results;  // engine -> measure -> runs
-  for (const QString& engine : engines) {
-    EnsureDatabase(engine == "sqlite" ? platform::Engine::SQLite : platform::Engine::PostgreSQL);
-    for (const QString& measure : measures)
-      for (int run = 0; run < runs; ++run) {
-        const QJsonObject r = RunChild(measure, engine);
-        std::printf("%s %s run %d: %s\n", qPrintable(engine), qPrintable(measure), run + 1,
-                    QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
-        results[engine][measure].push_back(r);
-      }
-  }
+  bench::Results results = bench::RunMeasures(engines, measures, runs, EnsureDatabase);
 
   std::printf("\nMember side at scale; min / median / max of %d runs (window: best of %d warm clicks)\n", runs, kClicks);
   for (const QString& engine : engines) {

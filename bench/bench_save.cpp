@@ -15,9 +15,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QVariant>
-#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -28,6 +26,7 @@
 #include "core/DataModule.h"
 #include "support/SaveWorkers.h"
 #include "support/TestSupport.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -46,15 +45,8 @@ double CpuSeconds() {
 }
 double lastCpuPerDoc = 0;  // ms of CPU per document in the last measure
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-QString Spread(const std::vector<double>& v, const char* format) {
-  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  return QString::asprintf((QString(format) + " (" + format + "-" + format + ")").toUtf8().constData(), Median(v), *lo,
-                           *hi);
-}
+using bench::Median;
+using bench::Spread;
 
 double SaveRate() {
   testsupport::ProgramEnvironment fresh(false);
@@ -152,19 +144,7 @@ double RawPostgresRate(PGconn* c, bool sameStatements) {
   };
   // Sends what was queued and waits for every result: one round trip.
   auto roundTrip = [c, &sent] {
-    if (PQpipelineSync(c) != 1) qFatal("%s", PQerrorMessage(c));
-    for (int done = 0; done < sent;) {
-      PGresult* r = PQgetResult(c);
-      if (!r) continue;  // the end of one statement's results
-      const ExecStatusType s = PQresultStatus(r);
-      if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(c));
-      PQclear(r);
-      ++done;
-    }
-    PGresult* sync = PQgetResult(c);
-    while (!sync) sync = PQgetResult(c);  // past the end of the last statement's results
-    if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) qFatal("pipeline: %s", PQerrorMessage(c));
-    PQclear(sync);
+    bench::SyncPipeline(c, sent);
     sent = 0;
   };
   const QByteArray base = Number(0).left(11).toUtf8();
@@ -237,7 +217,7 @@ double RawRate(bool sameStatements) {
   const double cpu = CpuSeconds();
   const double rate = con.engine() == platform::Engine::PostgreSQL
                           ? RawPostgresRate(con.pg(), sameStatements)
-                          : RawSqliteRate(*static_cast<sqlite3* const*>(con.database().driver()->handle().data()),
+                          : RawSqliteRate(bench::SqliteHandle(con),
                                           sameStatements);
   lastCpuPerDoc = (CpuSeconds() - cpu) * 1000 / kDocuments;
   return rate;

@@ -1,0 +1,317 @@
+#include "BenchSupport.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+#include <libpq-fe.h>
+
+#include "core/DataModule.h"
+#include "core/Schema.h"
+#include "core/Settings.h"
+#include "platform/Modal.h"
+
+namespace bench {
+
+// ---------------------------------------------------------------- figures
+
+double ms(qint64 ns) { return ns / 1e6; }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+QString Spread(const std::vector<double>& v, const char* format) {
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  return QString::asprintf((QString(format) + " (" + format + "-" + format + ")").toUtf8().constData(), Median(v),
+                           *lo, *hi);
+}
+
+// ---------------------------------------------------------------- the process
+
+int& BenchApplication::Offscreen(int& argc) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return argc;
+}
+
+BenchApplication::BenchApplication(int& argc, char** argv) : QApplication(Offscreen(argc), argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}
+
+QStringList ConfiguredEngines() {
+  QStringList engines{"sqlite"};
+  if (!qEnvironmentVariableIsEmpty("ESTATE_TEST_PG_PORT")) engines << "postgresql";
+  else std::printf("PostgreSQL skipped (ESTATE_TEST_PG_PORT not set)\n");
+  return engines;
+}
+
+sqlite3* SqliteHandle(platform::Connection& c) {
+  return *static_cast<sqlite3* const*>(c.database().driver()->handle().data());
+}
+
+// ---------------------------------------------------------------- the databases, built once
+
+QString benchDir() { return qEnvironmentVariable("ESTATE_BENCH_DIR", "/tmp/estate-bench"); }
+
+platform::ConnectionParams benchParams(platform::Engine engine, const QString& sqliteFile, const QString& pgDatabase) {
+  platform::ConnectionParams p;
+  p.engine = engine;
+  if (engine == platform::Engine::SQLite) {
+    p.sqlitePath = benchDir() + "/" + sqliteFile;
+    p.createIfMissing = true;
+  } else {
+    p.host = qEnvironmentVariable("ESTATE_TEST_PG_HOST", "127.0.0.1");
+    p.port = qEnvironmentVariable("ESTATE_TEST_PG_PORT").toInt();
+    p.user = qEnvironmentVariable("ESTATE_TEST_PG_USER", "postgres");
+    p.database = pgDatabase;
+  }
+  return p;
+}
+
+void EnsureDatabase(const platform::ConnectionParams& p, const char* what,
+                    const std::function<void(platform::Connection&)>& fill,
+                    const std::function<void(platform::Connection&)>& existing) {
+  if (p.engine == platform::Engine::PostgreSQL) {
+    QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "bench-admin");
+    admin.setHostName(p.host);
+    admin.setPort(p.port);
+    admin.setUserName(p.user);
+    admin.setDatabaseName("postgres");
+    if (!admin.open()) qFatal("PostgreSQL: %s", qPrintable(admin.lastError().text()));
+    QSqlQuery q(admin);
+    q.exec(QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(p.database));
+    if (!q.next() && !q.exec(QString("CREATE DATABASE %1 TEMPLATE template1 ENCODING 'UTF8'").arg(p.database)))
+      qFatal("%s", qPrintable(q.lastError().text()));
+    admin.close();
+  } else {
+    QDir().mkpath(QFileInfo(p.sqlitePath).path());
+  }
+  platform::Connection c("bench-fill");
+  c.open(p);
+  if (core::ExistingTables(c).contains("bench_filled")) {
+    if (existing) existing(c);
+    return;
+  }
+  std::printf("%s: building %s (once)...\n", p.engine == platform::Engine::SQLite ? "SQLite" : "PostgreSQL", what);
+  QElapsedTimer t;
+  t.start();
+  if (core::ExistingTables(c).isEmpty()) core::CreateSharedDatabase(c);
+  fill(c);
+  std::printf("  built in %.0f s\n", t.elapsed() / 1000.0);
+}
+
+// ---------------------------------------------------------------- the program around a measure
+
+Program::Program(const platform::ConnectionParams& shared, const std::function<void(core::TGlobal&)>& settings) {
+  core::GlobalSettings = new core::TGlobal(folder.path("estatefee.ini"));
+  core::GlobalSettings->strall = "1";
+  if (settings) settings(*core::GlobalSettings);
+  core::IsSuperUser = true;
+  core::dbhouse = new core::Tdbhouse;
+  core::dbhouse->adoacccon.open(shared);
+  platform::ConnectionParams local;
+  local.engine = platform::Engine::SQLite;
+  local.sqlitePath = folder.path("qwmdemo.db");
+  local.createIfMissing = true;
+  core::dbhouse->bdado.open(local);
+  core::CreateLocalDatabase(core::dbhouse->bdado);
+}
+
+Program::~Program() {
+  platform::Modal::Reset();
+  delete core::dbhouse;
+  core::dbhouse = nullptr;
+  delete core::GlobalSettings;
+  core::GlobalSettings = nullptr;
+}
+
+void CloseWindow(QWidget* w) {
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<double> TimeWarmClicks(QAbstractButton* button, int clicks,
+                                   const std::function<void(const QElapsedTimer&)>& started,
+                                   const std::function<void()>& clicked) {
+  button->click();
+  QApplication::processEvents();
+  std::vector<double> runs;
+  for (int i = 0; i < clicks; ++i) {
+    QElapsedTimer t;
+    t.start();
+    if (started) started(t);
+    button->click();
+    runs.push_back(ms(t.nsecsElapsed()));
+    if (clicked) clicked();
+    QApplication::processEvents();
+  }
+  return runs;
+}
+
+// ---------------------------------------------------------------- the engine's raw reads
+
+QList<Alternative> Alternatives(platform::Engine engine, const QString& table, const QStringList& sqliteIndexes) {
+  if (engine == platform::Engine::SQLite) {
+    QList<Alternative> a{{{}, {}, {}, {}}, {{}, "from " + table + " ", "from " + table + " not indexed ", {}}};
+    for (const QString& ix : sqliteIndexes)
+      a.append({{}, "from " + table + " ", "from " + table + " indexed by " + ix + " ", {}});
+    return a;
+  }
+  return {{{}, {}, {}, {}},
+          {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
+           {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
+          {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}};
+}
+
+namespace {
+
+// PostgreSQL: libpq's single-row read of the statement, every value of every row.
+qint64 RawReadPg(platform::Connection& c, const platform::Dataset& ds, const platform::Dataset::Prepared& st) {
+  const QVariant handle = c.database().driver()->handle();
+  PGconn* pg = *static_cast<PGconn* const*>(handle.data());
+  std::vector<QByteArray> values;
+  for (const QString& name : st.paramOrder) {
+    const QVariant v = ds.Param(name);
+    values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd").toUtf8()
+                                                    : v.toString().toUtf8());
+  }
+  std::vector<const char*> pointers;
+  for (const QByteArray& v : values) pointers.push_back(v.constData());
+  if (!PQsendQueryParams(pg, st.pgSql.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                         nullptr, 0) ||
+      !PQsetSingleRowMode(pg))
+    qFatal("%s", PQerrorMessage(pg));
+  qint64 rows = 0;
+  volatile char keep = 0;
+  while (PGresult* r = PQgetResult(pg)) {
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE) {
+      for (int i = 0; i < PQnfields(r); ++i) keep = keep + PQgetvalue(r, 0, i)[0];
+      ++rows;
+    } else if (status != PGRES_TUPLES_OK) {
+      qFatal("%s\n%s", PQresultErrorMessage(r), qPrintable(st.pgSql));
+    }
+    PQclear(r);
+  }
+  return rows;
+}
+
+}  // namespace
+
+qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit,
+               const Alternative& plan, PgRead pg) {
+  QString sql = text;
+  if (!plan.from.isEmpty()) sql.replace(plan.from, plan.to);
+  if (limit > 0) sql += QString(" LIMIT %1").arg(limit);
+  const platform::Dataset::Prepared p = platform::Dataset::prepare(sql, c.engine());
+  for (const QString& s : plan.setup) c.exec(s);
+  if (pg == PgRead::SingleRow && c.engine() == platform::Engine::PostgreSQL) return RawReadPg(c, ds, p);
+  QSqlQuery q(c.database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  if (!q.prepare(p.sql)) qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(p.sql));
+  ds.bindInto(q, p);
+  if (!q.exec()) qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(p.sql));
+  const int cols = q.record().count();
+  qint64 rows = 0;
+  QVariant keep;
+  while (q.next()) {
+    for (int i = 0; i < cols; ++i) keep = q.value(i);
+    ++rows;
+  }
+  return rows;
+}
+
+double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit,
+                  const QList<Alternative>& alternatives, PgRead pg) {
+  double best = 1e12;
+  for (const Alternative& a : alternatives) {
+    if (!a.from.isEmpty() && !text.contains(a.from)) continue;
+    for (int round = 0; round < 2; ++round) {  // the second round is the warm one
+      QElapsedTimer t;
+      t.start();
+      RawRead(c, ds, text, limit, a, pg);
+      const double elapsed = ms(t.nsecsElapsed());
+      if (round == 1) best = std::min(best, elapsed);
+      for (const QString& s : a.reset) c.exec(s);
+    }
+  }
+  return best;
+}
+
+void SyncPipeline(PGconn* c, int sent) {
+  if (PQpipelineSync(c) != 1) qFatal("%s", PQerrorMessage(c));
+  for (int done = 0; done < sent;) {
+    PGresult* r = PQgetResult(c);
+    if (!r) continue;  // the end of one statement's results
+    const ExecStatusType s = PQresultStatus(r);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(c));
+    PQclear(r);
+    ++done;
+  }
+  PGresult* sync = PQgetResult(c);
+  while (!sync) sync = PQgetResult(c);  // past the end of the last statement's results
+  if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) qFatal("pipeline: %s", PQerrorMessage(c));
+  PQclear(sync);
+}
+
+// ---------------------------------------------------------------- measures in child processes
+
+namespace {
+MemorySampler* g_memory = nullptr;
+}
+
+MemorySampler* ChildMemory() { return g_memory; }
+
+bool RunAsChild(const QStringList& args,
+                const std::function<QJsonObject(const QString& measure, platform::Engine engine)>& measure) {
+  const int child = args.indexOf("--child");
+  if (child <= 0) return false;
+  const platform::Engine engine = args.value(args.indexOf("--engine") + 1) == "postgresql"
+                                      ? platform::Engine::PostgreSQL
+                                      : platform::Engine::SQLite;
+  MemorySampler memory;
+  g_memory = &memory;
+  const QJsonObject r = measure(args.value(child + 1), engine);
+  std::printf("RESULT %s\n", QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
+  std::fflush(stdout);
+  g_memory = nullptr;
+  return true;
+}
+
+QJsonObject RunChild(const QString& measure, const QString& engine) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(), {"--child", measure, "--engine", engine});
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("%s on %s failed", qPrintable(measure), qPrintable(engine));
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (line.startsWith("RESULT ")) return QJsonDocument::fromJson(line.mid(7)).object();
+  qFatal("%s on %s gave no result", qPrintable(measure), qPrintable(engine));
+}
+
+Results RunMeasures(const QStringList& engines, const QStringList& measures, int runs,
+                    const std::function<void(platform::Engine)>& ensure) {
+  Results results;
+  for (const QString& engine : engines) {
+    ensure(engine == "sqlite" ? platform::Engine::SQLite : platform::Engine::PostgreSQL);
+    for (const QString& measure : measures)
+      for (int run = 0; run < runs; ++run) {
+        const QJsonObject r = RunChild(measure, engine);
+        std::printf("%s %s run %d: %s\n", qPrintable(engine), qPrintable(measure), run + 1,
+                    QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
+        results[engine][measure].push_back(r);
+      }
+  }
+  return results;
+}
+
+}  // namespace bench

@@ -2,6 +2,7 @@
 // grant changes of one operator never interleave, and operators added in the operator window
 // at the same moment never end up with the same user id.
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <QComboBox>
@@ -23,14 +24,17 @@ namespace {
 
 constexpr int kWorkstations = 8;
 
-// A workstation grants every function to operator op2, ten times over (a clerk clicking
-// "grant all" again: long enough for the eight to meet).
+// A workstation grants every function to operator op2 again and again for a second and a half
+// (a clerk clicking "grant all" again), at least ten times: long enough for the eight to meet
+// even when one of them is let run late by a busy machine.
 int GrantAll(testsupport::Workstation& ws) {
   platform::Connection c("grant");
   ws.connect(c);
   platform::Dataset reader(c, "reader"), writer(c, "writer");
   ws.ready();
-  for (int i = 0; i < 10; ++i) {
+  QElapsedTimer granting;
+  granting.start();
+  for (int i = 0; i < 10 || granting.elapsed() < 1500; ++i) {
     try {
       core::GrantAllFunctions(reader, writer, "op2");
     } catch (const platform::DbError& e) {

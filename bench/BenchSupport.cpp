@@ -118,12 +118,7 @@ Program::Program(const platform::ConnectionParams& shared, const std::function<v
   core::IsSuperUser = true;
   core::dbhouse = new core::Tdbhouse;
   core::dbhouse->adoacccon.open(shared);
-  platform::ConnectionParams local;
-  local.engine = platform::Engine::SQLite;
-  local.sqlitePath = folder.path("qwmdemo.db");
-  local.createIfMissing = true;
-  core::dbhouse->bdado.open(local);
-  core::CreateLocalDatabase(core::dbhouse->bdado);
+  testsupport::OpenNewLocalDatabase(folder);
 }
 
 Program::~Program() {

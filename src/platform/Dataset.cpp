@@ -798,13 +798,11 @@ int Dataset::RecordCount() {
     count_ = model_->totalRows();
     return count_;
   }
-  if (connection_.engine() == Engine::PostgreSQL) {
-    // The rest of the result is on its way anyway: read it rather than ask again.
-    takeRemainingRows();
-    count_ = eof_ ? row_ + 1 : row_ + static_cast<int>(buffer_.size() - bufferPos_);
-    return count_;
-  }
-  if (!sqliteOpen_ && buffering_) {  // every row is in memory already
+  // PostgreSQL: the rest of the result is on its way anyway, so it is read rather than asked for
+  // again. SQLite: a statement read to its end has every row in memory already.
+  const bool postgres = connection_.engine() == Engine::PostgreSQL;
+  if (postgres || (!sqliteOpen_ && buffering_)) {
+    if (postgres) takeRemainingRows();
     count_ = eof_ ? row_ + 1 : row_ + static_cast<int>(buffer_.size() - bufferPos_);
     return count_;
   }

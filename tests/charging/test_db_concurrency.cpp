@@ -13,20 +13,27 @@
 class TestDbConcurrency : public QObject {
   Q_OBJECT
 
+  // Eight workstations under operator 001 save `each` documents at the same moment into a new
+  // shared database, which stays open on `setup` for the checks that follow.
+  static testsupport::SaveOutcome eightOfOneOperator(const testsupport::TempDatabase& db, platform::Connection& setup,
+                                                     int each, bool throughEditor) {
+    db.open(setup);
+    core::CreateSharedDatabase(setup);
+    testsupport::SaveWorkload workload;
+    workload.workstations = 8;
+    workload.documentsEach = each;
+    workload.oneOperator = true;
+    workload.throughEditor = throughEditor;
+    return testsupport::RunSaveWorkers(db.params(), workload);
+  }
+
  private slots:
   void initTestCase() { ESTATE_REQUIRE_ENGINE(); }
 
   void eightWorkstationsOfOneOperator() {
     testsupport::TempDatabase db;
     platform::Connection setup("setup");
-    db.open(setup);
-    core::CreateSharedDatabase(setup);
-
-    testsupport::SaveWorkload workload;
-    workload.workstations = 8;
-    workload.documentsEach = 200;
-    workload.oneOperator = true;
-    const testsupport::SaveOutcome outcome = testsupport::RunSaveWorkers(db.params(), workload);
+    const testsupport::SaveOutcome outcome = eightOfOneOperator(db, setup, 200, false);
     QVERIFY2(outcome.ran, qPrintable(outcome.failure));
     QVERIFY2(outcome.overlapped, "the workstations saved one after the other");
     QCOMPARE(outcome.messages, QStringList());
@@ -62,15 +69,7 @@ class TestDbConcurrency : public QObject {
   void eightEditorsOfOneOperatorShowNoRenumberMessage() {
     testsupport::TempDatabase db;
     platform::Connection setup("setup");
-    db.open(setup);
-    core::CreateSharedDatabase(setup);
-
-    testsupport::SaveWorkload workload;
-    workload.workstations = 8;
-    workload.documentsEach = 40;
-    workload.oneOperator = true;
-    workload.throughEditor = true;
-    const testsupport::SaveOutcome outcome = testsupport::RunSaveWorkers(db.params(), workload);
+    const testsupport::SaveOutcome outcome = eightOfOneOperator(db, setup, 40, true);
     QVERIFY(outcome.ran);
     QCOMPARE(outcome.messages, QStringList());
     QCOMPARE(outcome.failed, 0);

@@ -16,6 +16,7 @@
 #include "platform/Spreadsheet.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "support/SheetFiles.h"
 #include "support/TestSupport.h"
 
 using platform::DatasetModel;
@@ -99,22 +100,6 @@ std::optional<Rec> cellAt(const QList<Rec>& recs, quint16 row, quint16 col) {
 QByteArray readFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Reads an .xls file back with xlrd: rows of [type, value] pairs.
-QJsonArray readWithXlrd(const QString& path) {
-  const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  QProcess p;
-  p.start(python, {"-c",
-                   "import sys, json, xlrd\n"
-                   "b = xlrd.open_workbook(sys.argv[1], encoding_override='gbk')\n"
-                   "s = b.sheet_by_index(0)\n"
-                   "print(json.dumps([[[s.cell_type(r, c), s.cell_value(r, c)] for c in range(s.ncols)]"
-                   " for r in range(s.nrows)], ensure_ascii=False))\n",
-                   path});
-  p.waitForFinished(30000);
-  if (p.exitCode() != 0) qWarning() << p.readAllStandardError();
-  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
 
 // Converts an .xls file to UTF-8 CSV with LibreOffice running under the C locale (a desktop not
@@ -226,7 +211,7 @@ class TestBiff2 : public QObject {
     chosen_ = folder_.path("读回.xls");
     QVERIFY(core::ExportGridEhToXlsFile(l.ds.get(), l.grid.get()));
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
-    const QJsonArray rows = readWithXlrd(chosen_);
+    const QJsonArray rows = testsupport::ReadXlsWithXlrd(chosen_);
     QCOMPARE(rows.size(), 3);
     auto cell = [&](int r, int c) { return rows[r].toArray()[c].toArray(); };
     QCOMPARE(cell(0, 0)[1].toString(), QString("名称"));
@@ -252,7 +237,7 @@ class TestBiff2 : public QObject {
     QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
     const QList<Rec> recs = records(readFile(chosen_));
-    const QJsonArray rows = readWithXlrd(chosen_);
+    const QJsonArray rows = testsupport::ReadXlsWithXlrd(chosen_);
     for (int i = 0; i < cases.size(); ++i) {
       const auto rec = cellAt(recs, quint16(i + 1), 0);
       QVERIFY(rec);
@@ -270,7 +255,7 @@ class TestBiff2 : public QObject {
     chosen_ = folder_.path("num.xls");
     QVERIFY(core::ExportGridToXlsFile(l.ds.get(), l.grid.get()));
     QCOMPARE(messages.texts(), QStringList{"数据导出完毕！"});
-    const QJsonArray rows = readWithXlrd(chosen_);
+    const QJsonArray rows = testsupport::ReadXlsWithXlrd(chosen_);
     QCOMPARE(rows[1].toArray()[0].toArray()[1].toDouble(), 100.0);
     QCOMPARE(rows[2].toArray()[0].toArray()[1].toDouble(), 12.5);
   }
@@ -292,7 +277,7 @@ class TestBiff2 : public QObject {
     const auto rec = cellAt(records(readFile(chosen_)), 1, 0);
     QVERIFY(rec);
     QCOMPARE(quint8(rec->body[7]), quint8(254));
-    QCOMPARE(readWithXlrd(chosen_)[1].toArray()[0].toArray()[1].toString(), QString("王").repeated(127));
+    QCOMPARE(testsupport::ReadXlsWithXlrd(chosen_)[1].toArray()[0].toArray()[1].toString(), QString("王").repeated(127));
   }
 
   // A file that cannot be created or written is a failure, never "数据导出完毕！".

@@ -1,5 +1,6 @@
 #include "support/SheetFiles.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,21 @@ SheetKind SheetKindOf(const QString& path) {
   return SheetKind::Other;
 }
 
+QJsonArray ReadXlsWithXlrd(const QString& path) {
+  QProcess p;
+  p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+          {"-c",
+           "import sys, json, xlrd\n"
+           "b = xlrd.open_workbook(sys.argv[1], encoding_override='gbk')\n"
+           "s = b.sheet_by_index(0)\n"
+           "print(json.dumps([[[s.cell_type(r, c), s.cell_value(r, c)] for c in range(s.ncols)]"
+           " for r in range(s.nrows)], ensure_ascii=False))\n",
+           path});
+  p.waitForFinished(60000);
+  if (p.exitCode() != 0) qWarning() << p.readAllStandardError();
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
 QList<QStringList> ReadSheetFile(const QString& path) {
   QList<QStringList> rows;
   if (SheetKindOf(path) == SheetKind::Xlsx) {
@@ -26,17 +42,7 @@ QList<QStringList> ReadSheetFile(const QString& path) {
     platform::SpreadsheetRow row;
     while (reader.readRow(&row)) rows << row.cells;
   } else {
-    QProcess p;
-    p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-            {"-c",
-             "import sys, json, xlrd\n"
-             "b = xlrd.open_workbook(sys.argv[1], encoding_override='gbk')\n"
-             "s = b.sheet_by_index(0)\n"
-             "print(json.dumps([[[s.cell_type(r, c), s.cell_value(r, c)] for c in range(s.ncols)]"
-             " for r in range(s.nrows)], ensure_ascii=False))\n",
-             path});
-    p.waitForFinished(60000);
-    for (const QJsonValue& r : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+    for (const QJsonValue& r : ReadXlsWithXlrd(path)) {
       QStringList cells;
       for (const QJsonValue& c : r.toArray()) {
         const QJsonArray cell = c.toArray();

@@ -4,6 +4,7 @@
 // of version 5 for a worksheet), and its cells as texts, read back by the program's own reader
 // (.xlsx) or by xlrd (BIFF2, which the reader's .xls library does not take).
 
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,10 @@
 namespace testsupport {
 
 enum class SheetKind { Xlsx, Biff2, Other };
+
+// An .xls file read back with xlrd (GBK text): the first sheet's rows of [cell type, value]
+// pairs; empty when xlrd cannot read it (its complaint goes to the test's log).
+QJsonArray ReadXlsWithXlrd(const QString& path);
 SheetKind SheetKindOf(const QString& path);
 inline const char* SheetKindName(SheetKind k) {
   return k == SheetKind::Xlsx ? "xlsx" : k == SheetKind::Biff2 ? "BIFF2" : "other";

@@ -103,14 +103,16 @@ ProgramEnvironment::ProgramEnvironment(bool withLocalDatabase) {
   core::dbhouse = new core::Tdbhouse;
   db.open(core::dbhouse->adoacccon);
   core::CreateSharedDatabase(core::dbhouse->adoacccon);
-  if (withLocalDatabase) {
-    platform::ConnectionParams local;
-    local.engine = platform::Engine::SQLite;
-    local.sqlitePath = folder.path("qwmdemo.db");
-    local.createIfMissing = true;
-    core::dbhouse->bdado.open(local);
-    core::CreateLocalDatabase(core::dbhouse->bdado);
-  }
+  if (withLocalDatabase) OpenNewLocalDatabase(folder);
+}
+
+void OpenNewLocalDatabase(const TempFolder& folder) {
+  platform::ConnectionParams local;
+  local.engine = platform::Engine::SQLite;
+  local.sqlitePath = folder.path("qwmdemo.db");
+  local.createIfMissing = true;
+  core::dbhouse->bdado.open(local);
+  core::CreateLocalDatabase(core::dbhouse->bdado);
 }
 
 ProgramEnvironment::~ProgramEnvironment() {

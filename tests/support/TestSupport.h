@@ -80,6 +80,9 @@ class TempFolder {
   QString dir_;
 };
 
+// Opens the workstation's local database (print buffers) as a new file in folder, laid out.
+void OpenNewLocalDatabase(const TempFolder& folder);
+
 // The objects that live for the whole run of the program, as start-up and the login leave
 // them: the settings (an INI file in a temporary folder), the data module with the shared
 // database created from the schema on the engine under test, and the workstation's local

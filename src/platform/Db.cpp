@@ -533,6 +533,13 @@ bool Connection::serverConnectionBroken() const {
 }
 
 void Connection::ensureUsable() {
+  if (reopenFile_ && transactionDepth_ == 0) {
+    releaseReaders();
+    const ConnectionParams params = params_;
+    open(params);  // still read-only: it says so again, and the next try opens it again
+    reopenFile_ = false;
+    return;
+  }
   if (lost_ && reconnectAfterLoss_) {
     try {
       open(params_);
@@ -559,9 +566,10 @@ void Connection::ensureUsable() {
 
 void Connection::fail(const QString& message, const QString& sqlState, bool committing, const QString& valueHint) {
   if (!serverConnectionBroken()) {
-    const bool tooLong = ClassifyDbFailure(params_.engine, sqlState, message) == DbFailure::TooLong;
+    const DbFailure failure = ClassifyDbFailure(params_.engine, sqlState, message);
+    if (failure == DbFailure::ReadOnly && params_.engine == Engine::SQLite) reopenFile_ = true;
     throw DbError::FromEngine(params_.engine, message, sqlState, DbError::Kind::Statement,
-                              tooLong ? CaptionOfFieldHolding(valueHint) : QString());
+                              failure == DbFailure::TooLong ? CaptionOfFieldHolding(valueHint) : QString());
   }
   const DbError::Kind kind = committing ? DbError::Kind::CommitUnknown : DbError::Kind::ConnectionLost;
   forgetServerState();

@@ -203,6 +203,10 @@ class Connection {
   int generation_ = 0;
   bool reconnectAfterLoss_ = false;
   bool lost_ = false;  // the connection broke and could not be reopened yet
+  // SQLite: the file was found read-only. SQLite keeps a file it opened read-only so for as long
+  // as it is open, so the next statement outside a transaction opens it again: once write
+  // access is given back, the program saves without a restart.
+  bool reopenFile_ = false;
   const void* streamer_ = nullptr;
   std::vector<std::pair<const void*, std::function<void()>>> readers_;
   std::function<void()> takeRemaining_;

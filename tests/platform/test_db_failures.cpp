@@ -307,6 +307,46 @@ class TestDbFailures : public QObject {
     }
   }
 
+  // SQLite: the program was started while its data folder could not be written. Once the
+  // administrator gives write access back, the next save of the same running program works.
+  void writeAccessGivenBackIsUsedWithoutARestart() {
+    ESTATE_SQLITE_ONLY("a file the engine opened read-only");
+    SmallFileSystem fs("8m");
+    if (!fs.mounted()) QSKIP("mounting a small file system needs the administrator's rights");
+    testsupport::MessageRecorder messages;
+    platform::SetFailureLog([&] { return QDir::temp().filePath("estate-ro2-log.txt"); }, [] { return QString("czy04"); });
+    auto resetLog = qScopeGuard([] {
+      platform::SetFailureLog({}, {});
+      QFile::remove(QDir::temp().filePath("estate-ro2-log.txt"));
+    });
+    platform::ConnectionParams p;
+    p.engine = platform::Engine::SQLite;
+    p.sqlitePath = fs.path("khjfdb.db");
+    p.createIfMissing = true;
+    {
+      platform::Connection setup("setup");
+      setup.open(p);
+      core::CreateSharedDatabase(setup);
+      AddHouseholds(setup, 1, 3);
+    }
+    p.createIfMissing = false;
+    const QList<QPair<QString, QVariantMap>> save{
+        {"update d_khmcb set hm= :hm where hh= :hh", {{"hm", "改"}, {"hh", "H0001"}}}};
+
+    const QByteArray file = QFile::encodeName(p.sqlitePath);
+    QVERIFY(mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) == 0);
+    QVERIFY(mount(nullptr, file.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0);
+    platform::Connection con("running");
+    con.open(p);
+    QVERIFY(!Save(con, save));
+    QCOMPARE(messages.texts(), QStringList{kReadOnly});
+    // Write access back (the read-only view taken away under the open file).
+    QVERIFY(umount2(file.constData(), MNT_DETACH) == 0);
+    QVERIFY(Save(con, save));
+    QCOMPARE(Scalar(con, "select hm from d_khmcb where hh = 'H0001'"), QString("改"));
+    QCOMPARE(messages.texts(), QStringList{kReadOnly});
+  }
+
   // SQLite: a database file that cannot be written opens and lists, and a save says so; on a
   // read-only file system the program says so when it opens it. PostgreSQL: a database the
   // administrator set read-only. Either way the save works again once writing is allowed.

@@ -478,6 +478,17 @@ void Connection::openSqlite(const ConnectionParams& params) {
   }
 }
 
+namespace {
+bool ServerOutOfReach(const ConnectionParams& params) {
+  const QByteArray host = params.host.toUtf8(), port = params.port > 0 ? QByteArray::number(params.port) : QByteArray(),
+                   dbname = params.database.toUtf8(), user = params.user.toUtf8();
+  const char* keys[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+  const char* values[] = {host.constData(), port.constData(), dbname.constData(), user.constData(), "5", nullptr};
+  const PGPing ping = PQpingParams(keys, values, 0);
+  return ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
+}
+}  // namespace
+
 void Connection::openPostgres(const ConnectionParams& params) {
   QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QPSQL", name_);
   db_ = db;
@@ -492,12 +503,11 @@ void Connection::openPostgres(const ConnectionParams& params) {
   db.setConnectOptions("connect_timeout=5;options='-c standard_conforming_strings=on'");
   if (!db.open()) {
     // The server could not be reached, or refused this connection (its account, its settings).
+    // libpq words its text in the desktop's language, so the server itself is asked: one that
+    // does not answer, or does not take connections yet, is out of reach; one that answers has
+    // refused this account or database.
     const QString text = db.lastError().text();
-    const bool unreachable = text.contains("could not connect", Qt::CaseInsensitive) ||
-                             text.contains("Connection refused", Qt::CaseInsensitive) ||
-                             text.contains("timeout expired", Qt::CaseInsensitive) ||
-                             text.contains("could not translate host", Qt::CaseInsensitive) ||
-                             text.contains("No route to host", Qt::CaseInsensitive);
+    const bool unreachable = ServerOutOfReach(params);
     throw DbError::Of(unreachable ? DbFailure::Unreachable : DbFailure::Other, text, db.lastError().nativeErrorCode());
   }
   // The driver names the type by the structure behind libpq's typedef.

@@ -15,6 +15,7 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QtTest>
+#include <clocale>
 #include <sys/mount.h>
 
 #include "charging/WorkbookImport.h"
@@ -155,6 +156,52 @@ class TestDbFailures : public QObject {
     ESTATE_REQUIRE_ENGINE();
     // A lock held by another workstation is waited for this long (the program waits 10 s).
     platform::SetLockWaitMilliseconds(1500);
+  }
+
+  // A server that does not answer is said to be out of reach whatever language the desktop
+  // gives libpq's own texts; a server that answers and refuses the database is not.
+  void aServerOutOfReachIsSaidInAnyDesktopLanguage_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("said");
+    const QString outOfReach = QStringLiteral("与数据库服务器的连接中断，请检查网络或服务器后重试。");
+    const QString other = QStringLiteral("数据库没有完成这次操作。详细情况已记入错误日志，请告知管理员。");
+    QTest::newRow("nobody listens, English texts") << QByteArray("en") << false << outOfReach;
+    QTest::newRow("nobody listens, Chinese texts") << QByteArray("zh_CN") << false << outOfReach;
+    QTest::newRow("no such database, Chinese texts") << QByteArray("zh_CN") << true << other;
+  }
+  void aServerOutOfReachIsSaidInAnyDesktopLanguage() {
+    ESTATE_POSTGRESQL_ONLY("libpq's texts and the server's answer belong to PostgreSQL");
+    QFETCH(QByteArray, language);
+    QFETCH(bool, listening);
+    QFETCH(QString, said);
+    testsupport::ProgramEnvironment env;
+    platform::ConnectionParams params = env.db.params();
+    if (listening) {
+      params.database = "khjfdb_that_is_not_there";
+    } else {
+      params.host = "127.0.0.1";
+      params.port = 1;  // a privileged port no server of this machine listens on
+    }
+    const QByteArray languageBefore = qgetenv("LANGUAGE");
+    const QByteArray messagesBefore = setlocale(LC_MESSAGES, nullptr);
+    qputenv("LANGUAGE", language);
+    setlocale(LC_MESSAGES, "C.UTF-8");
+    QString message, technical;
+    try {
+      platform::Connection probe("unreachable probe");
+      probe.open(params);
+    } catch (const platform::DbError& e) {
+      message = e.message();
+      technical = e.technical();
+    }
+    setlocale(LC_MESSAGES, messagesBefore.constData());
+    if (languageBefore.isNull()) qunsetenv("LANGUAGE");
+    else qputenv("LANGUAGE", languageBefore);
+    QCOMPARE(message, said);
+    // The engine's own text really was in the language asked for.
+    static const QRegularExpression han("[\\x{4e00}-\\x{9fff}]");
+    QCOMPARE(technical.contains(han), language == "zh_CN");
   }
 
   // The charge editor found a household (its lookup stays open with the window), a list was

@@ -272,6 +272,28 @@ class SharedListTest : public QObject {
     QCOMPARE(header("D07", "shf"), QString("是"));
   }
 
+  // The read of the listed keys fails (the server ends its session while the keys are still to be
+  // read): the bulk action says so and changes nothing; done again, it acts on the documents as
+  // they were listed when it was refused (the list was queried again then).
+  void failedKeyReadIsReportedByTheBulkAction() {
+    if (env_->sqlite()) QSKIP("a server session ended from outside is PostgreSQL's");
+    testsupport::MessageRecorder messages;
+    platform::SnapshotKeyReader::HoldReadsForTest(true);
+    query();
+    QCOMPARE(value("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = current_database() "
+                   "and state like 'idle in transaction%'"),
+             QString("1"));
+    platform::SnapshotKeyReader::HoldReadsForTest(false);
+    QVERIFY(chooseFromMenu("spSkinButton10", w_->pop2, "MenuItem3"));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？",
+                                            "与数据库服务器的连接断开了，现已重新连接。\n刚才的操作没有完成，请再做一次。"}));
+    QCOMPARE(withValue("shf", "是"), (QStringList{"D03", "D04"}));
+    messages.clear();
+    QVERIFY(chooseFromMenu("spSkinButton10", w_->pop2, "MenuItem3"));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？", "取消成功！共 2 张单据。"}));
+    QCOMPARE(withValue("shf", "是"), QStringList{});
+  }
+
   // Ticks of the grid count, set and cleared by clicks; ticks another workstation stored since
   // the query do not (they were not the list's), and the list's ticks are cleared after.
   void tickedEntriesCountTheGridsTicksOnly() {

@@ -61,13 +61,23 @@ bool SameDatabase(const ConnectionParams& a, const ConnectionParams& b) {
 // The snapshot stands once this returns: on PostgreSQL a repeatable-read transaction takes its
 // snapshot at its first statement; on SQLite a read transaction takes it at its first read.
 void BeginSnapshot(Connection& connection, const ConnectionParams& params) {
-  if (!connection.isOpen() || !SameDatabase(connection.params(), params)) connection.open(params);
-  if (connection.engine() == Engine::PostgreSQL) {
-    connection.exec("begin transaction isolation level repeatable read, read only");
-    connection.exec("select 1");
-  } else {
-    connection.exec("begin");
-    connection.exec("select count(*) from sqlite_master");
+  for (int attempt = 1;; ++attempt) {
+    try {
+      if (!connection.isOpen() || !SameDatabase(connection.params(), params)) connection.open(params);
+      if (connection.engine() == Engine::PostgreSQL) {
+        connection.exec("begin transaction isolation level repeatable read, read only");
+        connection.exec("select 1");
+      } else {
+        connection.exec("begin");
+        connection.exec("select count(*) from sqlite_master");
+      }
+      return;
+    } catch (const DbError& e) {
+      // A server connection that broke while the reader was idle (the server restarted) is
+      // found broken only now and has been opened again: nothing was read yet, so the snapshot
+      // simply begins on the new one.
+      if (attempt > 1 || e.kind() != DbError::Kind::ConnectionLost || !connection.isOpen()) throw;
+    }
   }
 }
 

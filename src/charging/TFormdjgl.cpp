@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include "charging/ChargeDocument.h"

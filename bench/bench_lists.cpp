@@ -7,8 +7,10 @@
 //   query-*     the window's query (tick reset, first rows on screen and the sum) for one month
 //               and estate, the whole year and one household, against the engine's best plan
 //               for the first page and the sum of the same statements; each the best of warm
-//               runs (the window's median of five clicks beside it); also the time until the
-//               listed documents are kept for the bulk actions
+//               runs (the window's median of five clicks beside it); also the time the window
+//               is held (the click until control is back with the event loop), the time until
+//               the listed documents' keys are read for the bulk actions (in the background),
+//               and the time a bulk action takes to put that many keys into its table
 //   export-xlsx 100,000 rows (January) to .xlsx; export-xls 60,000 rows (1-17 January) to
 //               BIFF2 .xls; against a raw read of the same rows
 //   print       10,000 receipts (March, one estate) from the menu entry to the finished PDF
@@ -39,6 +41,7 @@
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/Lists.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Dialogs.h"
@@ -165,17 +168,40 @@ QJsonObject MeasureQuery(const QString& which) {
   auto* query = w->findChild<QPushButton*>("BitBtn1");
   // The query is timed as the engine's best plan is: the best of warm runs (the median beside),
   // after one that warms the engine's cache, as a person's second query would find it.
-  std::vector<double> shownRuns;
+  // After each click the keys are waited for, so that every click starts as a clerk's query after
+  // a pause would.
+  std::vector<double> shownRuns, keptRuns;
+  const QElapsedTimer* clickTimer = nullptr;
   const std::vector<double> doneRuns = bench::TimeWarmClicks(
-      query, kQueryClicks, [&](const QElapsedTimer& t) { clock.arm(&t); },
-      [&] { shownRuns.push_back(clock.paintedMs()); });
+      query, kQueryClicks,
+      [&](const QElapsedTimer& t) {
+        clock.arm(&t);
+        clickTimer = &t;
+      },
+      [&] {
+        shownRuns.push_back(clock.paintedMs());
+        const qint64 keys = w->ListedKeyCount();
+        keptRuns.push_back(ms(clickTimer->nsecsElapsed()));
+        if (keys != core::dbhouse->qdjcx.RecordCount())
+          qFatal("%lld keys read, %d listed", keys, core::dbhouse->qdjcx.RecordCount());
+      });
   QJsonObject r;
   r["shown_ms"] = *std::min_element(shownRuns.begin(), shownRuns.end());
   r["shown_median_ms"] = Median(shownRuns);
   r["done_ms"] = Median(doneRuns);
+  r["kept_ms"] = Median(keptRuns);
   r["listed"] = core::dbhouse->qdjcx.RecordCount();
   r["sum"] = w->StatusPanelText(1);
   NotePeaks(r);
+  {
+    // What a bulk action over all listed documents adds: that many keys put into its table.
+    std::vector<qint64> keys(size_t(core::dbhouse->qdjcx.RecordCount()));
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = qint64(i) + 1;
+    QElapsedTimer fill;
+    fill.start();
+    core::KeepKeys(core::dbhouse->qup, "bench_listed", "d_djb", "iid", "shf", keys, "否");
+    r["fill_ms"] = ms(fill.nsecsElapsed());
+  }
   // The engine's best plan for the same result: the tick reset, the list statement's first page
   // and the sum (with the count) as the window ran them.
   platform::Connection& c = core::dbhouse->adoacccon;
@@ -336,6 +362,13 @@ int main(int argc, char** argv) {
     for (const auto& r : runs) v.push_back(r.value(key).toDouble());
     return bench::Median(v);
   };
+  // "min / median / max" of a figure over the runs.
+  auto spread = [](const std::vector<QJsonObject>& runs, const char* key) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.value(key).toDouble());
+    std::sort(v.begin(), v.end());
+    return QString("%1 / %2 / %3").arg(v.front(), 0, 'f', 1).arg(bench::Median(v), 0, 'f', 1).arg(v.back(), 0, 'f', 1);
+  };
   // The ratio of each run to the raw engine in the same run, median over the runs.
   auto pairedRatio = [](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
     std::vector<double> v;
@@ -355,6 +388,10 @@ int main(int argc, char** argv) {
                     "ratio %5.2f  (window idle after %8.1f ms)  peak %5.0f MB private / %5.0f MB resident  %s\n",
                     qPrintable(measure), int(med(rs, "listed")), shown, med(rs, "shown_median_ms"), raw, ratio, done,
                     anon, rss, ratio <= 1.5 && shown < 500 ? "met" : "NOT met");
+        std::printf("  %-16s window held (click to event loop) %s ms  %s;  keys read %s ms;  "
+                    "a bulk action keeps them in %s ms  (min / median / max)\n",
+                    "", qPrintable(spread(rs, "done_ms")), done < 500 ? "met" : "NOT met",
+                    qPrintable(spread(rs, "kept_ms")), qPrintable(spread(rs, "fill_ms")));
       } else if (measure == "scroll") {
         const double rows = med(rs, "rows"), t = med(rs, "ms"), raw = med(rs, "raw_ms");
         const double ratio = pairedRatio(rs, "raw_ms", "ms");

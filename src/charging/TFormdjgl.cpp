@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include "charging/ChargeDocument.h"
@@ -237,8 +238,10 @@ QString TFormdjgl::StatusPanelText(int panel) const {
 }
 
 void TFormdjgl::closeEvent(QCloseEvent* event) {
-  // A change of the grid not yet posted is dropped with the list.
+  // A change of the grid not yet posted is dropped with the list; a read of the listed keys
+  // still running ends with its snapshot.
   dbhouse->qdjcx.Cancel();
+  listedKeys_.discard();
   core::ListWindow::closeEvent(event);
 }
 
@@ -375,7 +378,7 @@ void TFormdjgl::RunQuery() {
   list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
   sum.Close();
   list.Open();
-  // The first rows and the sum are on screen before the listed documents are kept.
+  // The first rows and the sum are on screen before the listed documents' keys are read.
   ui->dbgrid3->viewport()->repaint();
   ui->sb1->repaint();
   KeepListed();
@@ -383,16 +386,41 @@ void TFormdjgl::RunQuery() {
 
 void TFormdjgl::KeepListed() {
   // The ticks as listed are those of the query's reset (none in its range); ticks set in the
-  // grid since are kept apart (KeepOwnTicks).
+  // grid since are kept apart (KeepOwnTicks). The snapshot stands when this returns: what
+  // another workstation changes from now on does not change the keys read.
   QStringList select{"select iid, shf from d_djb "};
   select += where_;
-  core::KeepRows(dbhouse->qup, "djgl_listed", select, whereParams_);
+  listedKeys_.start(dbhouse->adoacccon.params(), select.join(QString()), whereParams_);
+  keptOn_ = -1;
+}
+
+void TFormdjgl::EnsureKept(const QString& was) {
+  // A read that failed was reported by the entry that met it; the next entry reads again.
+  if (!listedKeys_.started()) KeepListed();
+  const platform::StateKeys* keys = nullptr;
+  {
+    const bool reading = !listedKeys_.finished();
+    if (reading) QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([reading] {
+      if (reading) QApplication::restoreOverrideCursor();
+    });
+    try {
+      keys = &listedKeys_.wait();
+    } catch (const platform::DbError&) {
+      listedKeys_.discard();
+      throw;
+    }
+  }
+  // The kept rows live with the connection: after a reconnect they are kept again, from the
+  // keys read at the query.
+  if (keptOn_ == dbhouse->adoacccon.generation() && keptState_ == was) return;
+  core::KeepKeys(dbhouse->qup, "djgl_listed", "d_djb", "iid", "shf", keys->with(was), was);
+  keptState_ = was;
   keptOn_ = dbhouse->adoacccon.generation();
 }
 
-void TFormdjgl::EnsureKept() {
-  // The kept rows live with the connection: after a reconnect the list is kept again.
-  if (keptOn_ != dbhouse->adoacccon.generation()) KeepListed();
+qint64 TFormdjgl::ListedKeyCount() {
+  return listedKeys_.started() ? listedKeys_.wait().count() : 0;
 }
 
 void TFormdjgl::KeepOwnTicks() {
@@ -423,7 +451,7 @@ QString TFormdjgl::SelectionWhere(Scope scope) const {
 int TFormdjgl::UpdateListed(Scope scope, const QString& was, bool onlyUnaudited, const QString& headerSet,
                             const QString& linesSet, const QHash<QString, QVariant>& values) {
   int changed = 0;
-  EnsureKept();
+  EnsureKept(was);
   platform::RunTransaction(dbhouse->adoacccon, [&] {
     platform::Dataset& qup = dbhouse->qup;
     QHash<QString, QVariant> p = values;
@@ -663,7 +691,7 @@ void TFormdjgl::PrintListed(ChargeVariant variant) {
   if (!ListHasRows()) return;
   platform::Guarded([&] {
     const Scope scope = core::PrintTickedOnly ? Scope::Ticked : Scope::Listed;
-    EnsureKept();
+    EnsureKept("否");
     if (scope == Scope::Ticked) KeepOwnTicks();
     // The documents the query listed unaudited (and still are), in the list's order.
     const QString from = SelectionJoins(scope) + SelectionWhere(scope) + " and d.shf= :was ";

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "core/helpers/ListWindow.h"
+#include "platform/SnapshotKeys.h"
 
 namespace Ui {
 class TFormdjgl;
@@ -35,6 +36,8 @@ class TFormdjgl : public core::ListWindow {
   void RunQuery();
   // The text of a status-bar panel (0 "总金额", 1 the sum).
   QString StatusPanelText(int panel) const;
+  // The number of documents the last query listed, once their keys are read (waits for them).
+  qint64 ListedKeyCount();
 
  protected:
   void FormShow() override;
@@ -56,10 +59,12 @@ class TFormdjgl : public core::ListWindow {
 
   bool ListHasRows() const;
   void PostPendingTick();
-  // Keeps the keys and audit states of the documents the query listed on the server
-  // (djgl_listed), for the "all listed" and ticked entries.
+  // Begins reading the keys and audit states of the documents the query listed, as they stand
+  // now, for the "all listed" and ticked entries; the window is free again at once.
   void KeepListed();
-  void EnsureKept();
+  // Puts the listed documents that the query showed in the audit state `was` into the
+  // connection's table djgl_listed (iid, shf), waiting for their keys if they are still read.
+  void EnsureKept(const QString& was);
   // The ticks set in the grid since the query (djgl_ticked), for the ticked entries.
   void KeepOwnTicks();
   // The listed documents an entry covers, over the kept rows "l" and their documents "d": the
@@ -80,7 +85,11 @@ class TFormdjgl : public core::ListWindow {
   // parameters: the list, its sum and the kept documents share them.
   QStringList where_;
   QHash<QString, QVariant> whereParams_;
-  int keptOn_ = -1;  // the connection's generation when the list was kept
+  // The listed documents' keys, read in the background from a snapshot taken at the query.
+  platform::SnapshotKeyReader listedKeys_;
+  // What djgl_listed holds: the audit state kept, and the connection's generation then.
+  QString keptState_;
+  int keptOn_ = -1;
   QAction* addAction(QMenu* menu, const QString& name, const QString& text);
 };
 

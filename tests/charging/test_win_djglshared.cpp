@@ -2,8 +2,10 @@
 // "all listed" and ticked entries act on exactly the documents the query listed, whatever
 // another workstation changed, added or ticked since; eight workstations running bulk actions
 // over the same documents at once, in different list orders, all succeed and leave headers
-// and detail lines in step. The window is used through its top-level window: typed dates,
-// clicked buttons, popup menus and grid cells.
+// and detail lines in step. The listed documents' keys are read after the query from a snapshot
+// the query began: a change committed while they are still being read does not count either, and
+// closing the window while they are read ends that snapshot. The window is used through its
+// top-level window: typed dates, clicked buttons, popup menus and grid cells.
 #include <QtTest>
 
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
+#include "platform/SnapshotKeys.h"
 #include "support/Gestures.h"
 #include "support/TestSupport.h"
 #include "support/Workstations.h"
@@ -101,6 +104,22 @@ class SharedListTest : public QObject {
     return out;
   }
   void otherExec(const QString& sql) { other_->exec(sql); }
+  // Read transactions open on the database besides the test's own statements: on PostgreSQL the
+  // sessions idle inside one; on SQLite 1 when a reader keeps the write-ahead log from being
+  // reset (a checkpoint that must wait for every reader reports itself busy), else 0.
+  int openReadTransactions() {
+    if (!env_->sqlite())
+      return value("select count(*) from pg_stat_activity where datname = current_database() and "
+                   "state like 'idle in transaction%'")
+          .toInt();
+    platform::Connection check("checkpoint");
+    env_->db.open(check);
+    check.exec("PRAGMA busy_timeout=0");
+    platform::Dataset q(check, "checkpoint");
+    q.SetSQL("PRAGMA wal_checkpoint(TRUNCATE)");
+    q.Open();
+    return int(q.FieldAt(0).AsInteger());
+  }
 
   void query(const QString& from = "2024-01-01", const QString& to = "2024-03-31") {
     gestures::typeOver(child<QLineEdit>("Edit2"), from);
@@ -151,6 +170,7 @@ class SharedListTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w_));
   }
   void cleanup() {
+    platform::SnapshotKeyReader::HoldReadsForTest(false);
     if (w_) w_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::Modal::Reset();
@@ -218,6 +238,60 @@ class SharedListTest : public QObject {
     QCOMPARE(header("D01", "dyf"), QString("否"));
     QCOMPARE(header("D01", "sfrq"), QString("<null>"));
     QCOMPARE(value("select count(*) from d_mxb where djh='D01' and dyf='是'"), QString("0"));
+  }
+
+  // The listed documents' keys are still being read when another workstation audits a listed
+  // unaudited document and cancels the audit of a listed audited one: the cancel of all listed
+  // audits changes exactly the documents the query listed audited.
+  void bulkActionActsOnTheQueryWhileKeysWereStillRead() {
+    testsupport::MessageRecorder messages;
+    platform::SnapshotKeyReader::HoldReadsForTest(true);
+    query();
+    otherExec("update d_djb set shf='是' where djh='D07'");
+    otherExec("update d_djb set shf='否' where djh='D04'");
+    platform::SnapshotKeyReader::HoldReadsForTest(false);
+    QVERIFY(chooseFromMenu("spSkinButton10", w_->pop2, "MenuItem3"));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？", "取消成功！共 2 张单据。"}));
+    QCOMPARE(withValue("shf", "是"), QStringList{"D07"});  // audited after the query: not listed audited
+    QCOMPARE(value("select count(*) from d_mxb where djh in ('D03','D04') and shf='否'"), QString("4"));
+    QCOMPARE(value("select count(*) from d_mxb where shf='是'"), QString("0"));
+  }
+
+  // The window closed while the listed documents' keys are still being read: the read ends with
+  // its snapshot (no transaction is left open on the database) and the window goes cleanly.
+  void closingWhileKeysAreReadEndsTheirSnapshot() {
+    platform::SnapshotKeyReader::HoldReadsForTest(true);
+    query();
+    otherExec("update d_djb set shf='是' where djh='D07'");  // the log grows past the snapshot
+    QCOMPARE(openReadTransactions(), 1);
+    gestures::click(child<QPushButton>("spSkinButton6"));
+    QVERIFY(w_.isNull() || !w_->isVisible());
+    QCOMPARE(openReadTransactions(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w_.isNull());
+    QCOMPARE(header("D07", "shf"), QString("是"));
+  }
+
+  // The read of the listed keys fails (the server ends its session while the keys are still to be
+  // read): the bulk action says so and changes nothing; done again, it acts on the documents as
+  // they were listed when it was refused (the list was queried again then).
+  void failedKeyReadIsReportedByTheBulkAction() {
+    if (env_->sqlite()) QSKIP("a server session ended from outside is PostgreSQL's");
+    testsupport::MessageRecorder messages;
+    platform::SnapshotKeyReader::HoldReadsForTest(true);
+    query();
+    QCOMPARE(value("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = current_database() "
+                   "and state like 'idle in transaction%'"),
+             QString("1"));
+    platform::SnapshotKeyReader::HoldReadsForTest(false);
+    QVERIFY(chooseFromMenu("spSkinButton10", w_->pop2, "MenuItem3"));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？",
+                                            "与数据库服务器的连接断开了，现已重新连接。\n刚才的操作没有完成，请再做一次。"}));
+    QCOMPARE(withValue("shf", "是"), (QStringList{"D03", "D04"}));
+    messages.clear();
+    QVERIFY(chooseFromMenu("spSkinButton10", w_->pop2, "MenuItem3"));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要取消审核查询出来的全部记录吗？", "取消成功！共 2 张单据。"}));
+    QCOMPARE(withValue("shf", "是"), QStringList{});
   }
 
   // Ticks of the grid count, set and cleared by clicks; ticks another workstation stored since

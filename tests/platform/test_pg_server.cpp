@@ -3,6 +3,8 @@
 // throwaway server (it stops and starts it), so nothing else is disturbed.
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -208,6 +210,17 @@ class TestPgServer : public QObject {
       QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
     }
     QCOMPARE(Scalar(core::dbhouse->adoacccon, "select zje from d_djb where djh = 'D01'"), QString("10"));
+
+    // The window reads the listed documents' keys on a server connection of its own, which the
+    // restart broke as well: the next query opens it again without a word, and the audit of all
+    // listed documents works.
+    core::IsSuperUser = true;
+    messages.clear();
+    clickQuery();
+    QVERIFY(gestures::chooseFromButtonMenu(w->findChild<QPushButton*>("spSkinButton9"), w->pop1,
+                                           w->pop1->findChild<QAction*>("N3")));
+    QCOMPARE(messages.texts(), (QStringList{"您确定要审核查询出来的全部记录吗？", "审核成功！共 2 张单据。"}));
+    QCOMPARE(Scalar(core::dbhouse->adoacccon, "select count(*) from d_djb where shf = '是'"), QString("2"));
   }
 };
 

@@ -1,6 +1,7 @@
 #include "core/helpers/Lists.h"
 
 #include "core/helpers/Statements.h"
+#include "platform/SnapshotKeys.h"
 
 namespace core {
 
@@ -22,26 +23,20 @@ void bind(platform::Dataset& ds, const QHash<QString, QVariant>& params) {
 }
 }  // namespace
 
-void KeepRows(platform::Dataset& scratch, const QString& table, const QStringList& selectLines,
-              const QHash<QString, QVariant>& params) {
-  // The table is laid out once per connection, from the select's own columns, and then emptied
-  // and filled again for every query: dropping it would change the connection's schema, which
-  // SQLite refuses while any other statement on the connection is still being read.
-  auto run = [&](const QString& head, const QString& tail) {
-    scratch.Close();
-    scratch.ClearSQL();
-    scratch.AddSQL(head);
-    for (const QString& line : selectLines) scratch.AddSQL(line);
-    scratch.AddSQL(tail);
-    bind(scratch, params);
-    scratch.ExecSQL();
-  };
-  run("create temporary table if not exists " + table + " as select * from (", ") as shape where 1=0");
-  scratch.Close();
-  scratch.ClearSQL();
-  scratch.AddSQL("delete from " + table);
-  scratch.ExecSQL();
-  run("insert into " + table + " select * from (", ") as listed");
+void KeepKeys(platform::Dataset& scratch, const QString& table, const QString& sourceTable, const QString& keyColumn,
+              const QString& stateColumn, const std::vector<qint64>& keys, const QString& state) {
+  // The table takes its columns' types from the source table. It is emptied and filled again
+  // rather than dropped: dropping it would change the connection's schema, which SQLite refuses
+  // while any other statement on the connection is still being read.
+  const platform::Engine engine = scratch.connection().engine();
+  Execute(scratch, QString("create temporary table if not exists %1 as select %2, %3 from %4 where 1=0")
+                       .arg(table, keyColumn, stateColumn, sourceTable));
+  Execute(scratch, "delete from " + table);
+  if (keys.empty()) return;
+  Execute(scratch,
+          QString("insert into %1 (%2, %3) select k.value, :state from %4")
+              .arg(table, keyColumn, stateColumn, platform::KeyListSource(engine, "keys", "k")),
+          {{"state", state}, {"keys", platform::KeyListText(engine, keys)}});
 }
 
 void LockRowsInKeyOrder(platform::Dataset& scratch, const QString& table, const QString& key,

@@ -1,0 +1,276 @@
+#include "platform/SnapshotKeys.h"
+
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "platform/Dataset.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------- keys by state
+
+const std::vector<qint64>& StateKeys::with(const QString& state) const {
+  static const std::vector<qint64> none;
+  for (const auto& [s, keys] : groups_)
+    if (s == state) return keys;
+  return none;
+}
+
+qint64 StateKeys::count() const {
+  qint64 n = 0;
+  for (const auto& group : groups_) n += qint64(group.second.size());
+  return n;
+}
+
+void StateKeys::add(const QString& state, qint64 key) {
+  if (last_ >= groups_.size() || groups_[last_].first != state) {
+    last_ = 0;
+    while (last_ < groups_.size() && groups_[last_].first != state) ++last_;
+    if (last_ == groups_.size()) groups_.push_back({state, {}});
+  }
+  groups_[last_].second.push_back(key);
+}
+
+// ---------------------------------------------------------------- the reader's thread
+
+namespace {
+
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+bool readsHeld = false;
+
+void WaitWhileHeld(const std::atomic<bool>& cancelled) {
+  std::unique_lock lock(holdMutex);
+  holdChanged.wait(lock, [&] { return !readsHeld || cancelled; });
+}
+
+void WakeHeldReaders() {
+  { std::lock_guard lock(holdMutex); }
+  holdChanged.notify_all();
+}
+
+bool SameDatabase(const ConnectionParams& a, const ConnectionParams& b) {
+  return a.engine == b.engine && a.sqlitePath == b.sqlitePath && a.host == b.host && a.port == b.port &&
+         a.database == b.database && a.user == b.user && a.password == b.password;
+}
+
+// The snapshot stands once this returns: on PostgreSQL a repeatable-read transaction takes its
+// snapshot at its first statement; on SQLite a read transaction takes it at its first read.
+void BeginSnapshot(Connection& connection, const ConnectionParams& params) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      if (!connection.isOpen() || !SameDatabase(connection.params(), params)) connection.open(params);
+      if (connection.engine() == Engine::PostgreSQL) {
+        connection.exec("begin transaction isolation level repeatable read, read only");
+        connection.exec("select 1");
+      } else {
+        connection.exec("begin");
+        connection.exec("select count(*) from sqlite_master");
+      }
+      return;
+    } catch (const DbError& e) {
+      // A server connection that broke while the reader was idle (the server restarted) is
+      // found broken only now and has been opened again: nothing was read yet, so the snapshot
+      // simply begins on the new one.
+      if (attempt > 1 || e.kind() != DbError::Kind::ConnectionLost || !connection.isOpen()) throw;
+    }
+  }
+}
+
+void EndSnapshot(Connection& connection) {
+  try {
+    connection.exec("rollback");  // read only: nothing to keep
+  } catch (const DbError&) {
+    // A connection that cannot end its transaction is closed: the server ends it then.
+    connection.close();
+  }
+}
+
+void ReadKeys(Connection& connection, const QString& select, const QHash<QString, QVariant>& params,
+              const std::atomic<bool>& cancelled, StateKeys& out) {
+  Dataset ds(connection, "snapshot-keys");
+  ds.SetSQL(select);
+  for (auto it = params.constBegin(); it != params.constEnd(); ++it) ds.SetParam(it.key(), it.value());
+  ds.Open();
+  for (int n = 1; !ds.Eof(); ++n, ds.Next()) {
+    if ((n & 4095) == 0 && cancelled) break;
+    const Field state = ds.FieldAt(1);
+    out.add(state.IsNull() ? QString() : state.AsString(), ds.FieldAt(0).AsInteger());
+  }
+  ds.Close();
+}
+
+}  // namespace
+
+struct SnapshotKeyReader::Worker {
+  enum class Phase { None, Beginning, Reading, Done };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  // The job handed to the thread.
+  bool pending = false;
+  bool stopping = false;
+  ConnectionParams params;
+  QString select;
+  QHash<QString, QVariant> values;
+  // The latest job.
+  Phase phase = Phase::None;
+  bool busy = false;  // the thread works on a job, until its snapshot has ended
+  std::exception_ptr error;
+  StateKeys keys;
+  std::atomic<bool> cancelled{false};
+  std::thread thread;
+
+  void run();
+};
+
+void SnapshotKeyReader::Worker::run() {
+  static std::atomic<int> readers{0};
+  // Opened, used and closed on this thread only.
+  Connection connection(QString("snapshot-keys-%1").arg(++readers));
+  // A server connection found broken before a snapshot begins is simply opened again.
+  connection.setReconnectAfterLoss(true);
+  for (;;) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return pending || stopping; });
+    if (stopping) break;
+    pending = false;
+    busy = true;
+    const ConnectionParams p = params;
+    const QString sql = select;
+    const QHash<QString, QVariant> v = values;
+    lock.unlock();
+
+    std::exception_ptr failure;
+    try {
+      BeginSnapshot(connection, p);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure) {
+      error = failure;
+      phase = Phase::Done;
+      busy = false;
+      changed.notify_all();
+      continue;
+    }
+    phase = Phase::Reading;
+    changed.notify_all();
+    lock.unlock();
+
+    StateKeys read;
+    try {
+      WaitWhileHeld(cancelled);
+      if (!cancelled) ReadKeys(connection, sql, v, cancelled, read);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    EndSnapshot(connection);
+    lock.lock();
+    if (!cancelled) {
+      keys = std::move(read);
+      error = failure;
+    }
+    phase = Phase::Done;
+    busy = false;
+    changed.notify_all();
+  }
+}
+
+SnapshotKeyReader::SnapshotKeyReader() : worker_(std::make_unique<Worker>()) {}
+
+SnapshotKeyReader::~SnapshotKeyReader() {
+  Worker& w = *worker_;
+  {
+    std::lock_guard lock(w.mutex);
+    w.stopping = true;
+    w.cancelled = true;
+  }
+  w.changed.notify_all();
+  WakeHeldReaders();
+  if (w.thread.joinable()) w.thread.join();
+}
+
+void SnapshotKeyReader::start(const ConnectionParams& connection, const QString& select,
+                              const QHash<QString, QVariant>& params) {
+  discard();
+  Worker& w = *worker_;
+  std::unique_lock lock(w.mutex);
+  if (!w.thread.joinable()) w.thread = std::thread([&w] { w.run(); });
+  w.cancelled = false;
+  w.params = connection;
+  w.select = select;
+  w.values = params;
+  w.phase = Worker::Phase::Beginning;
+  w.pending = true;
+  w.changed.notify_all();
+  w.changed.wait(lock, [&] { return w.phase != Worker::Phase::Beginning; });
+}
+
+void SnapshotKeyReader::discard() {
+  Worker& w = *worker_;
+  w.cancelled = true;
+  WakeHeldReaders();
+  std::unique_lock lock(w.mutex);
+  w.changed.wait(lock, [&] { return !w.busy && !w.pending; });
+  w.phase = Worker::Phase::None;
+  w.keys = StateKeys();
+  w.error = nullptr;
+}
+
+bool SnapshotKeyReader::started() const {
+  std::lock_guard lock(worker_->mutex);
+  return worker_->phase != Worker::Phase::None;
+}
+
+bool SnapshotKeyReader::finished() const {
+  std::lock_guard lock(worker_->mutex);
+  return worker_->phase == Worker::Phase::Done;
+}
+
+const StateKeys& SnapshotKeyReader::wait() {
+  Worker& w = *worker_;
+  std::unique_lock lock(w.mutex);
+  if (w.phase == Worker::Phase::None) throw DbError("没有读取中的单据");
+  w.changed.wait(lock, [&] { return w.phase == Worker::Phase::Done; });
+  if (w.error) std::rethrow_exception(w.error);
+  return w.keys;
+}
+
+void SnapshotKeyReader::HoldReadsForTest(bool hold) {
+  {
+    std::lock_guard lock(holdMutex);
+    readsHeld = hold;
+  }
+  holdChanged.notify_all();
+}
+
+// ---------------------------------------------------------------- keys as one parameter
+
+QString KeyListSource(Engine engine, const QString& parameter, const QString& alias) {
+  // PostgreSQL takes the list as an array, SQLite as a JSON array; either unfolds it in one pass.
+  if (engine == Engine::PostgreSQL)
+    return QString("unnest(cast(:%1 as bigint[])) as %2(value)").arg(parameter, alias);
+  return QString("json_each(:%1) as %2").arg(parameter, alias);
+}
+
+QString KeyListText(Engine engine, const std::vector<qint64>& keys) {
+  QByteArray text;
+  text.reserve(qsizetype(keys.size()) * 9 + 2);
+  text.append(engine == Engine::PostgreSQL ? '{' : '[');
+  char buffer[24];
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i) text.append(',');
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, keys[i]);
+    text.append(buffer, r.ptr - buffer);
+  }
+  text.append(engine == Engine::PostgreSQL ? '}' : ']');
+  return QString::fromLatin1(text);
+}
+
+}  // namespace platform

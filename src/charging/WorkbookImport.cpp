@@ -200,7 +200,7 @@ class Import {
           outcome->stored += stored({row});
         } catch (const platform::DbError& e) {
           if (platform::FailureStopsTheWork(e.failure())) return stop(row.line, e);
-          outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0)});
+          outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0), QString()});
         }
       }
     }
@@ -236,15 +236,69 @@ const QList<int> kHouseholdWidths{0,
                                   0,
                                   core::TextWidth("sfmj")};
 
-// Each row replaces the household stored under its number (an empty number only deletes),
-// row after row, so that of two rows with one number (equal ignoring letter case) the later
-// wins. The writes are prepared once per connection; on PostgreSQL they travel to the server
-// together at the commit.
+// Each row replaces the household stored under its number (an empty number only deletes), as
+// if row after row: of two rows with one number (equal ignoring letter case) the later wins,
+// and the households enter in the order of the sheet.
+//
+// PostgreSQL: two statements a batch, whatever its size: one delete of every number of the
+// batch, and one insert of the batch's rows sent as one array a column, of which a row whose
+// number comes again later in the batch is left out (the server compares the numbers, so they
+// are equal exactly when the delete finds them equal). Planning, not writing, is what one
+// statement a row would mostly cost there. Both statements travel to the server at the commit.
+//
+// SQLite plans nothing per row and runs in this process: a prepared delete and insert a row
+// cost no more than the same rows written by one statement.
 void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>& rows) {
   platform::LockTableForWrite(connection, "d_khmcb");
-  // Each row's delete finds its predecessor through the number's index also while the table
-  // of a new database is still small by its statistics.
-  platform::PlanForTheTableAsItIs(connection);
+  if (connection.engine() == platform::Engine::PostgreSQL) {
+    // The delete finds the stored households through the number's index also while the
+    // statistics of a new database still say the table is empty.
+    platform::PlanForTheTableAsItIs(connection);
+    platform::ArrayParam xh, hh, hm, xqmc, lxdh, mj, dj, sfmj, dmc, dymc, pyzjh;
+    for (platform::ArrayParam* a : {&hh, &hm, &xqmc, &lxdh, &sfmj, &dmc, &dymc, &pyzjh}) a->reserve(rows.size(), rows.size() * 8);
+    for (platform::ArrayParam* a : {&xh, &mj, &dj}) a->reserve(rows.size(), rows.size() * 6);
+    for (const HouseholdRow& r : rows) {
+      xh.append(qint64(r.xh));
+      hh.append(r.hh);
+      hm.append(r.hm);
+      xqmc.append(r.xqmc);
+      lxdh.append(r.lxdh);
+      mj.append(r.mj);
+      dj.append(r.dj);
+      sfmj.append(r.sfmj);
+      dmc.append(r.dmc);
+      dymc.append(r.dymc);
+      pyzjh.append(r.pyzjh);
+    }
+    const QString numbers = hh.text();
+    Dataset qdel(connection, "qdel_import");
+    qdel.AddSQL("delete from d_khmcb where hh = any(cast(:hh as citext[]))");
+    qdel.SetParam("hh", numbers);
+    qdel.QueueSQL();
+    Dataset qins(connection, "qins_import");
+    qins.AddSQL("insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) "
+                "select r.xh,r.hh,r.hm,r.xqmc,r.lxdh,r.mj,r.dj,r.sfmj,r.dmc,r.dymc,r.pyzjh "
+                "from unnest(cast(:xh as integer[]), cast(:hh as citext[]), cast(:hm as text[]), "
+                "cast(:xqmc as text[]), cast(:lxdh as text[]), cast(:mj as float8[]), cast(:dj as float8[]), "
+                "cast(:sfmj as text[]), cast(:dmc as text[]), cast(:dymc as text[]), cast(:pyzjh as text[])) "
+                "with ordinality as r(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh,n) "
+                "where r.hh <> '' and not exists (select 1 from unnest(cast(:hh as citext[])) "
+                "with ordinality as later(hh,n) where later.hh = r.hh and later.n > r.n) "
+                "order by r.n");
+    qins.SetParam("xh", xh.text());
+    qins.SetParam("hh", numbers);
+    qins.SetParam("hm", hm.text());
+    qins.SetParam("xqmc", xqmc.text());
+    qins.SetParam("lxdh", lxdh.text());
+    qins.SetParam("mj", mj.text());
+    qins.SetParam("dj", dj.text());
+    qins.SetParam("sfmj", sfmj.text());
+    qins.SetParam("dmc", dmc.text());
+    qins.SetParam("dymc", dymc.text());
+    qins.SetParam("pyzjh", pyzjh.text());
+    qins.QueueSQL();
+    return;
+  }
   Dataset qdel(connection, "qdel_import");
   Dataset qins(connection, "qins_import");
   qdel.AddSQL("delete from d_khmcb where hh= :hh");
@@ -252,7 +306,7 @@ void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>
               "values(:xh,:hh,:hm,:xqmc,:lxdh,:mj,:dj,:sfmj,:dmc,:dymc,:pyzjh)");
   for (const HouseholdRow& r : rows) {
     qdel.SetParam("hh", r.hh);
-    qdel.QueueSQL();
+    qdel.ExecSQL();
     if (r.hh.isEmpty()) continue;
     qins.SetParam("xh", r.xh);
     qins.SetParam("hh", r.hh);
@@ -265,7 +319,7 @@ void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>
     qins.SetParam("dmc", r.dmc);
     qins.SetParam("dymc", r.dymc);
     qins.SetParam("pyzjh", r.pyzjh);
-    qins.QueueSQL();
+    qins.ExecSQL();
   }
 }
 

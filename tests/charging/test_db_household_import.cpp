@@ -133,6 +133,55 @@ class HouseholdImportTest : public QObject {
     QCOMPARE(progress.last().first, 1201);
   }
 
+  // The rows of one batch, which the database takes together: as if row after row, the later
+  // of two rows with one number (in any letter case) wins, a row without a number deletes the
+  // stored households without one, and the households enter in the order of the sheet; texts
+  // arrive exactly as they stand, whatever characters they hold, and numbers as read.
+  // Stored before each case: K1 (serial 7), a household without a number (8), k2 (9).
+  void oneBatchAsRowAfterRow_data() {
+    QTest::addColumn<QList<QStringList>>("data");  // serial, 户号, 户名, 面积 of each data row
+    QTest::addColumn<QStringList>("entered");      // hh|hm|xh|mj in the order of entry
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("skippedRows");
+    const QStringList before{"K1|旧户一|7|", "|无号旧户|8|", "k2|旧户二|9|"};
+    QTest::newRow("one number twice")
+        << QList<QStringList>{{"1", "H1", "甲", "10"}, {"2", "H2", "乙", "20"}, {"3", "H1", "丙", "30"}}
+        << before + QStringList{"H2|乙|2|20", "H1|丙|3|30"} << 3 << QList<int>{};
+    QTest::newRow("letter case, a stored one replaced")
+        << QList<QStringList>{{"1", "a-1", "甲", "1"}, {"2", "A-1", "乙", "2"}, {"3", "K2", "新二", "3"},
+                              {"4", "a-1", "丙", "4"}}
+        << QStringList{"K1|旧户一|7|", "|无号旧户|8|", "K2|新二|3|3", "a-1|丙|4|4"} << 4 << QList<int>{};
+    QTest::newRow("without a number")
+        << QList<QStringList>{{"1", "", "无号", "1"}, {"2", "K1", "新一", "2"}, {"3", "", "又无号", "3"}}
+        << QStringList{"k2|旧户二|9|", "K1|新一|2|2"} << 1 << QList<int>{2, 4};
+    QTest::newRow("characters")
+        << QList<QStringList>{{"1", "Q\"1", "甲\"乙\\丙,{丁}", "1"}, {"2", "NULL", "NULL", "2"},
+                              {"3", "C,3", "a'b", "3"}}
+        << before + QStringList{"Q\"1|甲\"乙\\丙,{丁}|1|1", "NULL|NULL|2|2", "C,3|a'b|3|3"} << 3 << QList<int>{};
+    QTest::newRow("numbers")
+        << QList<QStringList>{{"x", "N1", "甲", "0.1"}, {"2", "N2", "乙", "85.91"}, {"-3", "N3", "丙", "-20"},
+                              {"4.5", "N4", "丁", "abc"}}
+        << before + QStringList{"N1|甲|0|0.1", "N2|乙|2|85.91", "N3|丙|-3|-20", "N4|丁|0|0"} << 4 << QList<int>{};
+  }
+  void oneBatchAsRowAfterRow() {
+    QFETCH(QList<QStringList>, data);
+    QFETCH(QStringList, entered);
+    QFETCH(int, stored);
+    QFETCH(QList<int>, skippedRows);
+    exec("insert into d_khmcb(xh,hh,hm) values(7,'K1','旧户一')");
+    exec("insert into d_khmcb(xh,hh,hm) values(8,'','无号旧户')");
+    exec("insert into d_khmcb(xh,hh,hm) values(9,'k2','旧户二')");
+    QList<QStringList> sheet{{"序号", "户号", "户名", "区域", "楼栋", "单元", "电话", "面积", "单价", "按面积"}};
+    for (const QStringList& d : data) sheet.append({d[0], d[1], d[2], "东区", "", "", "", d[3], "", "是"});
+    const QString path = env_->folder.path("batch.xlsx");
+    QVERIFY(testsupport::WriteXlsxRows(path, sheet));
+    const ImportOutcome outcome = import(path);
+    QVERIFY2(outcome.refused.isEmpty() && outcome.stopped.isEmpty(), qPrintable(outcome.report()));
+    QCOMPARE(outcome.stored, stored);
+    QCOMPARE(outcome.skippedRows, skippedRows);
+    QCOMPARE(rows("select hh,hm,xh,mj from d_khmcb order by iid"), entered);
+  }
+
   // A text the database cannot keep is refused with its row and column before anything of
   // that row is written; the household it names keeps its stored row.
   void unstorableText() {

@@ -182,6 +182,30 @@ class HouseholdImportTest : public QObject {
     QCOMPARE(rows("select hh,hm,xh,mj from d_khmcb order by iid"), entered);
   }
 
+  // A sheet that cannot be read to its end (a cell names a text its workbook does not hold):
+  // the rows before are stored, the report says from where nothing was read, the rows after
+  // are not read.
+  void aSheetBrokenOffPartWay() {
+    auto row = [](int r, const QStringList& cells) {
+      QByteArray xml = "<row r=\"" + QByteArray::number(r) + "\">";
+      for (int c = 0; c < cells.size(); ++c)
+        xml += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>" +
+               cells[c].toUtf8() + "</t></is></c>";
+      return xml + "</row>";
+    };
+    const QByteArray sheet =
+        "<sheetData>" + row(1, {"序号", "户号", "户名", "区域", "楼栋", "单元", "电话", "面积", "单价", "按面积"}) +
+        row(2, {"1", "B1", "甲", "东区", "", "", "", "", "", "是"}) + row(3, {"2", "B2", "乙", "东区", "", "", "", "", "", "是"}) +
+        "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"B4\" t=\"s\"><v>7</v></c></row>" +
+        row(5, {"4", "B5", "丙", "东区", "", "", "", "", "", "是"}) + "</sheetData>";
+    const QString path = env_->folder.path("broken.xlsx");
+    QVERIFY(testsupport::WriteZip(path, testsupport::XlsxPackage(sheet, "<si><t>户</t></si>")));
+    const ImportOutcome outcome = import(path);
+    QCOMPARE(outcome.report(), QString("已导入2行，跳过0行（没有户号）。\n"
+                                       "第4行之后的内容无法读取（第4行的文字在共享字符串表中不存在），以后的行没有导入。"));
+    QCOMPARE(rows("select hh,hm from d_khmcb order by iid"), (QStringList{"B1|甲", "B2|乙"}));
+  }
+
   // A text the database cannot keep is refused with its row and column before anything of
   // that row is written; the household it names keeps its stored row.
   void unstorableText() {

@@ -127,6 +127,7 @@ class Import {
     std::function<bool(int line, const QStringList& texts, Row*, ImportOutcome*)> convert;
     std::function<QString(const Row&)> key;  // "" for a row that only deletes
     std::function<void(const QList<Row>&)> write;  // one batch, inside its transaction
+    QStringList tables;  // the tables written, whose statistics are refreshed at the end
   };
 
   Import(platform::Connection& connection, Layout layout) : connection_(connection), layout_(std::move(layout)) {}
@@ -192,7 +193,8 @@ class Import {
     outcome.brokenOff = end.brokenOff;
     if (!flush(&batch, &outcome)) return outcome;
     if (progress) progress(qMax(end.lastNumber, end.lastRow), end.lastRow);
-    if (outcome.stored > 0) platform::RefreshStatistics(connection_, "d_khmcb");
+    if (outcome.stored > 0)
+      for (const QString& table : layout_.tables) platform::RefreshStatistics(connection_, table);
     return outcome;
   }
 
@@ -561,6 +563,7 @@ ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& 
   };
   layout.key = [](const HouseholdRow& r) { return r.hh; };
   layout.write = [&](const QList<HouseholdRow>& rows) { WriteHouseholds(connection, rows); };
+  layout.tables = QStringList{"d_khmcb"};
   return Import<HouseholdRow>(connection, layout).run(path, progress);
 }
 
@@ -584,6 +587,7 @@ ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, con
   };
   layout.key = [](const GoodsRow& r) { return r.complete() ? r.spbh + '\n' + r.spmc : QString(); };
   layout.write = [&](const QList<GoodsRow>& rows) { WriteGoods(qdel, qins, rows); };
+  layout.tables = QStringList{"jf_spmcb", "jf_kcb"};
   return Import<GoodsRow>(qdel.connection(), layout).run(path, progress);
 }
 

@@ -1,16 +1,18 @@
 // The household import at scale: 100,000 households from an .xlsx written by LibreOffice (text
 // cells in its shared-string table), through the import the dialog runs (reading, conversion,
-// pinyin initials, the replacing delete and the insert of every row), measured beside the raw
-// engine running the same statements on the same rows at its best in the same run: the delete
-// by number and the insert of every row, prepared once, in transactions of 10,000 rows, through
-// SQLite's C interface, and on PostgreSQL through libpq in pipeline mode (the rows of a
-// transaction travel together, as the import sends them); and the peak of the memory the
-// process allocates (and of its resident size) while importing 10,000 and 100,000 households,
-// which must not grow with the rows. Also 20,000 households imported into a new database (its
-// statistics say the table is empty) beside the same import into the database then filled and
-// analysed: the time a row must be the same. Minimum, median and maximum of 3 runs. SQLite
-// always; PostgreSQL too when ESTATE_TEST_PG_PORT is set. Everything is written under /tmp and
-// removed.
+// pinyin initials, the replacing delete and the insert of every row, the statistics refreshed
+// at the end), measured beside the raw engine running the same statements on the same rows at
+// its best in the same run, in transactions of 10,000 rows: on SQLite the delete by number and
+// the insert of every row, prepared once, through SQLite's C interface; on PostgreSQL, as the
+// import writes there, one delete of a transaction's numbers and one insert of its rows sent as
+// arrays, through libpq in pipeline mode (a transaction's statements travel together); and on
+// both the same ANALYZE at the end. Also the peak of the memory the process allocates (and of
+// its resident size) while importing 10,000 and 100,000 households, which must not grow with
+// the rows (SQLite's page cache, which the connection bounds at 32 MB, shown apart). Also
+// 20,000 households imported into a new database (its statistics say the table is empty)
+// beside the same import into the database then filled and analysed: the time a row must be
+// the same. Minimum, median and maximum of 3 runs. SQLite always; PostgreSQL too when
+// ESTATE_TEST_PG_PORT is set. Everything is written under /tmp and removed.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -90,6 +92,16 @@ void Empty(platform::Connection& c) { c.exec("delete from d_khmcb"); }
 
 const char* const kDeleteSql = "delete from d_khmcb where hh= ";
 const char* const kInsertSql = "insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) values";
+// PostgreSQL, a transaction's rows at once: every number deleted, then the rows inserted from
+// one array a column, a number that comes again later in the batch left to its last row.
+const char* const kDeleteAllSql = "delete from d_khmcb where hh = any($1::citext[])";
+const char* const kInsertAllSql =
+    "insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) "
+    "select r.xh,r.hh,r.hm,r.xqmc,r.lxdh,r.mj,r.dj,r.sfmj,r.dmc,r.dymc,r.pyzjh "
+    "from unnest($1::integer[],$2::citext[],$3::text[],$4::text[],$5::text[],$6::float8[],$7::float8[],$8::text[],"
+    "$9::text[],$10::text[],$11::text[]) with ordinality as r(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh,n) "
+    "where r.hh <> '' and not exists (select 1 from unnest($2::citext[]) with ordinality as later(hh,n) "
+    "where later.hh = r.hh and later.n > r.n) order by r.n";
 
 QList<QByteArray> Values(const Row& r, const QString& initials) {
   return {QByteArray::number(r.xh), r.hh.toUtf8(), r.hm.toUtf8(), r.xqmc.toUtf8(), r.lxdh.toUtf8(),
@@ -101,35 +113,38 @@ void MustPg(bool ok, PGconn* c) {
   if (!ok) qFatal("%s", PQerrorMessage(c));
 }
 
-// libpq in pipeline mode: each transaction's deletes and inserts sent without waiting, then
-// the results read.
+// libpq in pipeline mode: each transaction's delete and insert of all its rows sent without
+// waiting, then the results read; the arrays' text written here from the rows' values.
 void RawPostgres(PGconn* c, const std::vector<Row>& rows, const QStringList& initials) {
-  static int generation = 0;
-  const QByteArray del = "raw_del" + QByteArray::number(generation), ins = "raw_ins" + QByteArray::number(generation);
-  ++generation;
-  PGresult* r = PQprepare(c, del.constData(), (QByteArray(kDeleteSql) + "$1").constData(), 0, nullptr);
-  MustPg(PQresultStatus(r) == PGRES_COMMAND_OK, c);
-  PQclear(r);
-  r = PQprepare(c, ins.constData(), (QByteArray(kInsertSql) + "($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11)").constData(), 0,
-                nullptr);
-  MustPg(PQresultStatus(r) == PGRES_COMMAND_OK, c);
-  PQclear(r);
+  constexpr int kColumns = 11;
+  constexpr int kNumbers = 1;  // the column of the household number
   MustPg(PQenterPipelineMode(c) == 1, c);
   for (size_t from = 0; from < rows.size(); from += kTransactionRows) {
     const size_t to = std::min(rows.size(), from + kTransactionRows);
-    int expected = 2;
-    MustPg(PQsendQueryParams(c, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, c);
+    std::vector<QByteArray> arrays(kColumns, QByteArray("{"));
     for (size_t i = from; i < to; ++i) {
       const QList<QByteArray> v = Values(rows[i], initials[int(i)]);
-      std::vector<const char*> p;
-      for (const QByteArray& b : v) p.push_back(b.constData());
-      MustPg(PQsendQueryPrepared(c, del.constData(), 1, &p[1], nullptr, nullptr, 0) == 1, c);
-      MustPg(PQsendQueryPrepared(c, ins.constData(), int(p.size()), p.data(), nullptr, nullptr, 0) == 1, c);
-      expected += 2;
+      for (int k = 0; k < kColumns; ++k) {
+        QByteArray& a = arrays[k];
+        if (i > from) a += ',';
+        a += '"';
+        for (char ch : v[k]) {
+          if (ch == '"' || ch == '\\') a += '\\';
+          a += ch;
+        }
+        a += '"';
+      }
     }
+    std::vector<const char*> p;
+    for (QByteArray& a : arrays) p.push_back((a += '}').constData());
+    MustPg(PQsendQueryParams(c, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, c);
+    MustPg(PQsendQueryParams(c, kDeleteAllSql, 1, nullptr, &p[kNumbers], nullptr, nullptr, 0) == 1, c);
+    MustPg(PQsendQueryParams(c, kInsertAllSql, kColumns, nullptr, p.data(), nullptr, nullptr, 0) == 1, c);
     MustPg(PQsendQueryParams(c, "commit", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, c);
-    bench::SyncPipeline(c, expected);
+    bench::SyncPipeline(c, 4);
   }
+  MustPg(PQsendQueryParams(c, "analyze d_khmcb", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, c);
+  bench::SyncPipeline(c, 1);
   MustPg(PQexitPipelineMode(c) == 1, c);
 }
 
@@ -163,6 +178,9 @@ void RawSqlite(sqlite3* db, const std::vector<Row>& rows, const QStringList& ini
   }
   sqlite3_finalize(del);
   sqlite3_finalize(ins);
+  // The statistics refreshed as the import ends them: a sampled analysis.
+  if (sqlite3_exec(db, "PRAGMA analysis_limit=1000; ANALYZE d_khmcb", nullptr, nullptr, nullptr) != SQLITE_OK)
+    qFatal("%s", sqlite3_errmsg(db));
 }
 
 // The same rows, ready in memory (their initials computed beforehand), written raw.
@@ -193,7 +211,18 @@ struct Result {
   // private memory (what the import allocates) and resident size (which also counts the pages
   // of the database file read through SQLite's memory map, and its page cache).
   double privateSmall = 0, privateLarge = 0, residentSmall = 0, residentLarge = 0;
+  // SQLite: the growth of the connection's page cache during those imports (held by the
+  // connection up to its bound, counted in the private memory above).
+  double cacheSmall = 0, cacheLarge = 0;
 };
+
+// SQLite: the memory the connection's page cache holds now, in MB (0 on PostgreSQL).
+double SqliteCacheMb(platform::Connection& c) {
+  if (c.engine() != platform::Engine::SQLite) return 0;
+  int used = 0, highest = 0;
+  sqlite3_db_status(bench::SqliteHandle(c), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+  return used / 1048576.0;
+}
 
 Result Run(const char* engine, const QString& small, const QString& large, const std::vector<Row>& rows,
            const QStringList& initials) {
@@ -206,10 +235,11 @@ Result Run(const char* engine, const QString& small, const QString& large, const
   // Peak memory while importing: the growth of the peak over what the process held before
   // (after a first import has loaded what every import needs once).
   ImportSeconds(c, small, kSmall);
-  for (const auto& [file, count, privatePeak, residentPeak] :
-       {std::tuple{small, kSmall, &r.privateSmall, &r.residentSmall},
-        std::tuple{large, kRows, &r.privateLarge, &r.residentLarge}}) {
+  for (const auto& [file, count, privatePeak, residentPeak, cacheGrowth] :
+       {std::tuple{small, kSmall, &r.privateSmall, &r.residentSmall, &r.cacheSmall},
+        std::tuple{large, kRows, &r.privateLarge, &r.residentLarge, &r.cacheLarge}}) {
     Empty(c);
+    const double cacheBefore = SqliteCacheMb(c);
     const double residentBefore = MemorySampler::residentMb();
     const double privateBefore = MemorySampler::privateMb();
     ResetResidentPeak();
@@ -217,6 +247,7 @@ Result Run(const char* engine, const QString& small, const QString& large, const
     ImportSeconds(c, file, count);
     *privatePeak = sampler.peakAnonMb() - privateBefore;
     *residentPeak = MemorySampler::peakResidentMb() - residentBefore;
+    *cacheGrowth = SqliteCacheMb(c) - cacheBefore;
   }
   for (int run = 0; run < kRuns; ++run) {
     r.raw.push_back(kRows / RawSeconds(c, rows, initials));
@@ -277,17 +308,19 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\nHousehold import, %d rows from .xlsx: median (min-max) of %d runs\n\n", kRows, kRuns);
-  std::printf("%-11s %22s %22s %20s %19s %20s %20s %21s\n", "engine", "raw rows/s", "import rows/s", "ratio",
-              "private +MB 10,000", "private +MB 100,000", "resident +MB 10,000", "resident +MB 100,000");
+  std::printf("%-11s %22s %22s %20s %19s %20s %20s %21s %24s\n", "engine", "raw rows/s", "import rows/s", "ratio",
+              "private +MB 10,000", "private +MB 100,000", "resident +MB 10,000", "resident +MB 100,000",
+              "of it page cache +MB");
   bool ok = true;
   for (const Result& r : results) {
-    std::printf("%-11s %22s %22s %20s %19.1f %20.1f %20.1f %21.1f\n", qPrintable(r.engine),
+    std::printf("%-11s %22s %22s %20s %19.1f %20.1f %20.1f %21.1f %13.1f / %8.1f\n", qPrintable(r.engine),
                 qPrintable(Spread(r.raw, "%.0f")), qPrintable(Spread(r.import, "%.0f")), qPrintable(Spread(r.ratio)),
-                r.privateSmall, r.privateLarge, r.residentSmall, r.residentLarge);
+                r.privateSmall, r.privateLarge, r.residentSmall, r.residentLarge, r.cacheSmall, r.cacheLarge);
     // Ten times the rows may not take noticeably more private memory (a few MB aside): the
-    // sheet streams. The resident size also follows the database file's pages and its cache,
-    // which are bounded by the connection's settings, not by the rows.
-    ok = ok && bench::Median(r.ratio) >= 0.5 && r.privateLarge <= r.privateSmall + 8;
+    // sheet streams. SQLite's page cache is bounded by the connection's settings, not by the
+    // rows, and is taken off; so is the database file's pages in the resident size.
+    ok = ok && bench::Median(r.ratio) >= 0.5 &&
+         r.privateLarge - r.cacheLarge <= r.privateSmall - r.cacheSmall + 8;
   }
   std::printf("\n%d households, ms a row: into a new database / into the same database filled and analysed\n\n", kNew);
   for (const Result& r : results) {

@@ -1,6 +1,12 @@
 #include "charging/WorkbookImport.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/helpers/Statements.h"
 #include "core/helpers/TextWidths.h"
@@ -21,6 +27,57 @@ using platform::Dataset;
 constexpr int kTransactionRows = 10000;
 // The progress moves on every this many rows.
 constexpr int kProgressRows = 500;
+// The rows the reading may be ahead of the writing: a batch's worth, so that the next batch is
+// read while one is written; handed over this many at a time.
+constexpr int kReadAheadRows = kTransactionRows;
+constexpr int kHandoverRows = 250;
+
+// Chunks of items handed from one thread to another in order, at most `capacity` chunks
+// waiting, so that the giver never holds more than that whatever the total.
+template <typename Item>
+class Handover {
+ public:
+  explicit Handover(size_t capacity) : capacity_(capacity) {}
+  // Waits for room; false once the taker wants no more.
+  bool put(std::vector<Item>&& chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return stopped_ || chunks_.size() < capacity_; });
+    if (stopped_) return false;
+    chunks_.push_back(std::move(chunk));
+    ready_.notify_one();
+    return true;
+  }
+  // The giver has put everything.
+  void finish() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    ready_.notify_one();
+  }
+  // Waits for the next chunk; false when there is none left.
+  bool take(std::vector<Item>* chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return finished_ || !chunks_.empty(); });
+    if (chunks_.empty()) return false;
+    *chunk = std::move(chunks_.front());
+    chunks_.pop_front();
+    room_.notify_one();
+    return true;
+  }
+  // The taker wants no more: a waiting giver is let go.
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    chunks_.clear();
+    room_.notify_one();
+  }
+
+ private:
+  const size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable room_, ready_;
+  std::deque<std::vector<Item>> chunks_;
+  bool finished_ = false, stopped_ = false;
+};
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
 
@@ -70,6 +127,7 @@ class Import {
     std::function<bool(int line, const QStringList& texts, Row*, ImportOutcome*)> convert;
     std::function<QString(const Row&)> key;  // "" for a row that only deletes
     std::function<void(const QList<Row>&)> write;  // one batch, inside its transaction
+    QStringList tables;  // the tables written, whose statistics are refreshed at the end
   };
 
   Import(platform::Connection& connection, Layout layout) : connection_(connection), layout_(std::move(layout)) {}
@@ -83,7 +141,23 @@ class Import {
       outcome.failure = OpenFailure(reader, path);
       return outcome;
     }
-    int widest = reader.columnCount();
+    // The workbook is read, and its rows converted, on a thread of its own, while the rows
+    // read before are written: the writing waits for the reading only when it has caught up.
+    // What reading a row found reaches the outcome here, in the order of the sheet, as each
+    // row is taken; the rows read ahead of a stop are not taken.
+    Handover<ReadRow> handover(kReadAheadRows / kHandoverRows);
+    ReadEnd end;
+    std::thread reading([&] { readAll(&reader, &handover, &end); });
+    struct Join {
+      Handover<ReadRow>& handover;
+      std::thread& thread;
+      ~Join() {
+        handover.stop();
+        thread.join();
+      }
+    } join{handover, reading};
+
+    int widest = 0;
     bool checked = false;
     auto tooNarrow = [&] {
       if (checked) return false;
@@ -97,42 +171,109 @@ class Import {
     };
 
     QList<Row> batch;
-    platform::SpreadsheetRow sheetRow;
-    while (reader.readRow(&sheetRow)) {
-      widest = qMax(widest, static_cast<int>(sheetRow.cells.size()));
-      if (sheetRow.number <= 1) {  // the heading, whatever it holds: it names the columns
-        headings_ = sheetRow.cells;
-        continue;
+    std::vector<ReadRow> chunk;
+    while (handover.take(&chunk)) {
+      for (ReadRow& read : chunk) {
+        widest = read.widest;
+        ++outcome.rowsRead;
+        if (read.refused) outcome.refused.append(read.refusal);
+        if (read.skipped) outcome.skip(read.number);
+        if (!read.converted) continue;
+        if (batch.size() >= kTransactionRows) {
+          if (tooNarrow()) return outcome;
+          if (!flush(&batch, &outcome)) return outcome;
+        }
+        batch.append(std::move(read.row));
+        if (progress && batch.size() % kProgressRows == 0) progress(read.number, read.lastRow);
       }
-      // A row with nothing in it is no row of data (workbooks differ in whether they keep
-      // blank rows at all).
-      bool blank = true;
-      for (const QString& cell : sheetRow.cells)
-        if (!ImportCellText(cell).isEmpty()) blank = false;
-      if (blank) continue;
-      ++outcome.rowsRead;
-      Row row;
-      QStringList texts;
-      if (!readCells(sheetRow, &texts, &outcome) || !layout_.convert(sheetRow.number, texts, &row, &outcome)) continue;
-      if (batch.size() >= kTransactionRows) {
-        if (tooNarrow()) return outcome;
-        if (!flush(&batch, &outcome)) return outcome;
-      }
-      batch.append(row);
-      if (progress && batch.size() % kProgressRows == 0) progress(sheetRow.number, reader.lastRow());
     }
+    if (end.exception) std::rethrow_exception(end.exception);
+    widest = end.widest;
     if (tooNarrow()) return outcome;
-    if (reader.failure() != platform::SpreadsheetReader::Failure::None)
-      outcome.brokenOff = QStringLiteral("第%1行之后的内容无法读取（%2），以后的行没有导入。")
-                              .arg(sheetRow.number)
-                              .arg(reader.error());
+    outcome.brokenOff = end.brokenOff;
     if (!flush(&batch, &outcome)) return outcome;
-    if (progress) progress(qMax(sheetRow.number, reader.lastRow()), reader.lastRow());
-    if (outcome.stored > 0) platform::RefreshStatistics(connection_, "d_khmcb");
+    if (progress) progress(qMax(end.lastNumber, end.lastRow), end.lastRow);
+    if (outcome.stored > 0)
+      for (const QString& table : layout_.tables) platform::RefreshStatistics(connection_, table);
     return outcome;
   }
 
  private:
+  // A data row as the reading hands it over: the row converted, or why it is not stored.
+  struct ReadRow {
+    int number = 0;   // its row on the sheet
+    int widest = 0;   // the most cells a row of the sheet had so far, this one's counted
+    int lastRow = 0;  // the last row the workbook states (0 when it does not say)
+    bool converted = false;
+    Row row;
+    bool refused = false;
+    RefusedRow refusal;
+    bool skipped = false;
+  };
+  // What the reading found once it ended.
+  struct ReadEnd {
+    int lastNumber = 0;  // the row read last
+    int lastRow = 0;
+    int widest = 0;
+    QString brokenOff;  // why the sheet could not be read to its end
+    std::exception_ptr exception;
+  };
+
+  // The reading thread: every data row of the sheet, read, checked and converted, handed over
+  // in chunks until the sheet ends or the writing wants no more.
+  void readAll(platform::SpreadsheetReader* reader, Handover<ReadRow>* handover, ReadEnd* end) {
+    try {
+      platform::SpreadsheetRow sheetRow;
+      int widest = reader->columnCount();
+      ImportOutcome found;  // what checking and converting one row found
+      std::vector<ReadRow> chunk;
+      chunk.reserve(kHandoverRows);
+      while (reader->readRow(&sheetRow)) {
+        widest = qMax(widest, static_cast<int>(sheetRow.cells.size()));
+        if (sheetRow.number <= 1) {  // the heading, whatever it holds: it names the columns
+          headings_ = sheetRow.cells;
+          continue;
+        }
+        // A row with nothing in it is no row of data (workbooks differ in whether they keep
+        // blank rows at all).
+        bool blank = true;
+        for (const QString& cell : sheetRow.cells)
+          if (!ImportCellText(cell).isEmpty()) blank = false;
+        if (blank) continue;
+        ReadRow read;
+        read.number = sheetRow.number;
+        read.widest = widest;
+        read.lastRow = reader->lastRow();
+        found.refused.clear();
+        found.skippedRows.clear();
+        QStringList texts;
+        read.converted = readCells(sheetRow, &texts, &found) && layout_.convert(sheetRow.number, texts, &read.row, &found);
+        if (!found.refused.isEmpty()) {
+          read.refused = true;
+          read.refusal = found.refused.first();
+        }
+        read.skipped = !found.skippedRows.isEmpty();
+        chunk.push_back(std::move(read));
+        if (int(chunk.size()) == kHandoverRows) {
+          if (!handover->put(std::move(chunk))) break;
+          chunk = {};
+          chunk.reserve(kHandoverRows);
+        }
+      }
+      if (!chunk.empty()) handover->put(std::move(chunk));
+      end->lastNumber = sheetRow.number;
+      end->lastRow = reader->lastRow();
+      end->widest = widest;
+      if (reader->failure() != platform::SpreadsheetReader::Failure::None)
+        end->brokenOff = QStringLiteral("第%1行之后的内容无法读取（%2），以后的行没有导入。")
+                             .arg(sheetRow.number)
+                             .arg(reader->error());
+    } catch (...) {
+      end->exception = std::current_exception();
+    }
+    handover->finish();
+  }
+
   static QString OpenFailure(const platform::SpreadsheetReader& reader, const QString& path) {
     using F = platform::SpreadsheetReader::Failure;
     switch (reader.failure()) {
@@ -200,7 +341,7 @@ class Import {
           outcome->stored += stored({row});
         } catch (const platform::DbError& e) {
           if (platform::FailureStopsTheWork(e.failure())) return stop(row.line, e);
-          outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0)});
+          outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0), QString()});
         }
       }
     }
@@ -236,15 +377,69 @@ const QList<int> kHouseholdWidths{0,
                                   0,
                                   core::TextWidth("sfmj")};
 
-// Each row replaces the household stored under its number (an empty number only deletes),
-// row after row, so that of two rows with one number (equal ignoring letter case) the later
-// wins. The writes are prepared once per connection; on PostgreSQL they travel to the server
-// together at the commit.
+// Each row replaces the household stored under its number (an empty number only deletes), as
+// if row after row: of two rows with one number (equal ignoring letter case) the later wins,
+// and the households enter in the order of the sheet.
+//
+// PostgreSQL: two statements a batch, whatever its size: one delete of every number of the
+// batch, and one insert of the batch's rows sent as one array a column, of which a row whose
+// number comes again later in the batch is left out (the server compares the numbers, so they
+// are equal exactly when the delete finds them equal). Planning, not writing, is what one
+// statement a row would mostly cost there. Both statements travel to the server at the commit.
+//
+// SQLite plans nothing per row and runs in this process: a prepared delete and insert a row
+// cost no more than the same rows written by one statement.
 void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>& rows) {
   platform::LockTableForWrite(connection, "d_khmcb");
-  // Each row's delete finds its predecessor through the number's index also while the table
-  // of a new database is still small by its statistics.
-  platform::PlanForTheTableAsItIs(connection);
+  if (connection.engine() == platform::Engine::PostgreSQL) {
+    // The delete finds the stored households through the number's index also while the
+    // statistics of a new database still say the table is empty.
+    platform::PlanForTheTableAsItIs(connection);
+    platform::ArrayParam xh, hh, hm, xqmc, lxdh, mj, dj, sfmj, dmc, dymc, pyzjh;
+    for (platform::ArrayParam* a : {&hh, &hm, &xqmc, &lxdh, &sfmj, &dmc, &dymc, &pyzjh}) a->reserve(rows.size(), rows.size() * 8);
+    for (platform::ArrayParam* a : {&xh, &mj, &dj}) a->reserve(rows.size(), rows.size() * 6);
+    for (const HouseholdRow& r : rows) {
+      xh.append(qint64(r.xh));
+      hh.append(r.hh);
+      hm.append(r.hm);
+      xqmc.append(r.xqmc);
+      lxdh.append(r.lxdh);
+      mj.append(r.mj);
+      dj.append(r.dj);
+      sfmj.append(r.sfmj);
+      dmc.append(r.dmc);
+      dymc.append(r.dymc);
+      pyzjh.append(r.pyzjh);
+    }
+    const QString numbers = hh.text();
+    Dataset qdel(connection, "qdel_import");
+    qdel.AddSQL("delete from d_khmcb where hh = any(cast(:hh as citext[]))");
+    qdel.SetParam("hh", numbers);
+    qdel.QueueSQL();
+    Dataset qins(connection, "qins_import");
+    qins.AddSQL("insert into d_khmcb(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh) "
+                "select r.xh,r.hh,r.hm,r.xqmc,r.lxdh,r.mj,r.dj,r.sfmj,r.dmc,r.dymc,r.pyzjh "
+                "from unnest(cast(:xh as integer[]), cast(:hh as citext[]), cast(:hm as text[]), "
+                "cast(:xqmc as text[]), cast(:lxdh as text[]), cast(:mj as float8[]), cast(:dj as float8[]), "
+                "cast(:sfmj as text[]), cast(:dmc as text[]), cast(:dymc as text[]), cast(:pyzjh as text[])) "
+                "with ordinality as r(xh,hh,hm,xqmc,lxdh,mj,dj,sfmj,dmc,dymc,pyzjh,n) "
+                "where r.hh <> '' and not exists (select 1 from unnest(cast(:hh as citext[])) "
+                "with ordinality as later(hh,n) where later.hh = r.hh and later.n > r.n) "
+                "order by r.n");
+    qins.SetParam("xh", xh.text());
+    qins.SetParam("hh", numbers);
+    qins.SetParam("hm", hm.text());
+    qins.SetParam("xqmc", xqmc.text());
+    qins.SetParam("lxdh", lxdh.text());
+    qins.SetParam("mj", mj.text());
+    qins.SetParam("dj", dj.text());
+    qins.SetParam("sfmj", sfmj.text());
+    qins.SetParam("dmc", dmc.text());
+    qins.SetParam("dymc", dymc.text());
+    qins.SetParam("pyzjh", pyzjh.text());
+    qins.QueueSQL();
+    return;
+  }
   Dataset qdel(connection, "qdel_import");
   Dataset qins(connection, "qins_import");
   qdel.AddSQL("delete from d_khmcb where hh= :hh");
@@ -252,7 +447,7 @@ void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>
               "values(:xh,:hh,:hm,:xqmc,:lxdh,:mj,:dj,:sfmj,:dmc,:dymc,:pyzjh)");
   for (const HouseholdRow& r : rows) {
     qdel.SetParam("hh", r.hh);
-    qdel.QueueSQL();
+    qdel.ExecSQL();
     if (r.hh.isEmpty()) continue;
     qins.SetParam("xh", r.xh);
     qins.SetParam("hh", r.hh);
@@ -265,7 +460,7 @@ void WriteHouseholds(platform::Connection& connection, const QList<HouseholdRow>
     qins.SetParam("dmc", r.dmc);
     qins.SetParam("dymc", r.dymc);
     qins.SetParam("pyzjh", r.pyzjh);
-    qins.QueueSQL();
+    qins.ExecSQL();
   }
 }
 
@@ -368,6 +563,7 @@ ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& 
   };
   layout.key = [](const HouseholdRow& r) { return r.hh; };
   layout.write = [&](const QList<HouseholdRow>& rows) { WriteHouseholds(connection, rows); };
+  layout.tables = QStringList{"d_khmcb"};
   return Import<HouseholdRow>(connection, layout).run(path, progress);
 }
 
@@ -391,6 +587,7 @@ ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, con
   };
   layout.key = [](const GoodsRow& r) { return r.complete() ? r.spbh + '\n' + r.spmc : QString(); };
   layout.write = [&](const QList<GoodsRow>& rows) { WriteGoods(qdel, qins, rows); };
+  layout.tables = QStringList{"jf_spmcb", "jf_kcb"};
   return Import<GoodsRow>(qdel.connection(), layout).run(path, progress);
 }
 

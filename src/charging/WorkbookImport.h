@@ -4,7 +4,8 @@
 // the heading. Each row replaces what is stored under its household number (goods: code and
 // name). Rows are written in batches, each batch in one transaction; a batch the database
 // refuses is written again row by row, so a row's delete and insert always stand or fall
-// together and every refused row is reported with the reason.
+// together and every refused row is reported with the reason. The workbook is read on a thread
+// of its own, at most a batch ahead of the writing.
 
 #include <QList>
 #include <QString>

@@ -97,6 +97,43 @@ Field::Kind Field::kind() const {
   }
 }
 
+// ---------------------------------------------------------------- array parameters
+
+void ArrayParam::reserve(qsizetype values, qsizetype characters) { body_.reserve(values + characters); }
+
+void ArrayParam::separate() {
+  if (count_++ > 0) body_ += QLatin1Char(',');
+}
+
+void ArrayParam::append(qint64 value) {
+  separate();
+  char buffer[32];
+  body_ += QLatin1StringView(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+}
+
+void ArrayParam::append(double value) {
+  separate();
+  if (std::isnan(value)) body_ += QLatin1StringView("NaN");
+  else if (std::isinf(value)) body_ += value > 0 ? QLatin1StringView("Infinity") : QLatin1StringView("-Infinity");
+  else {
+    char buffer[64];
+    body_ += QLatin1StringView(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+  }
+}
+
+void ArrayParam::append(QStringView text) {
+  if (text.contains(QChar(0)))
+    throw DbError::Of(DbFailure::Nul, QStringLiteral("数组参数含有空字符(NUL)"), QString(), DbError::Kind::Statement,
+                      CaptionOfFieldHolding(text.toString()));
+  separate();
+  body_ += QLatin1Char('"');
+  for (QChar c : text) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('\\')) body_ += QLatin1Char('\\');
+    body_ += c;
+  }
+  body_ += QLatin1Char('"');
+}
+
 // ---------------------------------------------------------------- PostgreSQL values
 
 namespace {

@@ -77,6 +77,28 @@ inline QHash<QString, QVariant> ParamsByName(const Params& params) {
   return out;
 }
 
+// One column of many rows as one parameter: PostgreSQL's text form of an array ("{1,2}",
+// {"a","b"}), which a statement reads with unnest(cast(:name as integer[]), ...), so that a
+// batch of rows is written by one statement instead of one statement a row. Values are written
+// as the parameters themselves would be sent (a double as the shortest text that reads back as
+// the same double); a text is always quoted, so no text reads as NULL. A text holding a NUL
+// character cannot be sent (DbError, naming the field by its caption).
+class ArrayParam {
+ public:
+  void reserve(qsizetype values, qsizetype characters);
+  void append(qint64 value);
+  void append(double value);
+  void append(QStringView text);
+  qsizetype size() const { return count_; }
+  // The array's text, to be passed with SetParam.
+  QString text() const { return QStringLiteral("{") + body_ + QLatin1Char('}'); }
+
+ private:
+  void separate();
+  QString body_;
+  qsizetype count_ = 0;
+};
+
 // Options of Locate.
 enum LocateOption { LocateExact = 0, LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 

@@ -133,6 +133,79 @@ class HouseholdImportTest : public QObject {
     QCOMPARE(progress.last().first, 1201);
   }
 
+  // The rows of one batch, which the database takes together: as if row after row, the later
+  // of two rows with one number (in any letter case) wins, a row without a number deletes the
+  // stored households without one, and the households enter in the order of the sheet; texts
+  // arrive exactly as they stand, whatever characters they hold, and numbers as read.
+  // Stored before each case: K1 (serial 7), a household without a number (8), k2 (9).
+  void oneBatchAsRowAfterRow_data() {
+    QTest::addColumn<QList<QStringList>>("data");  // serial, 户号, 户名, 面积 of each data row
+    QTest::addColumn<QStringList>("entered");      // hh|hm|xh|mj in the order of entry
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("skippedRows");
+    const QStringList before{"K1|旧户一|7|", "|无号旧户|8|", "k2|旧户二|9|"};
+    QTest::newRow("one number twice")
+        << QList<QStringList>{{"1", "H1", "甲", "10"}, {"2", "H2", "乙", "20"}, {"3", "H1", "丙", "30"}}
+        << before + QStringList{"H2|乙|2|20", "H1|丙|3|30"} << 3 << QList<int>{};
+    QTest::newRow("letter case, a stored one replaced")
+        << QList<QStringList>{{"1", "a-1", "甲", "1"}, {"2", "A-1", "乙", "2"}, {"3", "K2", "新二", "3"},
+                              {"4", "a-1", "丙", "4"}}
+        << QStringList{"K1|旧户一|7|", "|无号旧户|8|", "K2|新二|3|3", "a-1|丙|4|4"} << 4 << QList<int>{};
+    QTest::newRow("without a number")
+        << QList<QStringList>{{"1", "", "无号", "1"}, {"2", "K1", "新一", "2"}, {"3", "", "又无号", "3"}}
+        << QStringList{"k2|旧户二|9|", "K1|新一|2|2"} << 1 << QList<int>{2, 4};
+    QTest::newRow("characters")
+        << QList<QStringList>{{"1", "Q\"1", "甲\"乙\\丙,{丁}", "1"}, {"2", "NULL", "NULL", "2"},
+                              {"3", "C,3", "a'b", "3"}}
+        << before + QStringList{"Q\"1|甲\"乙\\丙,{丁}|1|1", "NULL|NULL|2|2", "C,3|a'b|3|3"} << 3 << QList<int>{};
+    QTest::newRow("numbers")
+        << QList<QStringList>{{"x", "N1", "甲", "0.1"}, {"2", "N2", "乙", "85.91"}, {"-3", "N3", "丙", "-20"},
+                              {"4.5", "N4", "丁", "abc"}}
+        << before + QStringList{"N1|甲|0|0.1", "N2|乙|2|85.91", "N3|丙|-3|-20", "N4|丁|0|0"} << 4 << QList<int>{};
+  }
+  void oneBatchAsRowAfterRow() {
+    QFETCH(QList<QStringList>, data);
+    QFETCH(QStringList, entered);
+    QFETCH(int, stored);
+    QFETCH(QList<int>, skippedRows);
+    exec("insert into d_khmcb(xh,hh,hm) values(7,'K1','旧户一')");
+    exec("insert into d_khmcb(xh,hh,hm) values(8,'','无号旧户')");
+    exec("insert into d_khmcb(xh,hh,hm) values(9,'k2','旧户二')");
+    QList<QStringList> sheet{{"序号", "户号", "户名", "区域", "楼栋", "单元", "电话", "面积", "单价", "按面积"}};
+    for (const QStringList& d : data) sheet.append({d[0], d[1], d[2], "东区", "", "", "", d[3], "", "是"});
+    const QString path = env_->folder.path("batch.xlsx");
+    QVERIFY(testsupport::WriteXlsxRows(path, sheet));
+    const ImportOutcome outcome = import(path);
+    QVERIFY2(outcome.refused.isEmpty() && outcome.stopped.isEmpty(), qPrintable(outcome.report()));
+    QCOMPARE(outcome.stored, stored);
+    QCOMPARE(outcome.skippedRows, skippedRows);
+    QCOMPARE(rows("select hh,hm,xh,mj from d_khmcb order by iid"), entered);
+  }
+
+  // A sheet that cannot be read to its end (a cell names a text its workbook does not hold):
+  // the rows before are stored, the report says from where nothing was read, the rows after
+  // are not read.
+  void aSheetBrokenOffPartWay() {
+    auto row = [](int r, const QStringList& cells) {
+      QByteArray xml = "<row r=\"" + QByteArray::number(r) + "\">";
+      for (int c = 0; c < cells.size(); ++c)
+        xml += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>" +
+               cells[c].toUtf8() + "</t></is></c>";
+      return xml + "</row>";
+    };
+    const QByteArray sheet =
+        "<sheetData>" + row(1, {"序号", "户号", "户名", "区域", "楼栋", "单元", "电话", "面积", "单价", "按面积"}) +
+        row(2, {"1", "B1", "甲", "东区", "", "", "", "", "", "是"}) + row(3, {"2", "B2", "乙", "东区", "", "", "", "", "", "是"}) +
+        "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"B4\" t=\"s\"><v>7</v></c></row>" +
+        row(5, {"4", "B5", "丙", "东区", "", "", "", "", "", "是"}) + "</sheetData>";
+    const QString path = env_->folder.path("broken.xlsx");
+    QVERIFY(testsupport::WriteZip(path, testsupport::XlsxPackage(sheet, "<si><t>户</t></si>")));
+    const ImportOutcome outcome = import(path);
+    QCOMPARE(outcome.report(), QString("已导入2行，跳过0行（没有户号）。\n"
+                                       "第4行之后的内容无法读取（第4行的文字在共享字符串表中不存在），以后的行没有导入。"));
+    QCOMPARE(rows("select hh,hm from d_khmcb order by iid"), (QStringList{"B1|甲", "B2|乙"}));
+  }
+
   // A text the database cannot keep is refused with its row and column before anything of
   // that row is written; the household it names keeps its stored row.
   void unstorableText() {

@@ -104,11 +104,12 @@ class HouseholdImportTest : public QObject {
       exec("CREATE TRIGGER refuse_bad BEFORE INSERT ON d_khmcb FOR EACH ROW EXECUTE FUNCTION refuse_bad()");
     }
     QList<QStringList> sheet{{"序号", "户号", "户名", "区域", "楼栋", "单元", "电话", "面积", "单价", "按面积"}};
-    for (int i = 1; i <= 1200; ++i)
+    // One batch takes 10,000 rows: the sheet's last hundred rows are a second batch.
+    for (int i = 1; i <= 10100; ++i)
       sheet.append({QString::number(i), QString("H%1").arg(i), QString("住户%1").arg(i), "东区", "1栋", "1单元", "", "50", "1", "是"});
     sheet[3][2] = "第三行旧";       // H3 on row 4 ...
-    sheet[1100][1] = "H3";          // ... and again on row 1101, in a later batch
-    sheet[1100][2] = "第三行新";
+    sheet[10050][1] = "H3";         // ... and again on row 10051, in the later batch
+    sheet[10050][2] = "第三行新";
     sheet[700][1] = "H699";         // row 701 repeats row 700's number inside one batch
     sheet[700][2] = "紧挨着的新";
     sheet[650][1] = "BAD";          // row 651 the database refuses
@@ -116,13 +117,13 @@ class HouseholdImportTest : public QObject {
     QVERIFY(testsupport::WriteXlsxRows(path, sheet));
     QList<QPair<int, int>> progress;
     const ImportOutcome outcome = import(path, &progress);
-    QCOMPARE(outcome.rowsRead, 1200);
+    QCOMPARE(outcome.rowsRead, 10100);
     QCOMPARE(outcome.refused.size(), 1);
     QCOMPARE(outcome.refused[0].row, 651);
     QVERIFY2(outcome.refused[0].reason.contains("此户不能保存"), qPrintable(outcome.refused[0].reason));
     QVERIFY(!outcome.complete());
     QVERIFY(outcome.report().contains("第651行"));
-    QCOMPARE(rows("select count(*) as n from d_khmcb"), QStringList{"1198"});
+    QCOMPARE(rows("select count(*) as n from d_khmcb"), QStringList{"10098"});
     QCOMPARE(rows("select hm from d_khmcb where hh='H3'"), QStringList{"第三行新"});
     QCOMPARE(rows("select xh,hm from d_khmcb where hh='H699'"), QStringList{"700|紧挨着的新"});
     QCOMPARE(rows("select xh,hm from d_khmcb where hh='BAD'"), QStringList{"9|原来的户"});
@@ -130,7 +131,7 @@ class HouseholdImportTest : public QObject {
     // Progress rose batch by batch to the last row.
     QVERIFY(progress.size() >= 3);
     for (int i = 1; i < progress.size(); ++i) QVERIFY(progress[i].first >= progress[i - 1].first);
-    QCOMPARE(progress.last().first, 1201);
+    QCOMPARE(progress.last().first, 10101);
   }
 
   // The rows of one batch, which the database takes together: as if row after row, the later

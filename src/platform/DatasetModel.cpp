@@ -60,9 +60,12 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+  // A grid asks for every role of every cell it paints: the roles shown here are the only ones
+  // that read the row.
+  if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole && role != Qt::ForegroundRole)
+    return {};
   if (!index.isValid() || index.row() >= total_) return {};
-  const int f = fieldIndexOfColumn(index.column());
-  if (f < 0) return {};
+  if (fieldIndexOfColumn(index.column()) < 0) return {};
   if (!isResident(index.row())) {
     if (deferred_ || failed_) return {};
     auto* self = const_cast<DatasetModel*>(this);
@@ -77,7 +80,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     }
     if (!isResident(index.row())) return {};
   }
-  const bool check = isCheckField(f);
+  const FieldLayout& l = layout();
+  const int f = l.fieldOfColumn[index.column()];
+  const bool check = f == l.checkField;
   const QVariant& v = rows_[index.row() - first_][f];
   switch (role) {
     case Qt::DisplayRole:
@@ -85,7 +90,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
       return Field(v, ds_->fieldTypes_.value(f)).AsString();
     case Qt::EditRole:
       // An editable cell is edited as the text it shows.
-      if (isEditable(f)) return Field(v, ds_->fieldTypes_.value(f)).AsString();
+      if (l.editable[f]) return Field(v, ds_->fieldTypes_.value(f)).AsString();
       return v;
     case Qt::CheckStateRole:
       if (!check) return {};
@@ -354,6 +359,14 @@ bool DatasetModel::extendForward() {
   // The list ends where a page comes back short: it may have lost or gained rows since counted.
   if (n < size || end + n > total_) correctTotal(n < size ? end + n : std::max(total_, end + n));
   trimFront();
+  // Reading on: the server reads the next page while this one is shown. Should sending it
+  // fail, the page is read (and its failure told) when it is wanted.
+  if (n == size && run_ >= 2 && keysetPaging()) {
+    try {
+      query_->prefetchAfter(query_->keyOf(rows_.back()), std::min(kLongPageRows, kPageRows * (run_ + 1)));
+    } catch (const DbError&) {
+    }
+  }
   return n > 0;
 }
 

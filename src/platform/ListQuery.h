@@ -81,6 +81,9 @@ class ListQuery {
   // with exactly these key values when it still exists.
   std::vector<ListRow> after(const ListRow& key, int n, int skip = 0, bool inclusive = false);
   std::vector<ListRow> before(const ListRow& key, int n, int skip = 0);
+  // Keyset mode on PostgreSQL: sends the statement of after(key, n) ahead, so the server reads
+  // the next page while the program shows this one (see Dataset::Prefetch). Throws DbError.
+  void prefetchAfter(const ListRow& key, int n);
   // The last row of the list (keyset mode), or nothing when the list is empty.
   std::vector<ListRow> last();
   // Offset mode: n rows from position offset.
@@ -107,6 +110,11 @@ class ListQuery {
   bool nullsFirst(const OrderKey& key, bool reversed) const;
   QString orderClause(bool reversed) const;
   QList<Piece> piecesAfter(const ListRow& key, bool reversed, bool inclusive) const;
+  QString pieceStatement(const QString& from, const Piece& p, bool reversed, int n, int skip) const;
+  // PostgreSQL: the first n rows of the pieces in one statement: each piece read as its own
+  // range of the order's index, the server merging them in list order and stopping after n
+  // rows (one round trip a page, where the pieces one by one took one each).
+  QString mergedStatement(const QList<Piece>& pieces, bool reversed, int n, QHash<QString, QVariant>* params) const;
   std::vector<ListRow> readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging = true);
   // SQLite plans a range of any other index before the index that holds the list's order (it
   // keeps no statistics of value ranges), and then sorts the whole range for every page. For a

@@ -1041,6 +1041,29 @@ void AppendPgRows(const PGresult* r, int from, const QVector<QMetaType::Type>& t
 }
 }  // namespace
 
+PGresult* Dataset::TakeWholeResult() {
+  if (!pgResult_ || pgRow_ != 0 || model_ || buffering_ || PQresultStatus(pgResult_) != PGRES_TUPLES_OK) return nullptr;
+  PGresult* whole = pgResult_;
+  pgResult_ = nullptr;
+  try {
+    while (pgFetch()) {
+      // A statement bounded by its LIMIT sends no second result.
+    }
+  } catch (...) {
+    PQclear(whole);
+    throw;
+  }
+  Close();
+  return whole;
+}
+
+std::vector<QVector<QVariant>> Dataset::RowsOf(const PGresult* result, int from) const {
+  std::vector<QVector<QVariant>> rows;
+  rows.reserve(size_t(std::max(0, PQntuples(result) - from)));
+  AppendPgRows(result, from, fieldTypes_, rows);
+  return rows;
+}
+
 std::vector<QVector<QVariant>> Dataset::TakeRows() {
   std::vector<QVector<QVariant>> rows;
   if (!cursorOnRow()) {

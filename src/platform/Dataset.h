@@ -142,6 +142,12 @@ class Dataset : public QObject {
   // copied; a value equal to the one above it in the same column shares its text).
   // Throws DbError.
   std::vector<QVector<QVariant>> TakeRows();
+  // PostgreSQL, on the first row of a result that came whole (a statement bounded by its own
+  // LIMIT): the result itself, read to its end; the dataset is closed (free for its next
+  // statement) and the caller owns the result (PQclear). Otherwise nullptr, and nothing changes.
+  PGresult* TakeWholeResult();
+  // The rows from..end of such a result, as TakeRows gives them.
+  std::vector<QVector<QVariant>> RowsOf(const PGresult* result, int from = 0) const;
   QStringList FieldNames() const { return fieldNames_; }
 
   // Editing the current row of a grid-bound dataset (the grid's editable column).

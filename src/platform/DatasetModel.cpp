@@ -351,7 +351,9 @@ bool DatasetModel::extendForward() {
   if (!query_ || query_->mode() == ListQuery::Mode::Whole || rows_.empty()) return false;
   const int end = first_ + static_cast<int>(rows_.size());
   const int size = nextPageSize(1);
-  std::vector<ListRow> page = keysetPaging() ? query_->after(query_->keyOf(rows_.back()), size)
+  // Reading on: the server reads the next page while this one is converted and shown.
+  const int ahead = run_ >= 2 ? std::min(kLongPageRows, kPageRows * (run_ + 1)) : 0;
+  std::vector<ListRow> page = keysetPaging() ? query_->after(query_->keyOf(rows_.back()), size, 0, false, ahead)
                                              : query_->page(end, size);
   const int n = static_cast<int>(page.size());
   remember(end, page);
@@ -359,14 +361,6 @@ bool DatasetModel::extendForward() {
   // The list ends where a page comes back short: it may have lost or gained rows since counted.
   if (n < size || end + n > total_) correctTotal(n < size ? end + n : std::max(total_, end + n));
   trimFront();
-  // Reading on: the server reads the next page while this one is shown. Should sending it
-  // fail, the page is read (and its failure told) when it is wanted.
-  if (n == size && run_ >= 2 && keysetPaging()) {
-    try {
-      query_->prefetchAfter(query_->keyOf(rows_.back()), std::min(kLongPageRows, kPageRows * (run_ + 1)));
-    } catch (const DbError&) {
-    }
-  }
   return n > 0;
 }
 

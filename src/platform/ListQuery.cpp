@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <libpq-fe.h>
 
 #include "platform/DatasetModel.h"
 
@@ -318,7 +319,8 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
   return pieces;
 }
 
-std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra) {
+std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra,
+                                     const std::function<void(int rows, const ListRow& last)>& beforeConvert) {
   Dataset& r = *reader_;
   r.Close();
   r.ClearSQL();
@@ -329,6 +331,14 @@ std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QV
   if (!layoutKnown_) {
     layoutKnown_ = true;
     if (mode_ == Mode::Keyset) resolveKeyFields();
+  }
+  if (beforeConvert) {
+    if (PGresult* whole = r.TakeWholeResult()) {
+      auto clear = qScopeGuard([whole] { PQclear(whole); });
+      const int n = PQntuples(whole);
+      if (n > 0) beforeConvert(n, r.RowsOf(whole, n - 1).front());
+      return r.RowsOf(whole);
+    }
   }
   return r.TakeRows();
 }
@@ -488,11 +498,21 @@ QString ListQuery::mergedStatement(const QList<Piece>& pieces, bool reversed, in
          QString(" limit %1").arg(n);
 }
 
-std::vector<ListRow> ListQuery::readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging) {
+std::vector<ListRow> ListQuery::readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging,
+                                           int prefetch) {
   if (connection_.engine() == Engine::PostgreSQL && skip == 0 && !pieces.isEmpty()) {
     QHash<QString, QVariant> params;
     const QString sql = mergedStatement(pieces, reversed, n, &params);
-    return read(sql, params);
+    if (prefetch <= 0 || reversed) return read(sql, params);
+    // The server reads the next page while this one is converted and shown. A failure to send
+    // it is met again when that page is wanted.
+    return read(sql, params, [&](int rows, const ListRow& last) {
+      if (rows < n) return;
+      try {
+        prefetchAfter(keyOf(last), prefetch);
+      } catch (const DbError&) {
+      }
+    });
   }
   std::vector<ListRow> out;
   const QString from = "select * from (" + (paging && useOrderIndex(n) ? orderedInner_ : inner_) + "\n) as listed";
@@ -519,8 +539,8 @@ std::vector<ListRow> ListQuery::first(int n, int skip) {
   return readPieces({Piece{}}, false, n, skip);
 }
 
-std::vector<ListRow> ListQuery::after(const ListRow& key, int n, int skip, bool inclusive) {
-  return readPieces(piecesAfter(key, false, inclusive), false, n, skip);
+std::vector<ListRow> ListQuery::after(const ListRow& key, int n, int skip, bool inclusive, int prefetch) {
+  return readPieces(piecesAfter(key, false, inclusive), false, n, skip, true, prefetch);
 }
 
 void ListQuery::prefetchAfter(const ListRow& key, int n) {

@@ -1007,6 +1007,14 @@ QVariant Dataset::ValueAt(int col) const {
 Field Dataset::fieldAt(int col) const { return Field(ValueAt(col), fieldTypes_[col]); }
 
 namespace {
+// Most values of a list are a few bytes long: compared in place, without a call.
+inline bool SameBytes(const char* a, const char* b, int length) {
+  if (length > 16) return std::memcmp(a, b, size_t(length)) == 0;
+  for (int i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The rows from..end of a PostgreSQL result. A list repeats most of its texts from row to row
 // (estate, building, operator, flags): a value whose bytes equal those of the row above takes
 // that row's value, which shares its text instead of decoding and allocating it again.
@@ -1028,7 +1036,7 @@ void AppendPgRows(const PGresult* r, int from, const QVector<QMetaType::Type>& t
       int length = PQgetlength(r, row, c);
       if (length == 0 && PQgetisnull(r, row, c)) length = -1;
       Seen& seen = above[c];
-      if (previous && length == seen.length && (length <= 0 || std::memcmp(text, seen.text, size_t(length)) == 0)) {
+      if (previous && length == seen.length && SameBytes(text, seen.text, length)) {
         v[c] = previous[c];
       } else {
         v[c] = length < 0 ? QVariant(QMetaType(types[c])) : PgValue(text, length, types[c]);

@@ -26,7 +26,8 @@ void DatasetModel::setColumns(const QList<Column>& columns) {
 }
 
 const DatasetModel::FieldLayout& DatasetModel::layout() const {
-  if (layout_.valid && layout_.version == ds_->layoutVersion_) return layout_;
+  if (layout_.valid && layout_.version == ds_->layoutVersion_) [[likely]]
+    return layout_;
   FieldLayout l;
   l.version = ds_->layoutVersion_;
   const QStringList& names = ds_->fieldNames_;
@@ -65,8 +66,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole && role != Qt::ForegroundRole)
     return {};
   if (!index.isValid() || index.row() >= total_) return {};
-  if (fieldIndexOfColumn(index.column()) < 0) return {};
   if (!isResident(index.row())) {
+    if (fieldIndexOfColumn(index.column()) < 0) return {};
     if (deferred_ || failed_) return {};
     auto* self = const_cast<DatasetModel*>(this);
     try {
@@ -81,7 +82,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!isResident(index.row())) return {};
   }
   const FieldLayout& l = layout();
-  const int f = l.fieldOfColumn[index.column()];
+  const int f = index.column() < l.fieldOfColumn.size() ? l.fieldOfColumn[index.column()] : -1;
+  if (f < 0) return {};
   const bool check = f == l.checkField;
   const QVariant& v = rows_[index.row() - first_][f];
   switch (role) {

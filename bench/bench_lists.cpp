@@ -258,7 +258,7 @@ QJsonObject MeasureScroll() {
   r["held"] = maxHeld;
   NotePeaks(r);
   t.restart();
-  const qint64 raw = RawRead(core::dbhouse->adoacccon, list, list.lastStatement());
+  const qint64 raw = RawRead(core::dbhouse->adoacccon, list, list.lastStatement(), -1, {}, bench::PgRead::SingleRow);
   r["raw_ms"] = ms(t.nsecsElapsed());
   if (raw != total) qFatal("raw read %lld rows, list %d", raw, total);
   return r;

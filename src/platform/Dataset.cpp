@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -177,11 +178,8 @@ double PgDouble(const char* text) {
   return QByteArray::fromRawData(text, int(end - text)).toDouble();
 }
 
-// One value of a result row, typed as the column is.
-QVariant PgValue(const PGresult* result, int row, int col, QMetaType::Type type) {
-  if (PQgetisnull(result, row, col)) return QVariant(QMetaType(type));
-  const char* text = PQgetvalue(result, row, col);
-  const int length = PQgetlength(result, row, col);
+// One value of a result row in the server's text form, typed as the column is.
+QVariant PgValue(const char* text, int length, QMetaType::Type type) {
   switch (type) {
     case QMetaType::Bool: return text[0] == 't';
     case QMetaType::Int: return QByteArray::fromRawData(text, length).toInt();
@@ -220,6 +218,11 @@ QVariant PgValue(const PGresult* result, int row, int col, QMetaType::Type type)
     }
     default: return QString::fromUtf8(text, length);
   }
+}
+
+QVariant PgValue(const PGresult* result, int row, int col, QMetaType::Type type) {
+  if (PQgetisnull(result, row, col)) return QVariant(QMetaType(type));
+  return PgValue(PQgetvalue(result, row, col), PQgetlength(result, row, col), type);
 }
 
 bool IsWholeNumber(int typeId) {
@@ -264,6 +267,7 @@ Dataset::~Dataset() {
   connection_.dropReader(this);
   try {
     pgAbandonStream();
+    dropPrefetch();
   } catch (...) {
   }
 }
@@ -542,6 +546,50 @@ bool Dataset::pgFetch() {
   }
 }
 
+void Dataset::Prefetch() {
+  if (connection_.engine() != Engine::PostgreSQL || connection_.transactionDepth() > 0 || model_) return;
+  Close();
+  dropPrefetch();
+  const QString text = SQLText();
+  const Prepared& p = connection_.preparedWrite(text).text;
+  if (!BoundedResult(p.pgSql)) return;
+  connection_.ensureUsable();
+  connection_.quiesce(this);
+  const PgValues params = PgParamsOf(p, params_, name_);
+  const std::vector<const char*> values = params.pointers();
+  PGconn* c = connection_.pg();
+  if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(values.size()),
+                         reinterpret_cast<const Oid*>(params.types.data()), values.data(), nullptr, nullptr, 0))
+    connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + text);
+  prefetchSent_ = true;
+  prefetchGeneration_ = connection_.generation();
+  prefetchText_ = text;
+  prefetchParams_ = params_;
+  connection_.setStreamer(prefetchToken(), [this] { dropPrefetch(); });
+}
+
+void Dataset::dropPrefetch() {
+  if (!prefetchSent_) return;
+  prefetchSent_ = false;
+  connection_.releaseStreamer(prefetchToken());
+  if (prefetchGeneration_ != connection_.generation()) return;
+  if (PGconn* c = connection_.pg())
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+}
+
+bool Dataset::usePrefetch() {
+  if (!prefetchSent_) return false;
+  if (prefetchGeneration_ != connection_.generation() || prefetchText_ != lastText_ || !(prefetchParams_ == lastParams_)) {
+    dropPrefetch();
+    return false;
+  }
+  connection_.releaseStreamer(prefetchToken());
+  prefetchSent_ = false;
+  pgStreaming_ = true;
+  pgGeneration_ = prefetchGeneration_;
+  return true;
+}
+
 void Dataset::pgAbandonStream() {
   if (pgResult_) {
     PQclear(pgResult_);
@@ -590,7 +638,7 @@ void Dataset::execCursor() {
       first = sqliteReadRows(kChunkRows);
     } else {
       pgAbandonStream();
-      pgStartStream();
+      if (!usePrefetch()) pgStartStream();
       first = pgFetch();
     }
   } catch (...) {
@@ -994,6 +1042,110 @@ QVariant Dataset::ValueAt(int col) const {
 }
 
 Field Dataset::fieldAt(int col) const { return Field(ValueAt(col), fieldTypes_[col]); }
+
+namespace {
+// Most values of a list are a few bytes long: compared in place, without a call.
+inline bool SameBytes(const char* a, const char* b, int length) {
+  if (length > 16) return std::memcmp(a, b, size_t(length)) == 0;
+  for (int i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The rows from..end of a PostgreSQL result. A list repeats most of its texts from row to row
+// (estate, building, operator, flags): a value whose bytes equal those of the row above takes
+// that row's value, which shares its text instead of decoding and allocating it again.
+// Each value is looked up once (libpq checks the position on every call).
+void AppendPgRows(const PGresult* r, int from, const QVector<QMetaType::Type>& types,
+                  std::vector<QVector<QVariant>>& out) {
+  const int n = PQntuples(r), cols = PQnfields(r);
+  struct Seen {
+    const char* text = nullptr;
+    int length = -1;  // -1: NULL
+  };
+  std::vector<Seen> above(cols);
+  for (int row = from; row < n; ++row) {
+    QVector<QVariant> values(cols);
+    QVariant* v = values.data();
+    const QVariant* previous = row > from ? out.back().constData() : nullptr;
+    for (int c = 0; c < cols; ++c) {
+      const char* text = PQgetvalue(r, row, c);
+      int length = PQgetlength(r, row, c);
+      if (length == 0 && PQgetisnull(r, row, c)) length = -1;
+      Seen& seen = above[c];
+      if (previous && length == seen.length && SameBytes(text, seen.text, length)) {
+        v[c] = previous[c];
+      } else {
+        v[c] = length < 0 ? QVariant(QMetaType(types[c])) : PgValue(text, length, types[c]);
+      }
+      seen.text = text;
+      seen.length = length;
+    }
+    out.push_back(std::move(values));
+  }
+}
+}  // namespace
+
+PGresult* Dataset::TakeWholeResult() {
+  if (!pgResult_ || pgRow_ != 0 || model_ || buffering_ || PQresultStatus(pgResult_) != PGRES_TUPLES_OK) return nullptr;
+  PGresult* whole = pgResult_;
+  pgResult_ = nullptr;
+  try {
+    while (pgFetch()) {
+      // A statement bounded by its LIMIT sends no second result.
+    }
+  } catch (...) {
+    PQclear(whole);
+    throw;
+  }
+  Close();
+  return whole;
+}
+
+std::vector<QVector<QVariant>> Dataset::RowsOf(const PGresult* result, int from) const {
+  std::vector<QVector<QVariant>> rows;
+  rows.reserve(size_t(std::max(0, PQntuples(result) - from)));
+  AppendPgRows(result, from, fieldTypes_, rows);
+  return rows;
+}
+
+std::vector<QVector<QVariant>> Dataset::TakeRows() {
+  std::vector<QVector<QVariant>> rows;
+  if (!cursorOnRow()) {
+    Close();
+    return rows;
+  }
+  if (model_) {
+    for (; !eof_; Next()) {
+      QVector<QVariant> r(fieldNames_.size());
+      for (int c = 0; c < r.size(); ++c) r[c] = ValueAt(c);
+      rows.push_back(std::move(r));
+    }
+  } else if (buffering_) {
+    for (;;) {
+      for (; bufferPos_ < buffer_.size(); ++bufferPos_) rows.push_back(std::move(buffer_[bufferPos_]));
+      if (!sqliteOpen_) break;
+      buffer_.clear();
+      bufferPos_ = 0;
+      if (!sqliteReadRows(kChunkRows)) break;
+    }
+  } else if (pgResult_) {
+    for (bool more = true; more;) {
+      AppendPgRows(pgResult_, pgRow_, fieldTypes_, rows);
+      pgRow_ = PQntuples(pgResult_) - 1;
+      more = pgFetch();
+    }
+  } else {
+    const int cols = fieldNames_.size();
+    do {
+      QVector<QVariant> r(cols);
+      for (int c = 0; c < cols; ++c) r[c] = query_->value(c);
+      rows.push_back(std::move(r));
+    } while (query_->next());
+  }
+  Close();
+  return rows;
+}
 
 void Dataset::SetUpdateTarget(const QString& table, const QString& keyField) {
   updateTable_ = table;

@@ -124,6 +124,13 @@ class Dataset : public QObject {
   QVariant Param(const QString& name) const { return params_.value(ParamName{name.toLower()}); }
 
   void Open();     // a select; throws DbError
+  // PostgreSQL, outside a transaction, for a statement bounded by its own LIMIT (a page of a
+  // list): sends the statement as Open would, without waiting for its rows, so the server
+  // works on them while the program goes on. The next Open of this dataset with the same
+  // statement and parameters takes them; any other statement on the connection first drops
+  // them (and the page is read afresh when it is wanted). Otherwise nothing.
+  // Throws DbError.
+  void Prefetch();
   int ExecSQL();   // INSERT, UPDATE, DELETE; returns the rows affected; throws DbError
   // The same for a write whose row count nobody reads, inside a transaction: on PostgreSQL it
   // goes to the server together with the next statement or the commit, in one round trip, and
@@ -152,6 +159,17 @@ class Dataset : public QObject {
   Field FieldAt(int column) const { return fieldAt(column); }
   // Its value alone (for readers that copy whole rows).
   QVariant ValueAt(int column) const;
+  // The rows from the current one to the end of the result, each row's values in column order,
+  // and closes (readers that keep whole pages: each value is converted once and moved, not
+  // copied; a value equal to the one above it in the same column shares its text).
+  // Throws DbError.
+  std::vector<QVector<QVariant>> TakeRows();
+  // PostgreSQL, on the first row of a result that came whole (a statement bounded by its own
+  // LIMIT): the result itself, read to its end; the dataset is closed (free for its next
+  // statement) and the caller owns the result (PQclear). Otherwise nullptr, and nothing changes.
+  PGresult* TakeWholeResult();
+  // The rows from..end of such a result, as TakeRows gives them.
+  std::vector<QVector<QVariant>> RowsOf(const PGresult* result, int from = 0) const;
   QStringList FieldNames() const { return fieldNames_; }
 
   // Editing the current row of a grid-bound dataset (the grid's editable column).
@@ -224,6 +242,16 @@ class Dataset : public QObject {
   void pgStartStream();
   bool pgFetch();          // moves to the next row of the stream; false at its end
   void pgAbandonStream();  // the rows not read are not wanted
+  // A statement sent by Prefetch, its results still on the connection. The connection knows
+  // it as the streamer prefetchToken(), so that any next statement (this dataset's own too)
+  // first drops it: rows read before a write could be stale by the time they are shown.
+  const void* prefetchToken() const { return &prefetchSent_; }
+  bool usePrefetch();   // Open: true when the prefetched statement is the one to open
+  void dropPrefetch();  // reads the prefetched results off the connection and forgets them
+  bool prefetchSent_ = false;
+  int prefetchGeneration_ = -1;
+  QString prefetchText_;
+  Params prefetchParams_;
   void readRecordLayout(const pg_result* result);
   pg_result* pgResult_ = nullptr;
   int pgRow_ = -1;

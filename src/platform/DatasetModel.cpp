@@ -26,7 +26,8 @@ void DatasetModel::setColumns(const QList<Column>& columns) {
 }
 
 const DatasetModel::FieldLayout& DatasetModel::layout() const {
-  if (layout_.valid && layout_.version == ds_->layoutVersion_) return layout_;
+  if (layout_.valid && layout_.version == ds_->layoutVersion_) [[likely]]
+    return layout_;
   FieldLayout l;
   l.version = ds_->layoutVersion_;
   const QStringList& names = ds_->fieldNames_;
@@ -60,10 +61,13 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+  // A grid asks for every role of every cell it paints: the roles shown here are the only ones
+  // that read the row.
+  if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole && role != Qt::ForegroundRole)
+    return {};
   if (!index.isValid() || index.row() >= total_) return {};
-  const int f = fieldIndexOfColumn(index.column());
-  if (f < 0) return {};
   if (!isResident(index.row())) {
+    if (fieldIndexOfColumn(index.column()) < 0) return {};
     if (deferred_ || failed_) return {};
     auto* self = const_cast<DatasetModel*>(this);
     try {
@@ -77,7 +81,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     }
     if (!isResident(index.row())) return {};
   }
-  const bool check = isCheckField(f);
+  const FieldLayout& l = layout();
+  const int f = index.column() < l.fieldOfColumn.size() ? l.fieldOfColumn[index.column()] : -1;
+  if (f < 0) return {};
+  const bool check = f == l.checkField;
   const QVariant& v = rows_[index.row() - first_][f];
   switch (role) {
     case Qt::DisplayRole:
@@ -85,7 +92,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
       return Field(v, ds_->fieldTypes_.value(f)).AsString();
     case Qt::EditRole:
       // An editable cell is edited as the text it shows.
-      if (isEditable(f)) return Field(v, ds_->fieldTypes_.value(f)).AsString();
+      if (l.editable[f]) return Field(v, ds_->fieldTypes_.value(f)).AsString();
       return v;
     case Qt::CheckStateRole:
       if (!check) return {};
@@ -346,7 +353,9 @@ bool DatasetModel::extendForward() {
   if (!query_ || query_->mode() == ListQuery::Mode::Whole || rows_.empty()) return false;
   const int end = first_ + static_cast<int>(rows_.size());
   const int size = nextPageSize(1);
-  std::vector<ListRow> page = keysetPaging() ? query_->after(query_->keyOf(rows_.back()), size)
+  // Reading on: the server reads the next page while this one is converted and shown.
+  const int ahead = run_ >= 2 ? std::min(kLongPageRows, kPageRows * (run_ + 1)) : 0;
+  std::vector<ListRow> page = keysetPaging() ? query_->after(query_->keyOf(rows_.back()), size, 0, false, ahead)
                                              : query_->page(end, size);
   const int n = static_cast<int>(page.size());
   remember(end, page);

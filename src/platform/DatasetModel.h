@@ -37,15 +37,16 @@ class DatasetModel : public QAbstractTableModel {
     QString uniqueKey;
   };
 
-  // A page is a screenful or two; the window holds a few pages around what is shown, so a
-  // list costs the same memory at any length (about 2.5 KB a row of a charge document, some
-  // 5 MB for the whole window).
+  // A page is a screenful or two; the window holds the pages around what is shown, so a list
+  // costs the same memory at any length (a row of a charge document takes about 2.5 KB, less
+  // where its texts repeat the row above; the window of 5,000 rows some 15 MB).
   static constexpr int kPageRows = 200;
-  static constexpr int kWindowPages = 10;
-  // Reading on in one direction takes larger pages, up to this size: a list read through costs
-  // fewer statements (each one a round trip and a plan on a server). The window then holds the
-  // last such page.
-  static constexpr int kLongPageRows = 2000;
+  static constexpr int kWindowPages = 25;
+  // Reading on in one direction takes larger pages, up to this size (the window holds one): a
+  // list read through costs fewer statements, each one a round trip and a plan on a server,
+  // where the plan of a page of a long list costs about as much as reading a thousand of its
+  // rows.
+  static constexpr int kLongPageRows = kPageRows * kWindowPages;
 
   explicit DatasetModel(Dataset* dataset);
   ~DatasetModel() override;

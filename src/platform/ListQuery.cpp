@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <libpq-fe.h>
 
 #include "platform/DatasetModel.h"
 
@@ -318,7 +319,8 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
   return pieces;
 }
 
-std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra) {
+std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra,
+                                     const std::function<void(int rows, const ListRow& last)>& beforeConvert) {
   Dataset& r = *reader_;
   r.Close();
   r.ClearSQL();
@@ -330,17 +332,15 @@ std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QV
     layoutKnown_ = true;
     if (mode_ == Mode::Keyset) resolveKeyFields();
   }
-  const int cols = r.FieldNames().size();
-  std::vector<ListRow> rows;
-  while (!r.Eof()) {
-    ListRow row;
-    row.reserve(cols);
-    for (int c = 0; c < cols; ++c) row.emplaceBack(r.ValueAt(c));
-    rows.push_back(std::move(row));
-    r.Next();
+  if (beforeConvert) {
+    if (PGresult* whole = r.TakeWholeResult()) {
+      auto clear = qScopeGuard([whole] { PQclear(whole); });
+      const int n = PQntuples(whole);
+      if (n > 0) beforeConvert(n, r.RowsOf(whole, n - 1).front());
+      return r.RowsOf(whole);
+    }
   }
-  r.Close();
-  return rows;
+  return r.TakeRows();
 }
 
 int ListQuery::scalarCount(const QString& sql, const QHash<QString, QVariant>& extra) {
@@ -474,17 +474,52 @@ bool ListQuery::useOrderIndex(int n) {
   return double(count_) * count_ > double(n) * tableRows_;
 }
 
-std::vector<ListRow> ListQuery::readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging) {
+QString ListQuery::pieceStatement(const QString& from, const Piece& p, bool reversed, int n, int skip) const {
+  QString sql = from;
+  if (!p.where.isEmpty()) sql += " where " + p.where;
+  sql += " order by " + orderClause(reversed) + QString(" limit %1").arg(n);
+  if (skip > 0) sql += QString(" offset %1").arg(skip);
+  return sql;
+}
+
+QString ListQuery::mergedStatement(const QList<Piece>& pieces, bool reversed, int n,
+                                   QHash<QString, QVariant>* params) const {
+  const QString from = "select * from (" + inner_ + "\n) as listed";
+  if (pieces.size() == 1) {
+    *params = pieces.first().params;
+    return pieceStatement(from, pieces.first(), reversed, n, 0);
+  }
+  QStringList parts;
+  for (const Piece& p : pieces) {
+    parts << "(" + pieceStatement(from, p, reversed, n, 0) + ")";
+    params->insert(p.params);  // a key value has one name in every piece
+  }
+  return "select * from (" + parts.join("\nunion all\n") + "\n) as listed order by " + orderClause(reversed) +
+         QString(" limit %1").arg(n);
+}
+
+std::vector<ListRow> ListQuery::readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging,
+                                           int prefetch) {
+  if (connection_.engine() == Engine::PostgreSQL && skip == 0 && !pieces.isEmpty()) {
+    QHash<QString, QVariant> params;
+    const QString sql = mergedStatement(pieces, reversed, n, &params);
+    if (prefetch <= 0 || reversed) return read(sql, params);
+    // The server reads the next page while this one is converted and shown. A failure to send
+    // it is met again when that page is wanted.
+    return read(sql, params, [&](int rows, const ListRow& last) {
+      if (rows < n) return;
+      try {
+        prefetchAfter(keyOf(last), prefetch);
+      } catch (const DbError&) {
+      }
+    });
+  }
   std::vector<ListRow> out;
   const QString from = "select * from (" + (paging && useOrderIndex(n) ? orderedInner_ : inner_) + "\n) as listed";
   for (const Piece& p : pieces) {
     if (static_cast<int>(out.size()) >= n) break;
     const int want = n - static_cast<int>(out.size());
-    QString sql = from;
-    if (!p.where.isEmpty()) sql += " where " + p.where;
-    sql += " order by " + orderClause(reversed) + QString(" limit %1").arg(want);
-    if (skip > 0) sql += QString(" offset %1").arg(skip);
-    std::vector<ListRow> rows = read(sql, p.params);
+    std::vector<ListRow> rows = read(pieceStatement(from, p, reversed, want, skip), p.params);
     if (rows.empty() && skip > 0) {
       // The whole piece lies within the rows to skip.
       QString c = "select count(*) from (" + inner_ + "\n) as listed";
@@ -504,8 +539,24 @@ std::vector<ListRow> ListQuery::first(int n, int skip) {
   return readPieces({Piece{}}, false, n, skip);
 }
 
-std::vector<ListRow> ListQuery::after(const ListRow& key, int n, int skip, bool inclusive) {
-  return readPieces(piecesAfter(key, false, inclusive), false, n, skip);
+std::vector<ListRow> ListQuery::after(const ListRow& key, int n, int skip, bool inclusive, int prefetch) {
+  return readPieces(piecesAfter(key, false, inclusive), false, n, skip, true, prefetch);
+}
+
+void ListQuery::prefetchAfter(const ListRow& key, int n) {
+  if (mode_ != Mode::Keyset || connection_.engine() != Engine::PostgreSQL) return;
+  const QList<Piece> pieces = piecesAfter(key, false, false);
+  if (pieces.isEmpty()) return;
+  // The statement after() sends for the same key and size.
+  QHash<QString, QVariant> extra;
+  const QString sql = mergedStatement(pieces, false, n, &extra);
+  Dataset& r = *reader_;
+  r.Close();
+  r.ClearSQL();
+  r.AddSQL(sql);
+  for (auto it = params_.constBegin(); it != params_.constEnd(); ++it) r.SetParam(it.key(), it.value());
+  for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) r.SetParam(it.key(), it.value());
+  r.Prefetch();
 }
 
 std::vector<ListRow> ListQuery::before(const ListRow& key, int n, int skip) {

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,8 +80,13 @@ class ListQuery {
   // Keyset mode: the n rows after the row with key values `key` (after skipping `skip`), or the
   // n rows before it (returned in list order, the nearest last). inclusive also returns the row
   // with exactly these key values when it still exists.
-  std::vector<ListRow> after(const ListRow& key, int n, int skip = 0, bool inclusive = false);
+  // prefetch > 0 (PostgreSQL): when the page comes back full, the statement of the page after
+  // it, of `prefetch` rows, is sent before this page's values are converted (prefetchAfter).
+  std::vector<ListRow> after(const ListRow& key, int n, int skip = 0, bool inclusive = false, int prefetch = 0);
   std::vector<ListRow> before(const ListRow& key, int n, int skip = 0);
+  // Keyset mode on PostgreSQL: sends the statement of after(key, n) ahead, so the server reads
+  // the next page while the program shows this one (see Dataset::Prefetch). Throws DbError.
+  void prefetchAfter(const ListRow& key, int n);
   // The last row of the list (keyset mode), or nothing when the list is empty.
   std::vector<ListRow> last();
   // Offset mode: n rows from position offset.
@@ -107,7 +113,13 @@ class ListQuery {
   bool nullsFirst(const OrderKey& key, bool reversed) const;
   QString orderClause(bool reversed) const;
   QList<Piece> piecesAfter(const ListRow& key, bool reversed, bool inclusive) const;
-  std::vector<ListRow> readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging = true);
+  QString pieceStatement(const QString& from, const Piece& p, bool reversed, int n, int skip) const;
+  // PostgreSQL: the first n rows of the pieces in one statement: each piece read as its own
+  // range of the order's index, the server merging them in list order and stopping after n
+  // rows (one round trip a page, where the pieces one by one took one each).
+  QString mergedStatement(const QList<Piece>& pieces, bool reversed, int n, QHash<QString, QVariant>* params) const;
+  std::vector<ListRow> readPieces(const QList<Piece>& pieces, bool reversed, int n, int skip, bool paging = true,
+                                  int prefetch = 0);
   // SQLite plans a range of any other index before the index that holds the list's order (it
   // keeps no statistics of value ranges), and then sorts the whole range for every page. For a
   // long list the pages name that index: a page of n rows then reads about n * table / list
@@ -116,7 +128,10 @@ class ListQuery {
   // True when reading table through the index gives the rows in the list's order.
   bool holdsOrder(const QString& table, const QString& index);
   bool useOrderIndex(int n);
-  std::vector<ListRow> read(const QString& sql, const QHash<QString, QVariant>& extra);
+  // beforeConvert: called with the last row of a page that came whole, before the other rows
+  // are converted.
+  std::vector<ListRow> read(const QString& sql, const QHash<QString, QVariant>& extra,
+                            const std::function<void(int rows, const ListRow& last)>& beforeConvert = {});
   int scalarCount(const QString& sql, const QHash<QString, QVariant>& extra);
   void resolveKeyFields();
 

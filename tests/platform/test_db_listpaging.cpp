@@ -22,8 +22,9 @@ using platform::DatasetModel;
 
 namespace {
 
-constexpr int kRows = 6000;
 constexpr int kWindowRows = DatasetModel::kPageRows * DatasetModel::kWindowPages;
+// More than two windows, also of the rows an amount filter keeps (about nine in ten).
+constexpr int kRows = kWindowRows * 5 / 2;
 
 }  // namespace
 
@@ -177,10 +178,13 @@ class ListPagingTest : public QObject {
     QVERIFY(model->keysetPaging());
     const QList<qint64> before = direct("select iid from t_page order by grp,name,iid");
     QList<qint64> seen;
-    for (list.First(); list.RecNo() < 449; list.Next()) seen << list.FieldByName("iid").AsInteger();
+    // Read past the rows NULL on grp (one in eleven), which SQLite sorts first: the rows inserted
+    // below with grp -1 then sort before the place reached on both engines.
+    const int read = kRows / 11 + 400;
+    for (list.First(); list.RecNo() < read - 1; list.Next()) seen << list.FieldByName("iid").AsInteger();
     // The rows read from the database so far end with the last row held.
     const int held = model->residentFirst() + model->residentRows();
-    QVERIFY(held > 450 && held < before.size() - 1000);
+    QVERIFY(held > read && held < before.size() - 1000);
     const int iid = list.FieldNames().indexOf("iid");
     const qint64 lastRead = model->value(held - 1, iid).toLongLong();
     QCOMPARE(lastRead, before[held - 1]);
@@ -217,6 +221,39 @@ class ListPagingTest : public QObject {
     QCOMPARE(list.RecordCount(), seen.size());
 
     conn_.exec("delete from t_page where iid >= 100000");
+  }
+
+  // While a list is read on, the server may already be reading the next page. A statement on
+  // the same connection in between (a tick written, a bulk action) comes first, and the rows it
+  // changed are shown as changed: the page is read afresh, not taken from before the change.
+  void rowsChangedWhileReadingOnShowTheChange() {
+    conn_.exec("create table t_ahead (iid integer primary key, name " + textType() + ")");
+    conn_.exec(sqlite_ ? "insert into t_ahead with recursive c(x) as (select 1 union all select x + 1 from c where x < 9000) "
+                         "select x, 'before' from c"
+                       : "insert into t_ahead select x, 'before' from generate_series(1, 9000) x");
+    Dataset list(conn_, "qahead");
+    DatasetModel* model = list.model();
+    list.SetSQL("select * from t_ahead order by iid");
+    list.Open();
+    // Pages of 200, 200, 400, 600 and 800 rows read: the window ends with the row of iid 2200.
+    for (list.First(); list.RecNo() < 1999; list.Next()) {
+    }
+    QCOMPARE(model->residentFirst() + model->residentRows(), 2200);
+
+    Dataset up(conn_, "up");
+    up.SetSQL("update t_ahead set name = 'after' where iid > :last");
+    up.SetParam("last", 2200);
+    QCOMPARE(up.ExecSQL(), 6800);
+
+    QStringList names;
+    for (list.MoveTo(2200); !list.Eof(); list.Next()) {
+      if (list.FieldByName("iid").AsInteger() != list.RecNo() + 1) QFAIL("a row skipped or repeated");
+      if (!names.contains(list.FieldByName("name").AsString())) names << list.FieldByName("name").AsString();
+    }
+    QCOMPARE(list.RecordCount(), 9000);
+    QCOMPARE(names, QStringList{"after"});
+    list.Close();
+    conn_.exec("drop table t_ahead");
   }
 
   // Locate asks the database, however far down the row lies; no match leaves the row as is.

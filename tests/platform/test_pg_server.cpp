@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "platform/Application.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/Db.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
@@ -139,6 +140,50 @@ class TestPgServer : public QObject {
     QCOMPARE(Scalar(c, "select count(*) from d_khmcb"), QString::number(1 + 2 * kHostileTexts.size()));
     QCOMPARE(Scalar(c, "select hm from d_khmcb where hh = 'K1'"), QString("不变"));
     QCOMPARE(Scalar(c, "select count(*) from d_khmcb where mj = 0 or hm = 'x'"), QString("0"));
+  }
+
+  // A list read on while the server restarts, its next page perhaps on its way at that moment:
+  // reading on goes on over the new connection with the next row, every row once and in order;
+  // a row that could not be read is said once, in Chinese, and reading it again works.
+  void listReadOnAcrossARestart() {
+    testsupport::TempDatabase db;
+    platform::Connection c("readon");
+    db.open(c);
+    c.setReconnectAfterLoss(true);
+    c.exec("create table t_on (iid integer primary key, name text)");
+    c.exec("insert into t_on select x, 'n' || x from generate_series(1, 9000) x");
+    Dataset list(c, "qon");
+    platform::DatasetModel* model = list.model();
+    list.SetSQL("select * from t_on order by iid");
+    list.Open();
+    QList<qint64> seen;
+    for (list.First(); list.RecNo() < 1999; list.Next()) seen << list.FieldByName("iid").AsInteger();
+    // Pages of 200, 200, 400, 600 and 800 rows read; the next one is on its way.
+    QCOMPARE(model->residentFirst() + model->residentRows(), 2200);
+    const int generation = c.generation();
+    server_.halt();
+    server_.resume();
+
+    QStringList messages;
+    while (!list.Eof()) {
+      seen << list.FieldByName("iid").AsInteger();
+      for (int attempt = 0;; ++attempt) {
+        try {
+          list.Next();
+          break;
+        } catch (const DbError& e) {
+          messages << e.message();
+          if (attempt == 2) QFAIL(qPrintable(messages.join('\n')));
+        }
+      }
+    }
+    QList<qint64> expected;
+    for (int i = 1; i <= 9000; ++i) expected << i;
+    QCOMPARE(seen, expected);
+    QVERIFY(c.generation() > generation);  // the cut connection was noticed and opened again
+    QVERIFY2(messages.size() <= 1, qPrintable(messages.join('\n')));
+    for (const QString& m : messages)
+      QCOMPARE(m, QStringLiteral("与数据库服务器的连接断开了，现已重新连接。\n刚才的操作没有完成，请再做一次。"));
   }
 
   // The server stopped and started again under an open window: the next action gets one

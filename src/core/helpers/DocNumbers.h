@@ -15,7 +15,8 @@
 namespace core {
 
 // The next number for prefix "SD", "DH" or "XH" on the given day for the given operator id,
-// read through the scratch dataset cx. After 9999 the sequence goes on as 10000, 10001, ...
+// read in one statement on the connection of the scratch dataset cx (which is closed first).
+// After 9999 the sequence goes on as 10000, 10001, ...
 // Throws platform::DbError when a stored number of the same base has a sequence that is not a
 // number, or for an unknown prefix.
 QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId);

@@ -1,11 +1,12 @@
 // Saving charge documents: 5,000 documents through the editor's save (SaveChargeDocument:
-// conversion, the number claimed under its lock, header, four lines, charged flag, one
-// transaction each) beside the raw engine at its best (SQLite's own prepared statements through
-// its C interface; on PostgreSQL libpq's prepared statements in pipeline mode, as the save sends
-// them: the lock, the existence test and the highest number in one round trip, then the
-// inserts, the charged flag and the commit in a second; one transaction per document) running
-//   - the same statements as the save (the lock on PostgreSQL, the existence test, the
-//     inserts, the charged flag): like with like, the figure the target is judged by;
+// conversion, the number drawn under its lock, header, four lines, one transaction each)
+// beside the raw engine at its best (SQLite's own prepared statements through its C interface;
+// on PostgreSQL libpq's prepared statements in pipeline mode, as the save sends them: the
+// lock, the draw (the existence test, the number kept on the server), the inserts that write
+// the drawn number, and the commit, all in one round trip; one transaction per document)
+// running
+//   - the same statements as the save (the lock and the draw on PostgreSQL, the existence test
+//     on SQLite, the inserts): like with like, the figure the target is judged by;
 //   - the inserts alone, for comparison.
 // On SQLite and, when the test server is configured (ESTATE_TEST_PG_PORT), on PostgreSQL.
 // The machine is shared: the three are measured in turn, 1,000 documents each on fresh
@@ -89,9 +90,13 @@ RawDocument RawValues(int i) {
   return r;
 }
 
+// The statements' placeholders. drawn: the first value (the number) is the one the server drew
+// in the same transaction, as the save writes it; the others are numbered from $1.
+bool drawnNumber = false;
 QString Placeholders(int n, bool numbered) {
   QStringList p;
-  for (int i = 1; i <= n; ++i) p << (numbered ? "$" + QString::number(i) : QString("?"));
+  if (numbered && drawnNumber) p << "nullif(current_setting('estate.docno'), '')";
+  for (int i = 1; i <= n - (numbered && drawnNumber ? 1 : 0); ++i) p << (numbered ? "$" + QString::number(i) : QString("?"));
   return p.join(',');
 }
 
@@ -117,19 +122,20 @@ void MustPg(PGresult* r, PGconn* c) {
 }
 
 const char* kExistsSql = "select count(*) as expr1001 from d_djb where djh= ";
-const char* kChargedSql = "update d_mxb set dyf= ? where djh= ?";
 
-const char* kHighestSql =
-    "select djh as expr1000 from d_djb where djh like $1 and djh>= $2 and djh<= $3 order by djh desc limit 1";
+// The draw as the save sends it while the number wanted is free: the existence test, the
+// number kept on the server for the statements that follow.
+const char* kDrawSql =
+    "select set_config('estate.docno', case when not exists (select 1 from d_djb where djh = $1) then $1::text end, true)";
 
 double RawPostgresRate(PGconn* c, bool sameStatements) {
   MustPg(PQprepare(c, "lock", "select pg_advisory_xact_lock($1)", 0, nullptr), c);
-  MustPg(PQprepare(c, "e", (QByteArray(kExistsSql) + "$1").constData(), 0, nullptr), c);
-  MustPg(PQprepare(c, "m", kHighestSql, 0, nullptr), c);
-  MustPg(PQprepare(c, "u", "update d_mxb set dyf= $1 where djh= $2", 0, nullptr), c);
+  MustPg(PQprepare(c, "d", kDrawSql, 0, nullptr), c);
+  drawnNumber = sameStatements;
   MustPg(PQprepare(c, "h", HeaderSql(true).toUtf8().constData(), 0, nullptr), c);
   MustPg(PQprepare(c, "p", PropertySql(true).toUtf8().constData(), 0, nullptr), c);
   MustPg(PQprepare(c, "l", LineSql(true).toUtf8().constData(), 0, nullptr), c);
+  drawnNumber = false;
   if (PQenterPipelineMode(c) != 1) qFatal("%s", PQerrorMessage(c));
   int sent = 0;
   auto send = [c, &sent](const char* name, const QList<QByteArray>& values) {
@@ -147,7 +153,8 @@ double RawPostgresRate(PGconn* c, bool sameStatements) {
     bench::SyncPipeline(c, sent);
     sent = 0;
   };
-  const QByteArray base = Number(0).left(11).toUtf8();
+  // Without the number when the server draws it.
+  auto values = [sameStatements](const QList<QByteArray>& row) { return sameStatements ? row.mid(1) : row; };
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
@@ -155,14 +162,11 @@ double RawPostgresRate(PGconn* c, bool sameStatements) {
     plain("BEGIN");
     if (sameStatements) {
       send("lock", {"20240305001"});
-      send("e", {d.header[0]});
-      send("m", {base + "%", base, base + "zzzzzzzz"});
-      roundTrip();
+      send("d", {d.header[0]});
     }
-    send("h", d.header);
-    send("p", d.property);
-    for (const auto& line : d.lines) send("l", line);
-    if (sameStatements) send("u", {d.header[49], d.header[0]});
+    send("h", values(d.header));
+    send("p", values(d.property));
+    for (const auto& line : d.lines) send("l", values(line));
     plain("COMMIT");
     roundTrip();
   }
@@ -181,7 +185,6 @@ double RawSqliteRate(sqlite3* db, bool sameStatements) {
   sqlite3_stmt* property = prepare(PropertySql(false));
   sqlite3_stmt* line = prepare(LineSql(false));
   sqlite3_stmt* exists = prepare(QString(kExistsSql) + "?");
-  sqlite3_stmt* charged = prepare(kChargedSql);
   auto run = [db](sqlite3_stmt* st, const QList<QByteArray>& values) {
     for (int k = 0; k < values.size(); ++k) {
       bool number = false;
@@ -203,11 +206,10 @@ double RawSqliteRate(sqlite3* db, bool sameStatements) {
     run(header, d.header);
     run(property, d.property);
     for (const auto& l : d.lines) run(line, l);
-    if (sameStatements) run(charged, {d.header[49], d.header[0]});
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
   }
   const double rate = kDocuments / (t.nsecsElapsed() / 1e9);
-  for (sqlite3_stmt* st : {header, property, line, exists, charged}) sqlite3_finalize(st);
+  for (sqlite3_stmt* st : {header, property, line, exists}) sqlite3_finalize(st);
   return rate;
 }
 

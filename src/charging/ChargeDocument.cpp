@@ -74,8 +74,19 @@ QVariant chargeDate(const ChargeDocumentTexts& t, const Converted& c) {
   return t.dyf != "否" ? QVariant(c.drq) : QVariant();
 }
 
-void bindHeader(platform::Dataset& q, const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
-  q.SetParam("djh", djh);
+// Where the statements write the document's number: a parameter, or the number the server
+// draws in the same transaction (core::DrawChargeDocNo).
+struct Number {
+  QString sql;
+  QVariantMap params;
+};
+
+void bindNumber(platform::Dataset& q, const Number& number) {
+  for (auto it = number.params.begin(); it != number.params.end(); ++it) q.SetParam(it.key(), it.value());
+}
+
+void bindHeader(platform::Dataset& q, const Number& number, const ChargeDocumentTexts& t, const Converted& c) {
+  bindNumber(q, number);
   q.SetParam("nf", c.nf);
   q.SetParam("yf", c.yf);
   q.SetParam("sgdh", t.sgdh);
@@ -134,7 +145,7 @@ void bindHeader(platform::Dataset& q, const QString& djh, const ChargeDocumentTe
   q.SetParam("xmbzsm5", QString(""));
 }
 
-void insertHeader(const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
+void insertHeader(const Number& number, const ChargeDocumentTexts& t, const Converted& c) {
   platform::Dataset& qins = core::dbhouse->qins;
   qins.Close();
   qins.ClearSQL();
@@ -142,11 +153,11 @@ void insertHeader(const QString& djh, const ChargeDocumentTexts& t, const Conver
   qins.AddSQL(",dds1,dds2,ddl,dsh,dhjsl,ddj,dje ");
   qins.AddSQL(",xmmc1,xmlb1,xmje1,xmmc2,xmlb2,xmje2,xmmc3,xmlb3,xmje3,xmmc4,xmlb4,xmje4,zje,czy,sfy,wymj,wydj,wysl,wyje,wybz,bclx,zbzsm,sfrq,dmc,dymc,dyf  ");
   qins.AddSQL(",sbzsm,dbzsm,fwbzsm,xmbzsm1,xmbzsm2,xmbzsm3,xmbzsm4,xmbzsm5 )");
-  qins.AddSQL(" values(:djh,:nf,:yf,:sgdh,:drq,:xh,:hh,:hm,:xqmc,:lxdh,:sds1,:sds2,:sdl,:ssh,:shjsl,:sdj,:sje");
+  qins.AddSQL(" values(" + number.sql + ",:nf,:yf,:sgdh,:drq,:xh,:hh,:hm,:xqmc,:lxdh,:sds1,:sds2,:sdl,:ssh,:shjsl,:sdj,:sje");
   qins.AddSQL(" ,:dds1,:dds2,:ddl,:dsh,:dhjsl,:ddj,:dje ");
   qins.AddSQL(" ,:xmmc1,:xmlb1,:xmje1,:xmmc2,:xmlb2,:xmje2,:xmmc3,:xmlb3,:xmje3,:xmmc4,:xmlb4,:xmje4,:zje,:czy,:sfy,:wymj,:wydj,:wysl,:wyje,:wybz,:bclx,:zbzsm,:sfrq,:dmc,:dymc,:dyf ");
   qins.AddSQL(",:sbzsm,:dbzsm,:fwbzsm,:xmbzsm1,:xmbzsm2,:xmbzsm3,:xmbzsm4,:xmbzsm5 )");
-  bindHeader(qins, djh, t, c);
+  bindHeader(qins, number, t, c);
   qins.QueueSQL();
 }
 
@@ -159,13 +170,13 @@ void updateHeader(const QString& djh, const ChargeDocumentTexts& t, const Conver
   qins.AddSQL(",xmmc1= :xmmc1,xmlb1= :xmlb1,xmje1= :xmje1,xmmc2= :xmmc2,xmlb2= :xmlb2,xmje2= :xmje2,xmmc3= :xmmc3,xmlb3= :xmlb3,xmje3= :xmje3,xmmc4= :xmmc4,xmlb4= :xmlb4,xmje4= :xmje4,zje= :zje,czy= :czy,sfy= :sfy ");
   qins.AddSQL(" ,wymj= :wymj,wydj= :wydj,wysl= :wysl,wyje= :wyje,wybz= :wybz,bclx= :bclx,zbzsm= :zbzsm,dmc= :dmc,dymc= :dymc,dyf= :dyf,sfrq= :sfrq    ");
   qins.AddSQL(",sbzsm= :sbzsm,dbzsm= :dbzsm,fwbzsm= :fwbzsm,xmbzsm1= :xmbzsm1,xmbzsm2= :xmbzsm2,xmbzsm3= :xmbzsm3,xmbzsm4= :xmbzsm4,xmbzsm5= :xmbzsm5 where  djh= :djh ");
-  bindHeader(qins, djh, t, c);
+  bindHeader(qins, Number{":djh", {{"djh", djh}}}, t, c);
   qins.QueueSQL();
 }
 
 // The columns every line of the document shares.
-void bindLineCommon(platform::Dataset& q, const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
-  q.SetParam("djh", djh);
+void bindLineCommon(platform::Dataset& q, const Number& number, const ChargeDocumentTexts& t, const Converted& c) {
+  bindNumber(q, number);
   q.SetParam("sgdh", t.sgdh);
   q.SetParam("xh", c.xh);
   q.SetParam("hh", t.hh);
@@ -183,13 +194,13 @@ void bindLineCommon(platform::Dataset& q, const QString& djh, const ChargeDocume
   q.SetParam("dyf", t.dyf);
 }
 
-void insertPropertyLine(const QString& djh, const ChargeDocumentTexts& t, const Converted& c) {
+void insertPropertyLine(const Number& number, const ChargeDocumentTexts& t, const Converted& c) {
   platform::Dataset& qins = core::dbhouse->qins;
   qins.Close();
   qins.ClearSQL();
   qins.AddSQL("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,wymj,wysl,wydj,dmc,dymc,sfrq,dyf,bzsm)");
-  qins.AddSQL(" values(:djh,:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:wymj,:wysl,:wydj,:dmc,:dymc,:sfrq,:dyf,:bzsm )");
-  bindLineCommon(qins, djh, t, c);
+  qins.AddSQL(" values(" + number.sql + ",:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:wymj,:wysl,:wydj,:dmc,:dymc,:sfrq,:dyf,:bzsm )");
+  bindLineCommon(qins, number, t, c);
   qins.SetParam("xmmc", QString("物业费"));
   qins.SetParam("xmlb", QString("物业费"));
   qins.SetParam("je", c.wyje);
@@ -200,14 +211,14 @@ void insertPropertyLine(const QString& djh, const ChargeDocumentTexts& t, const 
   qins.QueueSQL();
 }
 
-void insertLine(const QString& djh, const ChargeDocumentTexts& t, const Converted& c, const QString& xmmc,
+void insertLine(const Number& number, const ChargeDocumentTexts& t, const Converted& c, const QString& xmmc,
                 const QString& xmlb, double je, const QString& bzsm) {
   platform::Dataset& qins = core::dbhouse->qins;
   qins.Close();
   qins.ClearSQL();
   qins.AddSQL("insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,dmc,dymc,sfrq,dyf,bzsm)");
-  qins.AddSQL(" values(:djh,:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:dmc,:dymc,:sfrq,:dyf,:bzsm)");
-  bindLineCommon(qins, djh, t, c);
+  qins.AddSQL(" values(" + number.sql + ",:sgdh,:xh,:hh,:hm,:xqmc,:xmmc,:xmlb,:je,:nf,:yf,:drq,:czy,:sfy,:dmc,:dymc,:sfrq,:dyf,:bzsm)");
+  bindLineCommon(qins, number, t, c);
   qins.SetParam("xmmc", xmmc);
   qins.SetParam("xmlb", xmlb);
   qins.SetParam("je", je);
@@ -215,19 +226,24 @@ void insertLine(const QString& djh, const ChargeDocumentTexts& t, const Converte
   qins.QueueSQL();
 }
 
-// One attempt: every statement of the save, inside the caller's transaction.
-SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Converted& c, bool creating) {
+// One attempt: every statement of the save, inside the caller's transaction. A new document's
+// number is drawn by the statements that store it (*draw; known once the transaction has run).
+// The lines carry the charged flag and the charge date of the header as they are inserted.
+SaveResult writeDocument(const QString& djh, const ChargeDocumentTexts& t, const Converted& c, bool creating,
+                         core::DocNoDraw* draw) {
   SaveResult r;
+  r.djh = djh;
+  Number number{":djh", {{"djh", djh}}};
   bool exists = false;
   if (creating) {
     // A new document never takes the number of a stored one.
-    djh = core::ClaimChargeDocNo(djh);
+    *draw = core::DrawChargeDocNo(djh);
+    number = Number{draw->sql, draw->params};
   } else {
     const StoredState stored = LockedDocumentState("djh", djh);
     exists = stored != StoredState::Absent;
     // A change begun before another workstation audited the document is not saved over it.
     if (stored == StoredState::Audited) {
-      r.djh = djh;
       r.message = QStringLiteral("此记录已经审核了，不能再修改！");
       return r;
     }
@@ -241,38 +257,29 @@ SaveResult writeDocument(QString djh, const ChargeDocumentTexts& t, const Conver
     qup.QueueSQL();
     updateHeader(djh, t, c);
   } else {
-    insertHeader(djh, t, c);
+    insertHeader(number, t, c);
   }
 
   if (t.propertyShown && c.wyje != 0) {
-    insertPropertyLine(djh, t, c);
+    insertPropertyLine(number, t, c);
     ++r.lines;
   }
   if (c.sje != 0) {
-    insertLine(djh, t, c, "水费", "水费", c.sje, t.sbzsm);
+    insertLine(number, t, c, "水费", "水费", c.sje, t.sbzsm);
     ++r.lines;
   }
   if (c.dje != 0) {
-    insertLine(djh, t, c, "电费", "电费", c.dje, t.dbzsm);
+    insertLine(number, t, c, "电费", "电费", c.dje, t.dbzsm);
     ++r.lines;
   }
   for (int k = 0; k < 4; ++k) {
     if (!t.xmlb[k].isEmpty() && c.xmje[k] != 0) {
-      insertLine(djh, t, c, t.xmmc[k], t.xmlb[k], c.xmje[k], t.xmbzsm[k]);
+      insertLine(number, t, c, t.xmmc[k], t.xmlb[k], c.xmje[k], t.xmbzsm[k]);
       ++r.lines;
     }
   }
 
-  platform::Dataset& qup = core::dbhouse->qup;
-  qup.Close();
-  qup.ClearSQL();
-  qup.AddSQL("update d_mxb set dyf= :dyf where djh= :djh ");
-  qup.SetParam("dyf", t.dyf);
-  qup.SetParam("djh", djh);
-  qup.QueueSQL();
-
   r.ok = true;
-  r.djh = djh;
   r.updated = exists;
   return r;
 }
@@ -380,14 +387,19 @@ SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating) {
   r.message = ForbiddenCharacterMessage(texts);
   if (!r.message.isEmpty()) return r;
 
+  core::DocNoDraw draw;
   try {
     SaveResult done;
-    platform::RunTransaction(core::dbhouse->adoacccon,
-                             [&] { done = writeDocument(texts.djh, texts, c, creating); });
+    platform::RunTransaction(core::dbhouse->adoacccon, [&] {
+      draw = core::DocNoDraw();
+      done = writeDocument(texts.djh, texts, c, creating, &draw);
+    });
+    if (done.ok && creating) done.djh = core::DrawnNumber(draw);
     return done;
   } catch (const platform::DbError& e) {
     r.ok = false;
-    r.message = e.message();
+    const QString why = core::DrawFailure(core::dbhouse->adoacccon, draw);
+    r.message = why.isEmpty() ? e.message() : why;
     return r;
   }
 }

@@ -67,17 +67,17 @@ QString ConversionMessage(const ChargeDocumentTexts& t);
 QString ForbiddenCharacterMessage(const ChargeDocumentTexts& t);
 
 // Writes the document in one transaction on core::dbhouse->adoacccon, using the data
-// module's scratch datasets: qcx (existence), qup (old lines, charged flag), qins (header
-// and lines).
-// creating: the editor began a new document. Its number is claimed inside the transaction
-// (core::ClaimChargeDocNo: the draw is serialised per number base among all workstations);
-// when it is already stored, the next free number is drawn and the document inserted under
-// it, never over the other one. Otherwise (a change of an existing document) the stored
-// lines are replaced and the header updated.
+// module's scratch datasets: qcx (existence), qup (old lines), qins (header and lines).
+// creating: the editor began a new document. Its number is drawn by the statements that store
+// it (core::DrawChargeDocNo: the draw is serialised per number base among all workstations):
+// the number shown while no document holds it, else the next free number, never over the
+// other document; SaveResult::djh tells the number stored. Otherwise (a change of an existing
+// document) the stored lines are replaced and the header updated.
 // Every text is checked before the first statement; nothing is written when one is refused
 // or when the database reports an error. A transaction the server broke off as a deadlock
-// runs again (platform::RunTransaction). On PostgreSQL the header and line writes travel to
-// the server together with the commit (Dataset::QueueSQL): a save costs two round trips.
+// runs again (platform::RunTransaction). On PostgreSQL the draw, the header and line writes
+// travel to the server together with the commit (Dataset::QueueSQL): a new document costs one
+// round trip, and the number's lock is held only while the server runs them.
 SaveResult SaveChargeDocument(const ChargeDocumentTexts& texts, bool creating);
 
 // Inside a transaction: whether a document whose keyColumn ("djh" or "iid") holds key is stored,

@@ -361,6 +361,7 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
   QString error, state, failedText, failedValue;
   bool rolledBack = false;
   size_t answered = 0;
+  PGresult* single = nullptr;
   for (int idle = 0; sent && idle < 3;) {
     PGresult* r = PQgetResult(c);
     if (!r) {
@@ -369,7 +370,24 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
       continue;
     }
     idle = 0;
-    const ExecStatusType status = PQresultStatus(r);
+    ExecStatusType status = PQresultStatus(r);
+    // libpq leaves the single-row mode of a streamed read on for the first statement of the
+    // next pipeline: its rows then come one result each, ended by an empty result. Only the
+    // first row is wanted here (reads of one value).
+    if (status == PGRES_SINGLE_TUPLE) {
+      if (single) PQclear(r);
+      else single = r;
+      continue;
+    }
+    if (single) {
+      if (status == PGRES_TUPLES_OK && PQntuples(r) == 0) {
+        PQclear(r);
+        r = single;
+      } else {
+        PQclear(single);
+      }
+      single = nullptr;
+    }
     if (status == PGRES_PIPELINE_SYNC) {
       PQclear(r);
       break;
@@ -382,10 +400,20 @@ std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queri
     }
     if (commit && answered + 1 == all.size() && status == PGRES_COMMAND_OK)
       rolledBack = qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
-    if (answered >= ownFrom && answered < ownFrom + queries.size() && status == PGRES_TUPLES_OK) own.push_back(r);
-    else PQclear(r);
+    if (answered >= ownFrom && answered < ownFrom + queries.size() && status == PGRES_TUPLES_OK) {
+      own.push_back(r);
+    } else {
+      if (answered < all.size() && all[answered].into && status == PGRES_TUPLES_OK) {
+        all[answered].into->answered = true;
+        all[answered].into->value = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)
+                                        ? QVariant(QString::fromUtf8(PQgetvalue(r, 0, 0)))
+                                        : QVariant();
+      }
+      PQclear(r);
+    }
     ++answered;
   }
+  if (single) PQclear(single);
   PQexitPipelineMode(c);
   if (!sent && error.isEmpty()) error = PgErrorText(nullptr, c);
   if (!error.isEmpty() || PQstatus(c) == CONNECTION_BAD || own.size() != queries.size()) {
@@ -808,6 +836,26 @@ void LockUntilTransactionEnds(Connection& connection, const QString& key) {
   connection.queueWrite(statement, std::move(values), "select pg_advisory_xact_lock: " + key);
 }
 
+namespace {
+
+// The parameters of a read by name, each value sent as text and typed by the statement.
+PgValues ReadParams(const StatementText& text, const QVariantMap& params) {
+  QVariantMap lower;
+  for (auto it = params.begin(); it != params.end(); ++it) lower.insert(it.key().toLower(), it.value());
+  PgValues values;
+  for (const QString& name : text.paramOrder) {
+    if (!lower.contains(name)) throw DbError(QString("参数 %1 没有赋值").arg(name));
+    const QVariant v = lower.value(name);
+    if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+      throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试").arg(name));
+    if (v.isNull()) values.addNull();
+    else values.addUtf8(v.toString());
+  }
+  return values;
+}
+
+}  // namespace
+
 QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects,
                         const std::function<bool(const QVariantList&)>& more) {
   connection.ensureUsable();
@@ -821,18 +869,7 @@ QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVari
       continue;
     }
     Connection::PreparedWrite& w = connection.preparedWrite(text);
-    // Parameters by name, each value sent as text and typed by the statement.
-    QVariantMap lower;
-    for (auto it = params.begin(); it != params.end(); ++it) lower.insert(it.key().toLower(), it.value());
-    PgValues values;
-    for (const QString& name : w.text.paramOrder) {
-      if (!lower.contains(name)) throw DbError(QString("参数 %1 没有赋值").arg(name));
-      const QVariant v = lower.value(name);
-      if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
-        throw DbError(QString("“%1”的内容含有不能保存的空字符(NUL)，请删除后再试").arg(name));
-      if (v.isNull()) values.addNull();
-      else values.addUtf8(v.toString());
-    }
+    PgValues values = ReadParams(w.text, params);
     if (sqlite) {
       sqlite3_stmt* st = connection.sqliteStatement(w);
       const std::vector<const char*> texts = values.pointers();
@@ -866,6 +903,22 @@ QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVari
     PQclear(r);
   }
   return out;
+}
+
+std::shared_ptr<QueuedValue> QueueReadValue(Connection& connection, const QString& select, const QVariantMap& params) {
+  auto into = std::make_shared<QueuedValue>();
+  if (connection.engine() != Engine::PostgreSQL || connection.transactionDepth() == 0) {
+    into->value = ReadValues(connection, {{select, params}}).value(0);
+    into->answered = true;
+    return into;
+  }
+  connection.ensureUsable();
+  connection.takeStreamedRows();
+  Connection::PreparedWrite& w = connection.preparedWrite(select);
+  PgValues values = ReadParams(w.text, params);
+  const QByteArray statement = connection.pgStatement(w, values.types);
+  connection.queued_.push_back({statement, std::move(values), select, into});
+  return into;
 }
 
 }  // namespace platform

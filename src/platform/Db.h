@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -102,6 +103,12 @@ class DbError : public std::runtime_error {
 // when a connection opens; tests shorten it.
 void SetLockWaitMilliseconds(int milliseconds);
 int LockWaitMilliseconds();
+
+// The value a queued read (QueueReadValue) found.
+struct QueuedValue {
+  bool answered = false;  // the read ran
+  QVariant value;         // the first value of its first row, as text; null for no row or NULL
+};
 
 class Connection {
  public:
@@ -221,7 +228,9 @@ class Connection {
     QByteArray statement;  // a prepared statement's name; empty: text is sent as it stands
     PgValues values;
     QString text;          // the statement as written (also for messages)
+    std::shared_ptr<QueuedValue> into = {};  // a queued read: where its value goes
   };
+  friend std::shared_ptr<QueuedValue> QueueReadValue(Connection&, const QString&, const QVariantMap&);
   std::vector<PGresult*> runPipeline(std::vector<PipelinedQuery> queries, bool commit);
   bool beginQueued_ = false;  // the transaction's BEGIN has not gone to the server yet
   using QueuedWrite = PipelinedQuery;
@@ -286,5 +295,11 @@ void LockUntilTransactionEnds(Connection& connection, const QString& key);
 // values not read are null. Throws DbError.
 QVariantList ReadValues(Connection& connection, const QList<QPair<QString, QVariantMap>>& selects,
                         const std::function<bool(const QVariantList&)>& more = {});
+
+// On PostgreSQL inside a transaction: a select of one value that waits with the queued writes
+// and goes to the server with them (with the next statement or the commit), in the same round
+// trip and in its place among them; its value is known once it has run. Elsewhere it runs at
+// once, as ReadValues does. Throws DbError.
+std::shared_ptr<QueuedValue> QueueReadValue(Connection& connection, const QString& select, const QVariantMap& params);
 
 }  // namespace platform

@@ -319,14 +319,19 @@ QList<ListQuery::Piece> ListQuery::piecesAfter(const ListRow& key, bool reversed
   return pieces;
 }
 
-std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra,
-                                     const std::function<void(int rows, const ListRow& last)>& beforeConvert) {
+Dataset& ListQuery::prepareReader(const QString& sql, const QHash<QString, QVariant>& extra) {
   Dataset& r = *reader_;
   r.Close();
   r.ClearSQL();
   r.AddSQL(sql);
   for (auto it = params_.constBegin(); it != params_.constEnd(); ++it) r.SetParam(it.key(), it.value());
   for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) r.SetParam(it.key(), it.value());
+  return r;
+}
+
+std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QVariant>& extra,
+                                     const std::function<void(int rows, const ListRow& last)>& beforeConvert) {
+  Dataset& r = prepareReader(sql, extra);
   r.Open();
   if (!layoutKnown_) {
     layoutKnown_ = true;
@@ -550,12 +555,7 @@ void ListQuery::prefetchAfter(const ListRow& key, int n) {
   // The statement after() sends for the same key and size.
   QHash<QString, QVariant> extra;
   const QString sql = mergedStatement(pieces, false, n, &extra);
-  Dataset& r = *reader_;
-  r.Close();
-  r.ClearSQL();
-  r.AddSQL(sql);
-  for (auto it = params_.constBegin(); it != params_.constEnd(); ++it) r.SetParam(it.key(), it.value());
-  for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) r.SetParam(it.key(), it.value());
+  Dataset& r = prepareReader(sql, extra);
   r.Prefetch();
 }
 

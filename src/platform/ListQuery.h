@@ -128,6 +128,8 @@ class ListQuery {
   // True when reading table through the index gives the rows in the list's order.
   bool holdsOrder(const QString& table, const QString& index);
   bool useOrderIndex(int n);
+  // The reader emptied and given the statement with the list's parameters and `extra`.
+  Dataset& prepareReader(const QString& sql, const QHash<QString, QVariant>& extra);
   // beforeConvert: called with the last row of a page that came whole, before the other rows
   // are converted.
   std::vector<ListRow> read(const QString& sql, const QHash<QString, QVariant>& extra,

@@ -276,7 +276,7 @@ class SharedListTest : public QObject {
   // read): the bulk action says so and changes nothing; done again, it acts on the documents as
   // they were listed when it was refused (the list was queried again then).
   void failedKeyReadIsReportedByTheBulkAction() {
-    if (env_->sqlite()) QSKIP("a server session ended from outside is PostgreSQL's");
+    ESTATE_POSTGRESQL_ONLY("a server session ended from outside is a server's");
     testsupport::MessageRecorder messages;
     platform::SnapshotKeyReader::HoldReadsForTest(true);
     query();

@@ -1,7 +1,6 @@
 #include "platform/SnapshotKeys.h"
 
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -260,17 +259,15 @@ QString KeyListSource(Engine engine, const QString& parameter, const QString& al
 }
 
 QString KeyListText(Engine engine, const std::vector<qint64>& keys) {
-  QByteArray text;
-  text.reserve(qsizetype(keys.size()) * 9 + 2);
-  text.append(engine == Engine::PostgreSQL ? '{' : '[');
-  char buffer[24];
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (i) text.append(',');
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, keys[i]);
-    text.append(buffer, r.ptr - buffer);
+  ArrayParam list;
+  list.reserve(qsizetype(keys.size()), qsizetype(keys.size()) * 8);
+  for (qint64 key : keys) list.append(key);
+  QString text = list.text();
+  if (engine == Engine::SQLite) {  // the same numbers as a JSON array
+    text.front() = QLatin1Char('[');
+    text.back() = QLatin1Char(']');
   }
-  text.append(engine == Engine::PostgreSQL ? '}' : ']');
-  return QString::fromLatin1(text);
+  return text;
 }
 
 }  // namespace platform

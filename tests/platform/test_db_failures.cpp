@@ -135,6 +135,33 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
+// An SQLite shared database with households H0001..H0003 on a small file system, its failures
+// logged to a file of the test's own (gone with the object).
+class SqliteDatabaseOn {
+ public:
+  SqliteDatabaseOn(const SmallFileSystem& fs, const QString& logName) : log_(QDir::temp().filePath(logName)) {
+    platform::SetFailureLog([path = log_] { return path; }, [] { return QString("czy04"); });
+    params.engine = platform::Engine::SQLite;
+    params.sqlitePath = fs.path("khjfdb.db");
+    params.createIfMissing = true;
+    {
+      platform::Connection setup("setup");
+      setup.open(params);
+      core::CreateSharedDatabase(setup);
+      AddHouseholds(setup, 1, 3);
+    }
+    params.createIfMissing = false;
+  }
+  ~SqliteDatabaseOn() {
+    platform::SetFailureLog({}, {});
+    QFile::remove(log_);
+  }
+  platform::ConnectionParams params;
+
+ private:
+  QString log_;
+};
+
 // A workbook of households H0001... in the import's ten columns.
 QString HouseholdWorkbook(const QString& folder, int rows) {
   QList<QStringList> sheet{{"排序序号", "户号", "户名", "区域名称", "楼栋名称", "单元名称", "联系电话", "面积", "单价",
@@ -361,22 +388,8 @@ class TestDbFailures : public QObject {
     SmallFileSystem fs("8m");
     if (!fs.mounted()) QSKIP("mounting a small file system needs the administrator's rights");
     testsupport::MessageRecorder messages;
-    platform::SetFailureLog([&] { return QDir::temp().filePath("estate-ro2-log.txt"); }, [] { return QString("czy04"); });
-    auto resetLog = qScopeGuard([] {
-      platform::SetFailureLog({}, {});
-      QFile::remove(QDir::temp().filePath("estate-ro2-log.txt"));
-    });
-    platform::ConnectionParams p;
-    p.engine = platform::Engine::SQLite;
-    p.sqlitePath = fs.path("khjfdb.db");
-    p.createIfMissing = true;
-    {
-      platform::Connection setup("setup");
-      setup.open(p);
-      core::CreateSharedDatabase(setup);
-      AddHouseholds(setup, 1, 3);
-    }
-    p.createIfMissing = false;
+    SqliteDatabaseOn db(fs, "estate-ro2-log.txt");
+    const platform::ConnectionParams& p = db.params;
     const QList<QPair<QString, QVariantMap>> save{
         {"update d_khmcb set hm= :hm where hh= :hh", {{"hm", "改"}, {"hh", "H0001"}}}};
 
@@ -404,22 +417,8 @@ class TestDbFailures : public QObject {
     if (testsupport::engineUnderTest() == platform::Engine::SQLite) {
       SmallFileSystem fs("8m");
       if (!fs.mounted()) QSKIP("mounting a small file system needs the administrator's rights");
-      platform::SetFailureLog([&] { return QDir::temp().filePath("estate-ro-log.txt"); }, [] { return QString("czy04"); });
-      auto resetLog = qScopeGuard([] {
-        platform::SetFailureLog({}, {});
-        QFile::remove(QDir::temp().filePath("estate-ro-log.txt"));
-      });
-      platform::ConnectionParams p;
-      p.engine = platform::Engine::SQLite;
-      p.sqlitePath = fs.path("khjfdb.db");
-      p.createIfMissing = true;
-      {
-        platform::Connection setup("setup");
-        setup.open(p);
-        core::CreateSharedDatabase(setup);
-        AddHouseholds(setup, 1, 3);
-      }
-      p.createIfMissing = false;
+      SqliteDatabaseOn db(fs, "estate-ro-log.txt");
+      const platform::ConnectionParams& p = db.params;
 
       // The file read-only (a read-only view of it mounted over it).
       const QByteArray file = QFile::encodeName(p.sqlitePath);

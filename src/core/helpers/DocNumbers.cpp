@@ -110,16 +110,21 @@ void LockBases(platform::Connection& connection, const QString& base, const QStr
   for (const QString& b : bases) platform::LockUntilTransactionEnds(connection, "docno:" + b);
 }
 
+// The number the draw gives, read at once.
+QString DrawAtOnce(platform::Dataset& cx, const NumberSource& source, const QString& base, const QString& wanted) {
+  cx.Close();
+  const QVariant number =
+      platform::ReadValues(cx.connection(), {{DrawStatement(source, cx.connection().engine()), DrawParams(base, wanted)}}).value(0);
+  if (number.isNull()) ThrowNotANumber(cx.connection(), source, base);
+  return number.toString();
+}
+
 }  // namespace
 
 QString NextDocNo(platform::Dataset& cx, const QString& prefix, const QDate& day, const QString& userId) {
   const NumberSource& source = SourceOf(prefix);
   const QString base = BaseOf(prefix, day, userId);
-  cx.Close();
-  const QVariant number =
-      platform::ReadValues(cx.connection(), {{DrawStatement(source, cx.connection().engine()), DrawParams(base, QString())}}).value(0);
-  if (number.isNull()) ThrowNotANumber(cx.connection(), source, base);
-  return number.toString();
+  return DrawAtOnce(cx, source, base, QString());
 }
 
 QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& wanted, const QDate& day,
@@ -129,11 +134,7 @@ QString ClaimDocNo(platform::Dataset& cx, const QString& prefix, const QString& 
   LockBases(cx.connection(), base, wanted);
   // Read right after the locks are granted and in the same round trip: the time the draw holds
   // them stays short.
-  cx.Close();
-  const QVariant number =
-      platform::ReadValues(cx.connection(), {{DrawStatement(source, cx.connection().engine()), DrawParams(base, wanted)}}).value(0);
-  if (number.isNull()) ThrowNotANumber(cx.connection(), source, base);
-  return number.toString();
+  return DrawAtOnce(cx, source, base, wanted);
 }
 
 DocNoDraw DrawDocNo(platform::Dataset& cx, const QString& prefix, const QString& wanted, const QDate& day,

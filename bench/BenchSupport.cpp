@@ -18,6 +18,7 @@
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "platform/Modal.h"
+#include "support/SaveWorkers.h"
 
 namespace bench {
 
@@ -257,6 +258,87 @@ void SyncPipeline(PGconn* c, int sent) {
   while (!sync) sync = PQgetResult(c);  // past the end of the last statement's results
   if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) qFatal("pipeline: %s", PQerrorMessage(c));
   PQclear(sync);
+}
+
+// ---------------------------------------------------------------- a charge document, raw
+
+RawDocument RawDocumentValues(int i, const QByteArray& number) {
+  const charging::ChargeDocumentTexts d = testsupport::SampleChargeDocument(i);
+  const QByteArray date = "2024-03-05", xh = d.xh.toUtf8(), empty;
+  auto u = [](const QString& s) { return s.toUtf8(); };
+  RawDocument r;
+  r.header = {number, "2024", "3", empty, date, xh, u(d.hh), u(d.hm), u(d.xqmc), empty, "100", "120", "20", "1.5",
+              "21.5", "2", "43", "10", "30", "20", "0", "20", "0.6", "12", u(d.xmmc[0]), u(d.xmlb[0]), "5",
+              empty, empty, "0", empty, empty, "0", empty, empty, "0", "180", u(d.czy), u(d.sfy), "80", "1.5", "1",
+              "120", u(d.wybz), u(d.bclx), empty, date, u(d.dmc), u(d.dymc), u(d.dyf), u(d.sbzsm), empty, empty,
+              empty, empty, empty, empty, empty};
+  r.property = {number, empty, xh, u(d.hh), u(d.hm), u(d.xqmc), u("物业费"), u("物业费"), "120", "2024", "03", date,
+                u(d.czy), u(d.sfy), "80", "1", "1.5", u(d.dmc), u(d.dymc), date, u(d.dyf), u(d.wybz)};
+  const QByteArray names[3][3] = {{u("水费"), "43", u(d.sbzsm)}, {u("电费"), "12", empty}, {u(d.xmmc[0]), "5", empty}};
+  const QByteArray shown[3] = {u("水费"), u("电费"), u(d.xmlb[0])};
+  for (int k = 0; k < 3; ++k)
+    r.lines[k] = {number, empty, xh, u(d.hh), u(d.hm), u(d.xqmc), names[k][0], shown[k], names[k][1], "2024", "03",
+                  date, u(d.czy), u(d.sfy), u(d.dmc), u(d.dymc), date, u(d.dyf), names[k][2]};
+  return r;
+}
+
+namespace {
+
+// The values' placeholders of a row of n columns, the number first.
+QString ValuesOf(int n, Placeholders p) {
+  QStringList v;
+  if (p == Placeholders::DrawnNumber) v << "nullif(current_setting('estate.docno'), '')";
+  for (int i = 1; i <= n - (p == Placeholders::DrawnNumber ? 1 : 0); ++i)
+    v << (p == Placeholders::Question ? QString("?") : "$" + QString::number(i));
+  return "values(" + v.join(',') + ")";
+}
+
+}  // namespace
+
+QString RawHeaderSql(Placeholders p) {
+  return "insert into d_djb(djh,nf,yf,sgdh,drq,xh,hh,hm,xqmc,lxdh,sds1,sds2,sdl,ssh,shjsl,sdj,sje,dds1,dds2,ddl,dsh,"
+         "dhjsl,ddj,dje,xmmc1,xmlb1,xmje1,xmmc2,xmlb2,xmje2,xmmc3,xmlb3,xmje3,xmmc4,xmlb4,xmje4,zje,czy,sfy,wymj,"
+         "wydj,wysl,wyje,wybz,bclx,zbzsm,sfrq,dmc,dymc,dyf,sbzsm,dbzsm,fwbzsm,xmbzsm1,xmbzsm2,xmbzsm3,xmbzsm4,"
+         "xmbzsm5) " + ValuesOf(58, p);
+}
+QString RawPropertySql(Placeholders p) {
+  return "insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,wymj,wysl,wydj,dmc,dymc,sfrq,dyf,"
+         "bzsm) " + ValuesOf(22, p);
+}
+QString RawLineSql(Placeholders p) {
+  return "insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,dmc,dymc,sfrq,dyf,bzsm) " + ValuesOf(19, p);
+}
+
+Pipeline::Pipeline(PGconn* c) : c_(c) {}
+
+Pipeline::~Pipeline() {
+  if (PQpipelineStatus(c_) != PQ_PIPELINE_OFF) PQexitPipelineMode(c_);
+}
+
+void Pipeline::prepare(const char* name, const QString& sql) {
+  if (PQpipelineStatus(c_) != PQ_PIPELINE_OFF) qFatal("prepare %s: the pipeline has begun", name);
+  PGresult* r = PQprepare(c_, name, sql.toUtf8().constData(), 0, nullptr);
+  if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s", PQerrorMessage(c_));
+  PQclear(r);
+}
+
+void Pipeline::send(const char* name, const QList<QByteArray>& values) {
+  if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && PQenterPipelineMode(c_) != 1) qFatal("%s", PQerrorMessage(c_));
+  std::vector<const char*> v;
+  for (const QByteArray& b : values) v.push_back(b.constData());
+  if (PQsendQueryPrepared(c_, name, int(v.size()), v.data(), nullptr, nullptr, 0) != 1) qFatal("%s", PQerrorMessage(c_));
+  ++sent_;
+}
+
+void Pipeline::plain(const char* sql) {
+  if (PQpipelineStatus(c_) == PQ_PIPELINE_OFF && PQenterPipelineMode(c_) != 1) qFatal("%s", PQerrorMessage(c_));
+  if (PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) qFatal("%s", PQerrorMessage(c_));
+  ++sent_;
+}
+
+void Pipeline::roundTrip() {
+  SyncPipeline(c_, sent_);
+  sent_ = 0;
 }
 
 // ---------------------------------------------------------------- measures in child processes

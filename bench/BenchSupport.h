@@ -127,6 +127,37 @@ double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QS
 // Sends a pipeline sync and reads the results of the `sent` statements queued before it (each
 // must have succeeded), then the sync's own.
 void SyncPipeline(pg_conn* c, int sent);
+// A connection in pipeline mode (entered on construction, left on destruction): statements are
+// queued and sent together, each round trip waiting for all their results (each must succeed).
+class Pipeline {
+ public:
+  explicit Pipeline(pg_conn* c);
+  ~Pipeline();
+  // Prepares `sql` as `name` (before the first statement is queued).
+  void prepare(const char* name, const QString& sql);
+  void send(const char* name, const QList<QByteArray>& values);  // a prepared statement
+  void plain(const char* sql);                                    // a statement without values
+  void roundTrip();
+
+ private:
+  pg_conn* c_;
+  int sent_ = 0;
+};
+
+// ---------------------------------------------------------------- a charge document, raw
+// The rows of sample document i (testsupport::SampleChargeDocument) as text, in the order of
+// the columns of the statements below, the document's number first: what the save inserts.
+struct RawDocument {
+  QList<QByteArray> header, property, lines[3];
+};
+RawDocument RawDocumentValues(int i, const QByteArray& number);
+// The save's inserts with SQLite's placeholders (?), with numbered ones ($1, ...), or with the
+// number the server drew earlier in the same transaction (as the save writes it on PostgreSQL:
+// the values then begin with the second column, RawDocument's rows without their first).
+enum class Placeholders { Question, Numbered, DrawnNumber };
+QString RawHeaderSql(Placeholders p);
+QString RawPropertySql(Placeholders p);
+QString RawLineSql(Placeholders p);
 
 // ---------------------------------------------------------------- measures in child processes
 

@@ -65,62 +65,6 @@ double SaveRate() {
   return rate;
 }
 
-// The values of one document's rows, as text, in the order of the statements' columns.
-struct RawDocument {
-  QList<QByteArray> header, property, lines[3];
-};
-
-RawDocument RawValues(int i) {
-  const charging::ChargeDocumentTexts d = testsupport::SampleChargeDocument(i);
-  const QByteArray djh = Number(i).toUtf8(), date = "2024-03-05", xh = d.xh.toUtf8(), empty;
-  auto u = [](const QString& s) { return s.toUtf8(); };
-  RawDocument r;
-  r.header = {djh, "2024", "3", empty, date, xh, u(d.hh), u(d.hm), u(d.xqmc), empty, "100", "120", "20", "1.5",
-              "21.5", "2", "43", "10", "30", "20", "0", "20", "0.6", "12", u(d.xmmc[0]), u(d.xmlb[0]), "5",
-              empty, empty, "0", empty, empty, "0", empty, empty, "0", "180", u(d.czy), u(d.sfy), "80", "1.5", "1",
-              "120", u(d.wybz), u(d.bclx), empty, date, u(d.dmc), u(d.dymc), u(d.dyf), u(d.sbzsm), empty, empty,
-              empty, empty, empty, empty, empty};
-  r.property = {djh, empty, xh, u(d.hh), u(d.hm), u(d.xqmc), u("物业费"), u("物业费"), "120", "2024", "03", date,
-                u(d.czy), u(d.sfy), "80", "1", "1.5", u(d.dmc), u(d.dymc), date, u(d.dyf), u(d.wybz)};
-  const QByteArray names[3][3] = {{u("水费"), "43", u(d.sbzsm)}, {u("电费"), "12", empty}, {u(d.xmmc[0]), "5", empty}};
-  const QByteArray shown[3] = {u("水费"), u("电费"), u(d.xmlb[0])};
-  for (int k = 0; k < 3; ++k)
-    r.lines[k] = {djh, empty, xh, u(d.hh), u(d.hm), u(d.xqmc), names[k][0], shown[k], names[k][1], "2024", "03",
-                  date, u(d.czy), u(d.sfy), u(d.dmc), u(d.dymc), date, u(d.dyf), names[k][2]};
-  return r;
-}
-
-// The statements' placeholders. drawn: the first value (the number) is the one the server drew
-// in the same transaction, as the save writes it; the others are numbered from $1.
-bool drawnNumber = false;
-QString Placeholders(int n, bool numbered) {
-  QStringList p;
-  if (numbered && drawnNumber) p << "nullif(current_setting('estate.docno'), '')";
-  for (int i = 1; i <= n - (numbered && drawnNumber ? 1 : 0); ++i) p << (numbered ? "$" + QString::number(i) : QString("?"));
-  return p.join(',');
-}
-
-QString HeaderSql(bool numbered) {
-  return "insert into d_djb(djh,nf,yf,sgdh,drq,xh,hh,hm,xqmc,lxdh,sds1,sds2,sdl,ssh,shjsl,sdj,sje,dds1,dds2,ddl,dsh,"
-         "dhjsl,ddj,dje,xmmc1,xmlb1,xmje1,xmmc2,xmlb2,xmje2,xmmc3,xmlb3,xmje3,xmmc4,xmlb4,xmje4,zje,czy,sfy,wymj,"
-         "wydj,wysl,wyje,wybz,bclx,zbzsm,sfrq,dmc,dymc,dyf,sbzsm,dbzsm,fwbzsm,xmbzsm1,xmbzsm2,xmbzsm3,xmbzsm4,"
-         "xmbzsm5) values(" + Placeholders(58, numbered) + ")";
-}
-QString PropertySql(bool numbered) {
-  return "insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,wymj,wysl,wydj,dmc,dymc,sfrq,dyf,"
-         "bzsm) values(" + Placeholders(22, numbered) + ")";
-}
-QString LineSql(bool numbered) {
-  return "insert into d_mxb(djh,sgdh,xh,hh,hm,xqmc,xmmc,xmlb,je,nf,yf,drq,czy,sfy,dmc,dymc,sfrq,dyf,bzsm) values(" +
-         Placeholders(19, numbered) + ")";
-}
-
-void MustPg(PGresult* r, PGconn* c) {
-  const ExecStatusType s = PQresultStatus(r);
-  if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) qFatal("%s", PQerrorMessage(c));
-  PQclear(r);
-}
-
 const char* kExistsSql = "select count(*) as expr1001 from d_djb where djh= ";
 
 // The draw as the save sends it while the number wanted is free: the existence test, the
@@ -129,49 +73,31 @@ const char* kDrawSql =
     "select set_config('estate.docno', case when not exists (select 1 from d_djb where djh = $1) then $1::text end, true)";
 
 double RawPostgresRate(PGconn* c, bool sameStatements) {
-  MustPg(PQprepare(c, "lock", "select pg_advisory_xact_lock($1)", 0, nullptr), c);
-  MustPg(PQprepare(c, "d", kDrawSql, 0, nullptr), c);
-  drawnNumber = sameStatements;
-  MustPg(PQprepare(c, "h", HeaderSql(true).toUtf8().constData(), 0, nullptr), c);
-  MustPg(PQprepare(c, "p", PropertySql(true).toUtf8().constData(), 0, nullptr), c);
-  MustPg(PQprepare(c, "l", LineSql(true).toUtf8().constData(), 0, nullptr), c);
-  drawnNumber = false;
-  if (PQenterPipelineMode(c) != 1) qFatal("%s", PQerrorMessage(c));
-  int sent = 0;
-  auto send = [c, &sent](const char* name, const QList<QByteArray>& values) {
-    std::vector<const char*> v;
-    for (const QByteArray& b : values) v.push_back(b.constData());
-    if (PQsendQueryPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, 0) != 1) qFatal("%s", PQerrorMessage(c));
-    ++sent;
-  };
-  auto plain = [c, &sent](const char* sql) {
-    if (PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) qFatal("%s", PQerrorMessage(c));
-    ++sent;
-  };
-  // Sends what was queued and waits for every result: one round trip.
-  auto roundTrip = [c, &sent] {
-    bench::SyncPipeline(c, sent);
-    sent = 0;
-  };
+  bench::Pipeline pipe(c);
+  pipe.prepare("lock", "select pg_advisory_xact_lock($1)");
+  pipe.prepare("d", kDrawSql);
+  const bench::Placeholders placeholders = sameStatements ? bench::Placeholders::DrawnNumber : bench::Placeholders::Numbered;
+  pipe.prepare("h", bench::RawHeaderSql(placeholders));
+  pipe.prepare("p", bench::RawPropertySql(placeholders));
+  pipe.prepare("l", bench::RawLineSql(placeholders));
   // Without the number when the server draws it.
   auto values = [sameStatements](const QList<QByteArray>& row) { return sameStatements ? row.mid(1) : row; };
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
-    const RawDocument d = RawValues(i);
-    plain("BEGIN");
+    const bench::RawDocument d = bench::RawDocumentValues(i, Number(i).toUtf8());
+    pipe.plain("BEGIN");
     if (sameStatements) {
-      send("lock", {"20240305001"});
-      send("d", {d.header[0]});
+      pipe.send("lock", {"20240305001"});
+      pipe.send("d", {d.header[0]});
     }
-    send("h", values(d.header));
-    send("p", values(d.property));
-    for (const auto& line : d.lines) send("l", values(line));
-    plain("COMMIT");
-    roundTrip();
+    pipe.send("h", values(d.header));
+    pipe.send("p", values(d.property));
+    for (const auto& line : d.lines) pipe.send("l", values(line));
+    pipe.plain("COMMIT");
+    pipe.roundTrip();
   }
   const double rate = kDocuments / (t.nsecsElapsed() / 1e9);
-  if (PQexitPipelineMode(c) != 1) qFatal("%s", PQerrorMessage(c));
   return rate;
 }
 
@@ -181,9 +107,9 @@ double RawSqliteRate(sqlite3* db, bool sameStatements) {
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
     return st;
   };
-  sqlite3_stmt* header = prepare(HeaderSql(false));
-  sqlite3_stmt* property = prepare(PropertySql(false));
-  sqlite3_stmt* line = prepare(LineSql(false));
+  sqlite3_stmt* header = prepare(bench::RawHeaderSql(bench::Placeholders::Question));
+  sqlite3_stmt* property = prepare(bench::RawPropertySql(bench::Placeholders::Question));
+  sqlite3_stmt* line = prepare(bench::RawLineSql(bench::Placeholders::Question));
   sqlite3_stmt* exists = prepare(QString(kExistsSql) + "?");
   auto run = [db](sqlite3_stmt* st, const QList<QByteArray>& values) {
     for (int k = 0; k < values.size(); ++k) {
@@ -200,7 +126,7 @@ double RawSqliteRate(sqlite3* db, bool sameStatements) {
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < kDocuments; ++i) {
-    const RawDocument d = RawValues(i);
+    const bench::RawDocument d = bench::RawDocumentValues(i, Number(i).toUtf8());
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (sameStatements) run(exists, {d.header[0]});
     run(header, d.header);

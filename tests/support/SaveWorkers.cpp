@@ -131,7 +131,8 @@ int SaveDocuments(Workstation& ws, bool throughEditor) {
   if (throughEditor)
     SaveThroughEditor(QString::number(ws.index + 1), count, &saved, &failed, &renumbered, &errors, &shown);
   for (int i = 0; i < count && !throughEditor; ++i) {
-    charging::ChargeDocumentTexts t = SampleChargeDocument(i);
+    // Each workstation charges households of its own, as the clerks of an office do.
+    charging::ChargeDocumentTexts t = SampleChargeDocument(ws.index * count + i);
     try {
       t.djh = core::NextChargeDocNo();  // drawn when the document is begun
     } catch (const platform::DbError& e) {

@@ -48,7 +48,7 @@ class WaitSampler {
  public:
   explicit WaitSampler(const platform::ConnectionParams& p) {
     if (p.engine != platform::Engine::PostgreSQL) return;
-    const QByteArray info = QString("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user).toUtf8();
+    const QByteArray info = testsupport::ConnInfo(p).toUtf8();
     conn_ = PQconnectdb(info.constData());
     if (PQstatus(conn_) != CONNECTION_OK) return;
     const QByteArray db = p.database.toUtf8();
@@ -128,7 +128,7 @@ double EngineRate(int clients, int each, bool oneOperator) {
     core::CreateSharedDatabase(setup);
   }
   const platform::ConnectionParams p = db.params();
-  const QByteArray info = QString("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user).toUtf8();
+  const QByteArray info = testsupport::ConnInfo(p).toUtf8();
   const QByteArray day = QDate::currentDate().toString("yyMMdd").toUtf8();
   // The highest number of a base ($1, $2 = the base and the base followed by "zzzzzzzz"), and
   // the draw keeping the next one on the server for the inserts ($1 the base).

@@ -357,17 +357,15 @@ int main(int argc, char** argv) {
 
   bench::Results results = bench::RunMeasures(engines, measures, runs, EnsureDatabase);
 
-  auto med = [](const std::vector<QJsonObject>& runs, const char* key) {
+  // A figure of every run.
+  auto figures = [](const std::vector<QJsonObject>& runs, const char* key) {
     std::vector<double> v;
     for (const auto& r : runs) v.push_back(r.value(key).toDouble());
-    return bench::Median(v);
+    return v;
   };
-  // "min / median / max" of a figure over the runs.
-  auto spread = [](const std::vector<QJsonObject>& runs, const char* key) {
-    std::vector<double> v;
-    for (const auto& r : runs) v.push_back(r.value(key).toDouble());
-    std::sort(v.begin(), v.end());
-    return QString("%1 / %2 / %3").arg(v.front(), 0, 'f', 1).arg(bench::Median(v), 0, 'f', 1).arg(v.back(), 0, 'f', 1);
+  auto med = [&](const std::vector<QJsonObject>& runs, const char* key) { return bench::Median(figures(runs, key)); };
+  auto spread = [&](const std::vector<QJsonObject>& runs, const char* key) {
+    return bench::Spread(figures(runs, key), "%.1f");
   };
   // The ratio of each run to the raw engine in the same run, median over the runs.
   auto pairedRatio = [](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
@@ -389,7 +387,7 @@ int main(int argc, char** argv) {
                     qPrintable(measure), int(med(rs, "listed")), shown, med(rs, "shown_median_ms"), raw, ratio, done,
                     anon, rss, ratio <= 1.5 && shown < 500 ? "met" : "NOT met");
         std::printf("  %-16s window held (click to event loop) %s ms  %s;  keys read %s ms;  "
-                    "a bulk action keeps them in %s ms  (min / median / max)\n",
+                    "a bulk action keeps them in %s ms  (median (min-max))\n",
                     "", qPrintable(spread(rs, "done_ms")), done < 500 ? "met" : "NOT met",
                     qPrintable(spread(rs, "kept_ms")), qPrintable(spread(rs, "fill_ms")));
       } else if (measure == "scroll") {

@@ -492,17 +492,21 @@ bool BoundedResult(const QString& sql) {
 }
 }  // namespace
 
-void Dataset::pgStartStream() {
+bool Dataset::pgSend(const QString& text) {
   connection_.ensureUsable();
   connection_.quiesce(this);
-  const Prepared& p = connection_.preparedWrite(lastText_).text;
+  const Prepared& p = connection_.preparedWrite(text).text;
   const PgValues params = PgParamsOf(p, params_, name_);
   const std::vector<const char*> values = params.pointers();
   PGconn* c = connection_.pg();
   if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(values.size()),
                          reinterpret_cast<const Oid*>(params.types.data()), values.data(), nullptr, nullptr, 0))
-    connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + lastText_);
-  if (!BoundedResult(p.pgSql)) PQsetSingleRowMode(c);
+    connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + text);
+  return BoundedResult(p.pgSql);
+}
+
+void Dataset::pgStartStream() {
+  if (!pgSend(lastText_)) PQsetSingleRowMode(connection_.pg());
   pgStreaming_ = true;
   pgGeneration_ = connection_.generation();
 }
@@ -551,16 +555,8 @@ void Dataset::Prefetch() {
   Close();
   dropPrefetch();
   const QString text = SQLText();
-  const Prepared& p = connection_.preparedWrite(text).text;
-  if (!BoundedResult(p.pgSql)) return;
-  connection_.ensureUsable();
-  connection_.quiesce(this);
-  const PgValues params = PgParamsOf(p, params_, name_);
-  const std::vector<const char*> values = params.pointers();
-  PGconn* c = connection_.pg();
-  if (!PQsendQueryParams(c, p.pgSql.toUtf8().constData(), int(values.size()),
-                         reinterpret_cast<const Oid*>(params.types.data()), values.data(), nullptr, nullptr, 0))
-    connection_.fail(QString::fromUtf8(PQerrorMessage(c)).trimmed() + "\n" + text);
+  if (!BoundedResult(connection_.preparedWrite(text).text.pgSql)) return;
+  pgSend(text);
   prefetchSent_ = true;
   prefetchGeneration_ = connection_.generation();
   prefetchText_ = text;

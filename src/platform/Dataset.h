@@ -240,6 +240,9 @@ class Dataset : public QObject {
   // PostgreSQL: the result streams row by row over the connection (libpq's single-row mode);
   // the current row is row pgRow_ of pgResult_.
   void pgStartStream();
+  // Sends `text` with this dataset's parameters, without waiting for its rows; true when its
+  // result is bounded by its own LIMIT (it then comes whole).
+  bool pgSend(const QString& text);
   bool pgFetch();          // moves to the next row of the stream; false at its end
   void pgAbandonStream();  // the rows not read are not wanted
   // A statement sent by Prefetch, its results still on the connection. The connection knows

@@ -329,8 +329,9 @@ void Connection::quiesce(const void* requester) {
   if (!queued_.empty()) flushQueuedWrites(false);
 }
 
-void Connection::queueWrite(const QByteArray& statement, PgValues values, const QString& text) {
-  queued_.push_back({statement, std::move(values), text});
+void Connection::queueWrite(const QByteArray& statement, PgValues values, const QString& text,
+                            std::shared_ptr<QueuedValue> into) {
+  queued_.push_back({statement, std::move(values), text, std::move(into)});
 }
 
 std::vector<PGresult*> Connection::runPipeline(std::vector<PipelinedQuery> queries, bool commit) {
@@ -917,7 +918,7 @@ std::shared_ptr<QueuedValue> QueueReadValue(Connection& connection, const QStrin
   Connection::PreparedWrite& w = connection.preparedWrite(select);
   PgValues values = ReadParams(w.text, params);
   const QByteArray statement = connection.pgStatement(w, values.types);
-  connection.queued_.push_back({statement, std::move(values), select, into});
+  connection.queueWrite(statement, std::move(values), select, into);
   return into;
 }
 

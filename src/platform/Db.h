@@ -174,8 +174,10 @@ class Connection {
   // pipeline mode). An error of one of them surfaces there; the transaction then rolls back.
   // The transaction's BEGIN and its locks wait here the same way.
   // statement: a name from pgStatement (empty: text is sent as it stands, without
-  // parameters); values: the parameters in libpq's text format.
-  void queueWrite(const QByteArray& statement, PgValues values, const QString& text);
+  // parameters); values: the parameters in libpq's text format. into: for a read of one value
+  // queued among the writes (QueueReadValue), where its value goes once it has run.
+  void queueWrite(const QByteArray& statement, PgValues values, const QString& text,
+                  std::shared_ptr<QueuedValue> into = {});
   bool hasQueuedWrites() const { return !queued_.empty(); }
 
   // A write statement prepared once per connection: its parsed text, and the engine's
@@ -230,7 +232,6 @@ class Connection {
     QString text;          // the statement as written (also for messages)
     std::shared_ptr<QueuedValue> into = {};  // a queued read: where its value goes
   };
-  friend std::shared_ptr<QueuedValue> QueueReadValue(Connection&, const QString&, const QVariantMap&);
   std::vector<PGresult*> runPipeline(std::vector<PipelinedQuery> queries, bool commit);
   bool beginQueued_ = false;  // the transaction's BEGIN has not gone to the server yet
   using QueuedWrite = PipelinedQuery;

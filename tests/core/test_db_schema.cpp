@@ -114,12 +114,6 @@ const QMap<QString, QString>& TopLevelMenus() {
   return items;
 }
 
-QString ConnInfo(const platform::ConnectionParams& p) {
-  QString s = QString("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user);
-  if (!p.password.isEmpty()) s += " password=" + p.password;
-  return s;
-}
-
 }  // namespace
 
 class TestDbSchema : public QObject {
@@ -526,7 +520,7 @@ class TestDbSchema : public QObject {
     testsupport::TempDatabase target;
     const QStringList where = target.params().engine == platform::Engine::SQLite
                                   ? QStringList{"--shared-sqlite", target.params().sqlitePath}
-                                  : QStringList{"--shared-pg", ConnInfo(target.params())};
+                                  : QStringList{"--shared-pg", testsupport::ConnInfo(target.params())};
     QString output;
     QCOMPARE(run(where, &output), 0);
     platform::Connection c("schema-tool");

@@ -37,6 +37,12 @@ class ListPagingTest : public QObject {
   bool sqlite_ = true;
 
   QString textType() const { return sqlite_ ? "text collate nocase" : "citext"; }
+  // Rows x = 1..n of `table`, each the values `columns` (an expression of x).
+  void insertSeries(const QString& table, int n, const QString& columns) {
+    conn_.exec(sqlite_ ? QString("insert into %1 with recursive c(x) as (select 1 union all select x + 1 from c where x < %2) "
+                                 "select %3 from c").arg(table).arg(n).arg(columns)
+                       : QString("insert into %1 select %3 from generate_series(1, %2) x").arg(table).arg(n).arg(columns));
+  }
 
   // The iids of a statement read at once by a plain forward cursor: the engine's own order.
   QList<qint64> direct(const QString& sql) {
@@ -228,9 +234,7 @@ class ListPagingTest : public QObject {
   // changed are shown as changed: the page is read afresh, not taken from before the change.
   void rowsChangedWhileReadingOnShowTheChange() {
     conn_.exec("create table t_ahead (iid integer primary key, name " + textType() + ")");
-    conn_.exec(sqlite_ ? "insert into t_ahead with recursive c(x) as (select 1 union all select x + 1 from c where x < 9000) "
-                         "select x, 'before' from c"
-                       : "insert into t_ahead select x, 'before' from generate_series(1, 9000) x");
+    insertSeries("t_ahead", 9000, "x, 'before'");
     Dataset list(conn_, "qahead");
     DatasetModel* model = list.model();
     list.SetSQL("select * from t_ahead order by iid");
@@ -259,9 +263,7 @@ class ListPagingTest : public QObject {
   // Locate asks the database, however far down the row lies; no match leaves the row as is.
   void locateFindsRowsFarDown() {
     conn_.exec("create table t_loc (iid integer primary key, djh " + textType() + ", zje double precision)");
-    conn_.exec(sqlite_ ? "insert into t_loc with recursive c(x) as (select 1 union all select x + 1 from c where x < 20000) "
-                         "select x, 'SD' || substr('00000' || x, -5), x / 4.0 from c"
-                       : "insert into t_loc select x, 'SD' || lpad(x::text, 5, '0'), x / 4.0 from generate_series(1, 20000) x");
+    insertSeries("t_loc", 20000, "x, 'SD' || substr(cast(100000 + x as text), 2), x / 4.0");
     Dataset list(conn_, "qloc");
     list.SetUpdateTarget("t_loc", "iid");
     list.model();
@@ -286,9 +288,7 @@ class ListPagingTest : public QObject {
   // it through the window, show the rows of those places with their record numbers.
   void scrollbarDragAndCtrlEndLandOnTheRightRows() {
     conn_.exec("create table t_long (iid integer primary key, hm " + textType() + ")");
-    conn_.exec(sqlite_ ? "insert into t_long with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000) "
-                         "select x, 'N' || x from c"
-                       : "insert into t_long select x, 'N' || x from generate_series(1, 100000) x");
+    insertSeries("t_long", 100000, "x, 'N' || x");
     Dataset list(conn_, "qlong");
     list.SetUpdateTarget("t_long", "iid");
     platform::Grid grid;

@@ -31,6 +31,12 @@ const QDateTime kClock(QDate(2026, 3, 9), QTime(10, 30));
 QDate Today() { return kClock.date(); }
 QDateTime Now() { return kClock; }
 
+QString ConnInfo(const platform::ConnectionParams& p) {
+  QString s = QString("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user);
+  if (!p.password.isEmpty()) s += " password=" + p.password;
+  return s;
+}
+
 platform::Engine engineUnderTest() {
   return qEnvironmentVariable("ESTATE_TEST_ENGINE").compare("postgresql", Qt::CaseInsensitive) == 0
              ? platform::Engine::PostgreSQL

@@ -51,6 +51,9 @@ bool engineAvailable();
       QSKIP("for PostgreSQL only: " why);                                                    \
   } while (0)
 
+// A PostgreSQL database's parameters as libpq's connection string ("host=... port=...").
+QString ConnInfo(const platform::ConnectionParams& p);
+
 // An empty database of its own on the engine under test; gone when destroyed.
 class TempDatabase {
  public:

@@ -11,7 +11,8 @@
 //   xhtj         消费统计 over the last 30 days (about 165,000 purchase lines)
 // Each is the window's query as a clerk starts it (the button's click until it returns with
 // the first rows, the count and the sums on screen), the best of five warm clicks, beside the
-// engine's best plan for the same statements in the same process: every statement the window
+// engine's best plan for the same statements in the same process, read after each click (so
+// both are timed under the same load of the machine): every statement the window
 // sent for its first screen, read raw (libpq's single-row read on PostgreSQL, a plain forward
 // read on SQLite) with the first page's limit, and for a list longer than a page its count, each under
 // every plan alternative (as planned, scans only, indexes only), the best taken. For 消费统计 the
@@ -164,12 +165,21 @@ double CountMs(platform::Connection& c, const platform::Dataset& ds, int listed,
   return BestPlanMs(c, ds, -1, table, sqliteIndexes, "select count(*) from (" + ds.lastStatement() + ") as counted");
 }
 
-// The best and the median of warm clicks of a button (after one that warms the caches).
-void TimeClicks(QAbstractButton* button, QJsonObject& r) {
-  const std::vector<double> runs = bench::TimeWarmClicks(button, kClicks);
+// Warm clicks of a button (after one that warms the caches), each followed by the engine's
+// baseline for what the window sent: the window and its baseline are timed under the same load
+// of the machine, whose processors' speed changes from one second to the next. The best click,
+// the median click, the best baseline, and the window's peak memory, taken before the first
+// baseline read (the window's memory stays flat from click to click).
+void TimeClicks(QAbstractButton* button, QJsonObject& r, const std::function<double()>& baseline) {
+  std::vector<double> raw;
+  const std::vector<double> runs = bench::TimeWarmClicks(button, kClicks, {}, [&] {
+    QApplication::processEvents();  // pages sent ahead are read before the baseline reads
+    if (raw.empty()) r["peak_anon_mb"] = bench::ChildMemory()->peakAnonMb();
+    raw.push_back(baseline());
+  });
   r["ms"] = *std::min_element(runs.begin(), runs.end());
   r["median_click_ms"] = bench::Median(runs);
-  r["peak_anon_mb"] = bench::ChildMemory()->peakAnonMb();
+  r["raw_ms"] = *std::min_element(raw.begin(), raw.end());
 }
 
 void Choose(QComboBox* box, const QString& text) {
@@ -191,10 +201,12 @@ QJsonObject MeasureDesk(const QString& which) {
   Choose(w->findChild<QComboBox*>("ComboBox1"), preset);
   w->findChild<QLineEdit*>("Edit1")->setText(text);
   QJsonObject r;
-  TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r);
-  r["listed"] = core::dbhouse->qftkh.RecordCount();
-  r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qftkh, page, "jf_khzlb") +
-                CountMs(core::dbhouse->adoacccon, core::dbhouse->qftkh, r["listed"].toInt(), "jf_khzlb");
+  platform::Connection& c = core::dbhouse->adoacccon;
+  platform::Dataset& ds = core::dbhouse->qftkh;
+  TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r, [&] {
+    return BestPlanMs(c, ds, page, "jf_khzlb") + CountMs(c, ds, ds.RecordCount(), "jf_khzlb");
+  });
+  r["listed"] = ds.RecordCount();
   bench::CloseWindow(w);
   return r;
 }
@@ -203,12 +215,13 @@ QJsonObject MeasureStock() {
   auto w = bench::OpenWindow<points::TFormkccx>();
   w->findChild<QLineEdit*>("Edit1")->setText("商品1234");
   QJsonObject r;
-  TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r);
-  r["listed"] = core::dbhouse->qkccx.RecordCount();
   platform::Connection& c = core::dbhouse->adoacccon;
-  const QString sum = core::dbhouse->qsum.lastStatement();
-  r["raw_ms"] = BestPlanMs(c, core::dbhouse->qkccx, platform::DatasetModel::kPageRows, "jf_kcb") +
-                (sum.contains("jf_kcb") ? BestPlanMs(c, core::dbhouse->qsum, -1, "jf_kcb") : 0.0);
+  TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r, [&] {
+    const bool sums = core::dbhouse->qsum.lastStatement().contains("jf_kcb");
+    return BestPlanMs(c, core::dbhouse->qkccx, platform::DatasetModel::kPageRows, "jf_kcb") +
+           (sums ? BestPlanMs(c, core::dbhouse->qsum, -1, "jf_kcb") : 0.0);
+  });
+  r["listed"] = core::dbhouse->qkccx.RecordCount();
   bench::CloseWindow(w);
   return r;
 }
@@ -216,11 +229,13 @@ QJsonObject MeasureStock() {
 QJsonObject MeasureKhjfcx() {
   auto w = bench::OpenWindow<points::TFormkhjfcx>();
   QJsonObject r;
-  TimeClicks(w->findChild<QPushButton*>("BitBtn1"), r);
-  r["listed"] = core::dbhouse->qkhjfcx.RecordCount();
-  r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qkhjfcx, platform::DatasetModel::kPageRows,
-                           "jf_khzlb", {"ix_jf_khzlb_khkh"}) +
-                CountMs(core::dbhouse->adoacccon, core::dbhouse->qkhjfcx, r["listed"].toInt(), "jf_khzlb");
+  platform::Connection& c = core::dbhouse->adoacccon;
+  platform::Dataset& ds = core::dbhouse->qkhjfcx;
+  TimeClicks(w->findChild<QPushButton*>("BitBtn1"), r, [&] {
+    return BestPlanMs(c, ds, platform::DatasetModel::kPageRows, "jf_khzlb", {"ix_jf_khzlb_khkh"}) +
+           CountMs(c, ds, ds.RecordCount(), "jf_khzlb");
+  });
+  r["listed"] = ds.RecordCount();
   bench::CloseWindow(w);
   return r;
 }
@@ -230,17 +245,18 @@ QJsonObject MeasureXhtj() {
   auto* operators = w->findChild<QComboBox*>("cbczy");
   operators->setCurrentIndex(operators->findText("管理所有记录"));
   QJsonObject r;
-  TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r);
-  r["listed"] = core::dbhouse->qxhtj.RecordCount();
-  // The engine's best single pass over the lines: every member's group of the range (what the
-  // count and the totals need), without the count and totals the window's statement carries.
-  QString grouped = core::dbhouse->qxhtj.lastStatement();
-  const qsizetype totalsAt = grouped.indexOf(",count(*) over ()");
-  if (totalsAt >= 0) grouped.remove(totalsAt, grouped.indexOf(" from jf_xhgmb") - totalsAt);
-  // Every group is formed on the server; one row comes back.
-  r["raw_ms"] = BestPlanMs(core::dbhouse->adoacccon, core::dbhouse->qxhtj, -1, "jf_xhgmb",
-                           {"ix_jf_xhgmb_rq", "ix_jf_xhgmb_rq_khxm_khkh"},
-                           "select count(*) from (" + grouped + ") as grouped_lines");
+  platform::Dataset& ds = core::dbhouse->qxhtj;
+  TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r, [&] {
+    // The engine's best single pass over the lines: every member's group of the range (what
+    // the count and the totals need), without the count and totals the window's statement
+    // carries. Every group is formed on the server; one row comes back.
+    QString grouped = ds.lastStatement();
+    const qsizetype totalsAt = grouped.indexOf(",count(*) over ()");
+    if (totalsAt >= 0) grouped.remove(totalsAt, grouped.indexOf(" from jf_xhgmb") - totalsAt);
+    return BestPlanMs(core::dbhouse->adoacccon, ds, -1, "jf_xhgmb", {"ix_jf_xhgmb_rq", "ix_jf_xhgmb_rq_khxm_khkh"},
+                      "select count(*) from (" + grouped + ") as grouped_lines");
+  });
+  r["listed"] = ds.RecordCount();
   bench::CloseWindow(w);
   return r;
 }

@@ -9,6 +9,8 @@
 //   stock        库存查询 for "商品1234" (a contains search, 55 rows of all warehouses)
 //   khjfcx       客户积分查询 of all members (200,000 rows in card order)
 //   xhtj         消费统计 over the last 30 days (about 165,000 purchase lines)
+//   goods-picker a purchase's goods search with no code typed (">>>"): every goods row of
+//                every warehouse (250,000) listed in the picker
 // Each is the window's query as a clerk starts it (the button's click until it returns with
 // the first rows, the count and the sums on screen), the best of five warm clicks, beside the
 // engine's best plan for the same statements in the same process, read after each click (so
@@ -39,6 +41,8 @@
 #include "core/Settings.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/Modal.h"
+#include "points/TFormdcspxx.h"
 #include "points/TFormftgl.h"
 #include "points/TFormkccx.h"
 #include "points/TFormkhjfcx.h"
@@ -261,6 +265,26 @@ QJsonObject MeasureXhtj() {
   return r;
 }
 
+// The purchase dialog's ">>>" with no code typed: every goods row of every warehouse found, and
+// the picker shown on them (then cancelled).
+QJsonObject MeasureGoodsPicker() {
+  platform::Modal::SetHandler([](QDialog*) {
+    QApplication::processEvents();
+    return 7;
+  });
+  QPushButton search;
+  QObject::connect(&search, &QPushButton::clicked, [] { points::FindGoods(nullptr, QString()); });
+  QJsonObject r;
+  platform::Connection& c = core::dbhouse->adoacccon;
+  platform::Dataset& ds = core::dbhouse->qdcspxx;
+  TimeClicks(&search, r, [&] {
+    return BestPlanMs(c, ds, platform::DatasetModel::kPageRows, "jf_spmcb") + CountMs(c, ds, ds.RecordCount(), "jf_spmcb");
+  });
+  r["listed"] = ds.Active() ? ds.RecordCount() : -1;
+  platform::Modal::Reset();
+  return r;
+}
+
 // One measure in this process (a child of the parent that runs them all).
 QJsonObject Measure(const QString& measure, platform::Engine engine) {
   bench::Program program(benchParams(engine));
@@ -268,6 +292,7 @@ QJsonObject Measure(const QString& measure, platform::Engine engine) {
   if (measure == "stock") return MeasureStock();
   if (measure == "khjfcx") return MeasureKhjfcx();
   if (measure == "xhtj") return MeasureXhtj();
+  if (measure == "goods-picker") return MeasureGoodsPicker();
   qFatal("unknown measure %s", qPrintable(measure));
 }
 
@@ -291,7 +316,8 @@ int main(int argc, char** argv) {
   if (args.contains("--engine")) engines = {args.value(args.indexOf("--engine") + 1)};
   const int only = args.indexOf("--only");
   const QStringList measures = only > 0 ? args.value(only + 1).split(',')
-                                        : QStringList{"desk-card", "desk-name", "desk-phone", "stock", "khjfcx", "xhtj"};
+                                        : QStringList{"desk-card", "desk-name", "desk-phone", "stock", "khjfcx", "xhtj",
+                                                      "goods-picker"};
   const int runs = std::max(3, args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 3);
 
   bench::Results results = bench::RunMeasures(engines, measures, runs, EnsureDatabase);

@@ -512,6 +512,10 @@ CREATE INDEX ix_jf_xsb_ckmc ON jf_xsb (ckmc);
 CREATE INDEX ix_jf_spmcb_spbh_spmc_ckmc ON jf_spmcb (spbh, spmc, ckmc);
 CREATE INDEX ix_jf_spmcb_pyzjh ON jf_spmcb (pyzjh);
 {sqlite} CREATE INDEX ix_jf_spmcb_pyzjh_like ON jf_spmcb (pyzjh COLLATE NOCASE);
+-- the goods search of a purchase: the beginning of the code or the initials, any part of the name
+{postgresql} CREATE INDEX ix_jf_spmcb_spbh_prefix ON jf_spmcb (lower(spbh::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_jf_spmcb_pyzjh_prefix ON jf_spmcb (lower(pyzjh::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_jf_spmcb_spmc_trgm ON jf_spmcb USING gin (lower(spmc::text) gin_trgm_ops) WITH (fastupdate = off);
 -- one stock row per goods and warehouse: transfers add to it in one statement
 CREATE UNIQUE INDEX ix_jf_kcb_spbh_spmc_ckmc ON jf_kcb (spbh, spmc, ckmc);
 CREATE INDEX ix_jf_kcb_spmc ON jf_kcb (spmc);

@@ -4,6 +4,7 @@
 
 #include "core/DataModule.h"
 #include "platform/Grid.h"
+#include "platform/Sql.h"
 #include "points/MemberWidgets.h"
 #include "ui_TFormdckcxx.h"
 
@@ -27,7 +28,9 @@ void TFormdckcxx::Search() {
   const QString text = ui_->Edit1->text() + "%";
   qdckc.Close();
   qdckc.ClearSQL();
-  qdckc.AddSQL("select * from jf_kcb where (spbh like :spbh or spmc like :spmc)  ");
+  // Each condition served by an index on PostgreSQL.
+  qdckc.AddSQL("select * from jf_kcb where " +
+               platform::LikeAny(qdckc.connection().engine(), {{"spbh", "spbh"}, {"spmc", "spmc"}}) + "  ");
   qdckc.SetParam("spbh", text);
   qdckc.SetParam("spmc", text);
   if (!ui_->Edit2->text().isEmpty()) {
@@ -35,7 +38,7 @@ void TFormdckcxx::Search() {
     qdckc.SetParam("ckmc", ui_->Edit2->text());
   }
   qdckc.AddSQL(" order by spmc,iid  ");
-  qdckc.Open();
+  OpenListed(qdckc);
 }
 
 }  // namespace points

@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Sql.h"
 #include "points/MemberWidgets.h"
 #include "ui_TFormdckh.h"
 
@@ -26,12 +27,15 @@ void SearchCustomers(const QString& text) {
   const QString prefix = text + "%";
   qdckh.Close();
   qdckh.ClearSQL();
-  qdckh.AddSQL("select * from jf_khzlb where (khxm like :khxm or khkh like :khkh or pyzjh like :pyzjh ) ");
+  // The beginning of the name, the card or the initials, each read from its index.
+  qdckh.AddSQL("select * from jf_khzlb where " +
+               platform::PrefixMatchAny(qdckh.connection().engine(), "jf_khzlb", "iid",
+                                        {{"khxm", "khxm"}, {"khkh", "khkh"}, {"pyzjh", "pyzjh"}}) + " ");
   qdckh.AddSQL(" order by iid ");
   qdckh.SetParam("khxm", prefix);
   qdckh.SetParam("khkh", prefix);
   qdckh.SetParam("pyzjh", prefix);
-  qdckh.Open();
+  OpenListed(qdckh);
 }
 
 bool FindCustomer(QWidget* owner, const QString& text) {

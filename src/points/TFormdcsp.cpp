@@ -30,7 +30,7 @@ void SearchExchangeGoods(const QString& text) {
   q.AddSQL(" order by spmc,iid ");
   q.SetParam("spmc", text + "%");
   q.SetParam("pyzjh", text + "%");
-  q.Open();
+  OpenListed(q);
 }
 
 bool FindExchangeGoods(QWidget* owner, const QString& text) {

@@ -5,6 +5,7 @@
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Sql.h"
 #include "points/MemberWidgets.h"
 #include "ui_TFormdcspxx.h"
 
@@ -42,7 +43,9 @@ void SearchGoods(const QString& text, const QString& warehouse) {
   q.AddSQL("select jf_spmcb.iid,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,jf_spmcb.dj,jf_spmcb.jhdj,jf_kcb.kcsl,"
            "jf_spmcb.ckmc from jf_spmcb,jf_kcb where  jf_spmcb.spbh=jf_kcb.spbh and jf_spmcb.spmc=jf_kcb.spmc and "
            "jf_spmcb.ckmc=jf_kcb.ckmc ");
-  q.AddSQL(" and  (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc or pyzjh like :pyzjh ) ");
+  // Each condition served by an index on PostgreSQL.
+  q.AddSQL(" and " + platform::LikeAny(q.connection().engine(),
+                                        {{"jf_spmcb.spbh", "spbh"}, {"jf_spmcb.spmc", "spmc"}, {"pyzjh", "pyzjh"}}) + " ");
   if (!warehouse.isEmpty()) q.AddSQL(" and jf_kcb.ckmc= :ckmc ");
   // The goods row's identity keeps rows of one name in a fixed order.
   q.AddSQL(" order by jf_spmcb.spmc,jf_spmcb.iid");
@@ -50,7 +53,7 @@ void SearchGoods(const QString& text, const QString& warehouse) {
   q.SetParam("spmc", "%" + text + "%");
   q.SetParam("pyzjh", text + "%");
   if (!warehouse.isEmpty()) q.SetParam("ckmc", warehouse);
-  q.Open();
+  OpenListed(q);
 }
 
 bool FindGoods(QWidget* owner, const QString& text, const QString& warehouse) {

@@ -14,7 +14,10 @@
 #include <QPushButton>
 
 #include "platform/DatasetModel.h"
+#include "platform/Modal.h"
 #include "points/MemberFixture.h"
+#include "points/TFormdckh.h"
+#include "points/TFormdcspxx.h"
 #include "points/TFormftgl.h"
 #include "points/TFormkccx.h"
 #include "points/TFormkhjfcx.h"
@@ -92,6 +95,8 @@ class MemberPlansTest : public QObject {
                   "'137' || (10000000 + i), i % 100, '2024-01-01' from n");
     exec(series + "insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc) "
                   "select 'G' || (100000 + i), '货品' || i, '个', 1, 2, '总仓库' from n");
+    exec(series + "insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,ckmc) "
+                  "select 'G' || (100000 + i), '货品' || i, 'HP' || i, '个', 1, 2, '总仓库' from n");
     platform::RefreshStatistics(core::dbhouse->adoacccon);
   }
   void cleanupTestCase() { env_.reset(); }
@@ -153,6 +158,50 @@ class MemberPlansTest : public QObject {
     const QStringList plan = firstPagePlan(core::dbhouse->qkccx);
     QVERIFY2(readsIndex(plan, "ix_jf_kcb_spmc_trgm"), qPrintable(plan.join(" / ")));
     QVERIFY2(readsIndex(plan, "ix_jf_kcb_spbh_prefix"), qPrintable(plan.join(" / ")));
+  }
+
+  // The pickers' searches (a purchase's goods, a customer's introducer): the goods by the
+  // beginning of the code or the initials or any part of the name, the members by the beginning
+  // of the name, card or initials, each through its index.
+  void pickerSearchesReadTheirIndexes_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("indexes");  // on SQLite, on PostgreSQL
+    QTest::newRow("goods code") << "goods" << "G10123" << 10 << QStringList{{}, "ix_jf_spmcb_spbh_prefix"};
+    // 货品1234 and 货品12340..12349.
+    QTest::newRow("goods name") << "goods" << "品1234" << 11 << QStringList{{}, "ix_jf_spmcb_spmc_trgm"};
+    QTest::newRow("goods initials") << "goods" << "hp1999" << 11 << QStringList{{}, "ix_jf_spmcb_pyzjh_prefix"};
+    QTest::newRow("every goods") << "goods" << "" << kRows + 4 << QStringList{};
+    QTest::newRow("member name") << "customer" << "顾客1999" << 11
+                                 << QStringList{"ix_jf_khzlb_khxm_like", "ix_jf_khzlb_khxm_prefix"};
+    QTest::newRow("member card") << "customer" << "C101234" << 10
+                                 << QStringList{"ix_jf_khzlb_khkh_like", "ix_jf_khzlb_khkh_prefix"};
+    QTest::newRow("every member") << "customer" << "" << kRows + 4 << QStringList{};
+  }
+  void pickerSearchesReadTheirIndexes() {
+    QFETCH(QString, picker);
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QFETCH(QStringList, indexes);
+    if (postgres()) exec("set enable_seqscan=off");  // see stockSearchReadsTheTrigramIndex
+    const bool goods = picker == "goods";
+    platform::Dataset& list = goods ? core::dbhouse->qdcspxx : core::dbhouse->qdckh;
+    list.Close();
+    QStringList plan;
+    int listed = -1;
+    platform::Modal::Push([&](QDialog* d) {
+      if (goods != (qobject_cast<points::TFormdcspxx*>(d) != nullptr)) qFatal("another picker was shown");
+      listed = list.RecordCount();
+      plan = firstPagePlan(list);
+      return 7;
+    });
+    QWidget owner;
+    QVERIFY(!(goods ? points::FindGoods(&owner, text) : points::FindCustomer(&owner, text)));
+    QCOMPARE(platform::Modal::Pending(), 0);
+    QCOMPARE(listed, rows);
+    const QString index = indexes.value(postgres() ? 1 : 0);
+    if (!index.isEmpty()) QVERIFY2(readsIndex(plan, index), qPrintable(plan.join(" / ")));
   }
 
   // 客户积分查询 of every member pages in card order through the card index that sorts as the

@@ -411,6 +411,10 @@ CREATE INDEX ix_d_khmcb_dymc ON d_khmcb (dymc);
 {sqlite} CREATE INDEX ix_d_khmcb_hh_like ON d_khmcb (hh COLLATE NOCASE);
 {sqlite} CREATE INDEX ix_d_khmcb_hm_like ON d_khmcb (hm COLLATE NOCASE);
 {sqlite} CREATE INDEX ix_d_khmcb_pyzjh_like ON d_khmcb (pyzjh COLLATE NOCASE);
+-- the household looked up by the beginning of its number, name or initials (a document's entry)
+{postgresql} CREATE INDEX ix_d_khmcb_hh_prefix ON d_khmcb (lower(hh::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_d_khmcb_hm_prefix ON d_khmcb (lower(hm::text) text_pattern_ops);
+{postgresql} CREATE INDEX ix_d_khmcb_pyzjh_prefix ON d_khmcb (lower(pyzjh::text) text_pattern_ops);
 CREATE INDEX ix_d_djb_hh_iid ON d_djb (hh, iid);
 {sqlite} CREATE INDEX ix_d_djb_hh_like ON d_djb (hh COLLATE NOCASE);
 -- the date ranges carry the amount and the audit state: the sum over a range and the list's

@@ -8,6 +8,7 @@
 #include "core/helpers/Lists.h"
 #include "platform/Application.h"
 #include "platform/DatasetModel.h"
+#include "platform/Sql.h"
 #include "ui_TFormdcyh.h"
 
 namespace charging {
@@ -83,7 +84,9 @@ void TFormdcyh::Search() {
   const QString text = ui_->Edit1->text() + "%";
   qdcyh.Close();
   qdcyh.ClearSQL();
-  qdcyh.AddSQL("select * from d_khmcb where (hh like :hh or hm like :hm or pyzjh like :pyzjh  )   ");
+  qdcyh.AddSQL("select * from d_khmcb where " +
+               platform::PrefixMatchAny(qdcyh.connection().engine(), "d_khmcb", "iid",
+                                        {{"hh", "hh"}, {"hm", "hm"}, {"pyzjh", "pyzjh"}}) + "   ");
   if (ui_->ComboBox1->currentText() != "所有") qdcyh.AddSQL(" and xqmc= :xqmc ");
   if (ui_->ComboBox2->currentText() != "所有") qdcyh.AddSQL(" and dmc= :dmc ");
   qdcyh.AddSQL(" order by xh ");

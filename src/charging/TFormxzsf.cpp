@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
+#include "platform/Sql.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "platform/Text.h"
@@ -510,7 +511,12 @@ bool TFormxzsf::LookupHousehold() {
   }
   platform::Dataset& qdcyh = core::dbhouse->qdcyh;
   const QString text = u->Edit4->text() + "%";
-  core::OpenWith(qdcyh, "select * from d_khmcb where hh like :hh or hm like :hm  or pyzjh like :pyzjh   order by xh ",
+  // The beginning of the number, the name or the initials, each read from its index.
+  core::OpenWith(qdcyh,
+                 "select * from d_khmcb where " +
+                     platform::PrefixMatchAny(qdcyh.connection().engine(), "d_khmcb", "iid",
+                                              {{"hh", "hh"}, {"hm", "hm"}, {"pyzjh", "pyzjh"}}) +
+                     " order by xh ",
                  {{"hh", text}, {"hm", text}, {"pyzjh", text}});
   if (qdcyh.IsEmpty()) {
     u->Edit5->setFocus();

@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Grid.h"
+#include "platform/Sql.h"
 #include "ui_TFormkhjfcx.h"
 
 using core::dbhouse;
@@ -32,7 +33,9 @@ void TFormkhjfcx::FormShow() { RunQuery(); }
 void TFormkhjfcx::RunQuery() {
   core::QueryBuilder q{&list_};
   // iid breaks ties between members sharing a card number.
-  q.add("select * from jf_khzlb where khxm like :khxm or khkh like :khkh order by khkh,iid ");
+  // The beginning of the name or the card, each served by an index on PostgreSQL.
+  q.add("select * from jf_khzlb where " +
+        platform::LikeAny(list_.connection().engine(), {{"khxm", "khxm"}, {"khkh", "khkh"}}) + " order by khkh,iid ");
   q.bind("khxm", ui->Edit1->text() + "%");
   q.bind("khkh", ui->Edit1->text() + "%");
   list_.Open();

@@ -144,6 +144,28 @@ class TestWinXzsf : public QObject {
     QVERIFY(ui()->gb1->isHidden());
   }
 
+  // The lookup reads the households through the index of the number: on PostgreSQL the index
+  // on its lower-cased text (LIKE on the case-insensitive text type has no index of its own),
+  // on SQLite the one that ignores letter case.
+  void householdLookupReadsTheNumberIndex() {
+    const bool postgres = core::dbhouse->adoacccon.engine() == platform::Engine::PostgreSQL;
+    openNew();
+    chooseType("水电费");
+    lookup("A101");
+    QCOMPARE(ui()->Edit4->text(), QString("A101"));
+    if (postgres) sql("set enable_seqscan=off");  // a few rows are read quickest whole
+    platform::Dataset plan(core::dbhouse->adoacccon, "plan_check");
+    plan.SetSQL((postgres ? "explain " : "explain query plan ") + core::dbhouse->qdcyh.lastStatement());
+    for (const char* p : {"hh", "hm", "pyzjh"}) plan.SetParam(p, "A101%");
+    plan.Open();
+    QStringList lines;
+    for (; !plan.Eof(); plan.Next()) lines << plan.FieldAt(postgres ? 0 : 3).AsString();
+    plan.Close();
+    if (postgres) sql("reset enable_seqscan");
+    const QString index = postgres ? "ix_d_khmcb_hh_prefix" : "ix_d_khmcb_hh_like";
+    QVERIFY2(lines.join('\n').contains(index), qPrintable(lines.join('\n')));
+  }
+
   void lookupFindsHousehold_data() {
     QTest::addColumn<QString>("search");
     QTest::addColumn<int>("pickRow");  // -2: no picker expected

@@ -126,7 +126,7 @@ void TestWinLogin::attempts() {
   });
   QCoreApplication::processEvents();
 
-  QCOMPARE(recorder.texts(), messages);
+  QVERIFY2(recorder.texts() == messages, qPrintable(recorder.texts().join(" | ")));
   QCOMPARE(core::LoginSucceeded, succeeded);
   QCOMPARE(shell.main->isVisible(), succeeded);
   QCOMPARE(dialogClosedEarly, !succeeded);  // the third failure closes before the last attempt

@@ -512,7 +512,7 @@ bool TFormxzsf::LookupHousehold() {
   platform::Dataset& qdcyh = core::dbhouse->qdcyh;
   const QString text = u->Edit4->text() + "%";
   // The beginning of the number, the name or the initials, each read from its index.
-  core::OpenWith(qdcyh,
+  core::OpenListedWith(qdcyh,
                  "select * from d_khmcb where " +
                      platform::PrefixMatchAny(qdcyh.connection().engine(), "d_khmcb", "iid",
                                               {{"hh", "hh"}, {"hm", "hm"}, {"pyzjh", "pyzjh"}}) +

@@ -11,11 +11,6 @@
 
 namespace points {
 
-void OpenListed(platform::Dataset& dataset) {
-  dataset.model();
-  dataset.Open();
-}
-
 PickerDialog::PickerDialog(QWidget* owner) : QDialog(owner) {
   // Fixed size, centred over the owner, without title-bar buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -18,10 +18,6 @@ class Grid;
 
 namespace points {
 
-// Opens a picker's dataset as its grid lists it, a page at a time: a search that finds many
-// rows reads their first page and their count, never all of them.
-void OpenListed(platform::Dataset& dataset);
-
 class PickerDialog : public QDialog {
   Q_OBJECT
  public:

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "platform/Grid.h"
 #include "platform/Sql.h"
 #include "points/MemberWidgets.h"
@@ -38,7 +39,7 @@ void TFormdckcxx::Search() {
     qdckc.SetParam("ckmc", ui_->Edit2->text());
   }
   qdckc.AddSQL(" order by spmc,iid  ");
-  OpenListed(qdckc);
+  core::OpenListed(qdckc);
 }
 
 }  // namespace points

@@ -1,6 +1,7 @@
 #include "points/TFormdckh.h"
 
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -35,7 +36,7 @@ void SearchCustomers(const QString& text) {
   qdckh.SetParam("khxm", prefix);
   qdckh.SetParam("khkh", prefix);
   qdckh.SetParam("pyzjh", prefix);
-  OpenListed(qdckh);
+  core::OpenListed(qdckh);
 }
 
 bool FindCustomer(QWidget* owner, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -30,7 +31,7 @@ void SearchExchangeGoods(const QString& text) {
   q.AddSQL(" order by spmc,iid ");
   q.SetParam("spmc", text + "%");
   q.SetParam("pyzjh", text + "%");
-  OpenListed(q);
+  core::OpenListed(q);
 }
 
 bool FindExchangeGoods(QWidget* owner, const QString& text) {

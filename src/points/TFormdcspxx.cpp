@@ -2,6 +2,7 @@
 
 #include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -53,7 +54,7 @@ void SearchGoods(const QString& text, const QString& warehouse) {
   q.SetParam("spmc", "%" + text + "%");
   q.SetParam("pyzjh", text + "%");
   if (!warehouse.isEmpty()) q.SetParam("ckmc", warehouse);
-  OpenListed(q);
+  core::OpenListed(q);
 }
 
 bool FindGoods(QWidget* owner, const QString& text, const QString& warehouse) {

@@ -6,12 +6,14 @@
 
 #include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
+#include "core/helpers/Statements.h"
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
+#include "platform/Sql.h"
 #include "platform/UnsavedEntry.h"
 #include "points/StockMoves.h"
 #include "points/TFormdckcxx.h"
@@ -70,11 +72,14 @@ void TFormxzpd::SearchGoods() {
   const QString warehouse = ui_->cbckmc->currentText();
   qdckc.Close();
   qdckc.ClearSQL();
-  qdckc.AddSQL("select * from jf_kcb where (spbh like :spbh or spmc like :spmc  ) and ckmc= :ckmc  order by spmc,iid ");
+  // Each condition served by an index on PostgreSQL.
+  qdckc.AddSQL("select * from jf_kcb where " +
+               platform::LikeAny(qdckc.connection().engine(), {{"spbh", "spbh"}, {"spmc", "spmc"}}) +
+               " and ckmc= :ckmc  order by spmc,iid ");
   qdckc.SetParam("spbh", text + "%");
   qdckc.SetParam("spmc", "%" + text + "%");
   qdckc.SetParam("ckmc", warehouse);
-  qdckc.Open();
+  core::OpenListed(qdckc);
   if (qdckc.Eof()) {
     qdckc.Close();
     Messages::Show("没有查询到您需要的记录！");

@@ -32,6 +32,20 @@ inline void OpenWith(platform::Dataset& ds, const QString& sql, SqlParams params
   ds.Open();
 }
 
+// Opens a dataset as the grid of a picker lists it, a page at a time: a search that finds many
+// rows reads their first page and their count, never all of them (a search that decides
+// between taking its one row and showing the picker asks for the count before the picker's
+// grid exists).
+inline void OpenListed(platform::Dataset& ds) {
+  ds.model();
+  ds.Open();
+}
+
+inline void OpenListedWith(platform::Dataset& ds, const QString& sql, SqlParams params = {}) {
+  Prepare(ds, sql, params);
+  OpenListed(ds);
+}
+
 // The first row's field of a column (a count or a sum: "expr1001"), the dataset closed again;
 // a null field when there is no row.
 inline platform::Field ReadField(platform::Dataset& ds, const QString& sql, SqlParams params, const QString& column) {

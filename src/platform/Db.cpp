@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "platform/Collation.h"
+#include "platform/Sql.h"
 
 namespace platform {
 
@@ -166,6 +167,7 @@ StatementText ParseStatement(const QString& text) {
     result += c;
     pg += c;
   }
+  pg = PgLikeWithoutEscape(pg);
   return out;
 }
 
@@ -633,7 +635,7 @@ void Connection::exec(const QString& sql) {
   releaseReaders();
   if (params_.engine == Engine::PostgreSQL) {
     PGconn* c = pg();
-    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    PGresult* r = PQexec(c, PgLikeWithoutEscape(sql).toUtf8().constData());
     const ExecStatusType status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
       PQclear(r);

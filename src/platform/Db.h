@@ -37,10 +37,12 @@ struct ConnectionParams {
 };
 
 // A statement's text as the engines take it: the named parameters (":name") become positional
-// ones, so one name may stand several times; "select top N" (SQL Server) becomes LIMIT N.
+// ones, so one name may stand several times; "select top N" (SQL Server) becomes LIMIT N;
+// PostgreSQL's LIKE reads a backslash as SQLite's does, a plain character (PgLikeWithoutEscape).
 struct StatementText {
   QString sql;             // with "?" placeholders
   QString pgSql;           // the same with PostgreSQL's numbered placeholders "$1", "$2", ...
+                           // and "escape ''" after every LIKE's pattern that names no escape
   QStringList paramOrder;  // parameter names, lower case, in placeholder order
 };
 StatementText ParseStatement(const QString& text);
@@ -129,7 +131,8 @@ class Connection {
   // PostgreSQL: the server connection underneath the driver; nullptr otherwise.
   PGconn* pg() const;
 
-  // Runs one statement without parameters (schema scripts, settings); throws DbError.
+  // Runs one statement without parameters (schema scripts, settings); throws DbError. On
+  // PostgreSQL its LIKEs read a backslash as a plain character, as statements with parameters do.
   void exec(const QString& sql);
   // True while a Transaction guard is active on this connection.
   int transactionDepth() const { return transactionDepth_; }

@@ -28,4 +28,17 @@ QString PrefixMatchAny(Engine engine, const QString& table, const QString& key,
 // for a prefix, a trigram index (pg_trgm) for any part. SQLite reads it as written.
 QString LikeAny(Engine engine, const QList<QPair<QString, QString>>& columnsAndParams);
 
+// PostgreSQL's text of a statement in which every LIKE and ILIKE that names no escape
+// character of its own names none ("escape ''"): a backslash in the pattern is then a character
+// like any other, as SQLite's LIKE reads it, while "%" and "_" stay wildcards on both engines.
+// The clause goes after the whole pattern ("x like :a || '%' escape ''", "lower(x) like
+// lower(:a) escape ''"); LIKE's own operator is kept, so a case-insensitive text column still
+// compares ignoring case and an index on lower(column) still serves a fixed beginning.
+// Quoted texts, quoted names and comments are copied as they stand. Left as written: a LIKE
+// with an ESCAPE of its own, LIKE ANY / ALL (which take no ESCAPE), and the LIKE of a table
+// definition ("create table b (like a)").
+// Every statement the program sends to PostgreSQL passes through here (ParseStatement,
+// Connection::exec).
+QString PgLikeWithoutEscape(const QString& sql);
+
 }  // namespace platform

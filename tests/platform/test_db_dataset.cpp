@@ -3,6 +3,8 @@
 #include <limits>
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Db.h"
@@ -74,6 +76,49 @@ class DatasetTest : public QObject {
     q.SetParam("v", value);
     q.Open();
     QCOMPARE(q.RecordCount(), rows);
+  }
+
+  // LIKE reads a backslash as a plain character on both engines, in a parameter and in the
+  // statement's own text, whatever the pattern's form; "%" and "_" stay wildcards, letter case
+  // is ignored (also by the case-insensitive text type's LIKE on PostgreSQL).
+  void likeTakesBackslashAsACharacter_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("parameter") << "hm like :v" << "a\\%" << QStringList{"a\\%b", "a\\xb"};
+    QTest::newRow("parameter, other letter case") << "hm like :v" << "WANG\\wu%" << QStringList{"wang\\wu"};
+    QTest::newRow("parameter and a text") << "hm like :v || '%'" << "\\" << QStringList{"\\d"};
+    QTest::newRow("lower case of both") << "lower(hm) like lower(:v)" << "%\\%"
+                                        << QStringList{"\\d", "a\\%b", "a\\xb", "wang\\wu"};
+    QTest::newRow("text of the statement") << "hm like 'a\\%' || :v" << "" << QStringList{"a\\%b", "a\\xb"};
+    QTest::newRow("not like") << "hm not like :v" << "%\\%" << QStringList{"50%", "500"};
+    QTest::newRow("% and _ are wildcards") << "hm like :v" << "5_%" << QStringList{"50%", "500"};
+    QTest::newRow("an escape of its own") << "hm like :v escape '!'" << "50!%" << QStringList{"50%"};
+  }
+  void likeTakesBackslashAsACharacter() {
+    QFETCH(QString, where);
+    QFETCH(QString, value);
+    QFETCH(QStringList, found);
+    conn_->exec(pg() ? "create table likes(hm citext)" : "create table likes(hm text collate nocase)");
+    auto drop = qScopeGuard([this] { conn_->exec("drop table likes"); });
+    Dataset q(*conn_, "qcx");
+    for (const char* hm : {"wang\\wu", "a\\%b", "a\\xb", "50%", "500", "\\d"}) {
+      q.SetSQL("insert into likes(hm) values(:hm)");
+      q.SetParam("hm", QString::fromUtf8(hm));
+      q.ExecSQL();
+    }
+    q.SetSQL("select hm from likes where " + where + " order by hm");
+    q.SetParam("v", value);
+    q.Open();
+    QStringList got;
+    for (; !q.Eof(); q.Next()) got << q.FieldByName("hm").AsString();
+    got.sort();
+    QCOMPARE(got, found);
+    // A statement without parameters reads its LIKE alike.
+    conn_->exec("delete from likes where hm like 'a\\%'");
+    q.SetSQL("select count(*) as n from likes");
+    q.Open();
+    QCOMPARE(q.FieldByName("n").AsInteger(), 4);
   }
 
   void dateRangeIncludesBothDays() {

@@ -213,6 +213,34 @@ class RegistersTest : public QObject {
     QCOMPARE(rows("select spmc from jf_spmcbd order by iid"), (QStringList{"保温杯", "雨伞"}));
     QCOMPARE(w->StatusCount(), QString("3"));  // the count is not refreshed by a delete
   }
+
+  // Both registers find the same staff and goods by the beginning of a name on both engines:
+  // a backslash is a character like any other, "%" a wildcard, letter case is ignored.
+  void searchTextsMatchAlike_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("backslash") << "\\" << QStringList{"\\d"};
+    QTest::newRow("backslash, other letter case") << "WANG\\wu" << QStringList{"wang\\wu"};
+    QTest::newRow("backslash before %") << "a\\%" << QStringList{"a\\%b", "a\\xb"};
+    QTest::newRow("% is a wildcard") << "50%" << QStringList{"50%", "500"};
+  }
+  void searchTextsMatchAlike() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    for (const char* name : {"wang\\wu", "a\\%b", "a\\xb", "50%", "500", "\\d"}) {
+      exec(QString("insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values ('%1','','','')").arg(name));
+      exec(QString("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values ('%1','',1,1)").arg(name));
+    }
+    auto listed = [&](auto* w, const char* field) {
+      gestures::typeOver(w->ui()->Edit1, text);
+      gestures::click(w->ui()->spSkinButton4);
+      QStringList names = listedColumn(w->ui()->DBGrid1, field);
+      names.sort();
+      return names;
+    };
+    QCOMPARE(listed(openList<points::TFormygcx>().get(), "ygxm"), found);
+    QCOMPARE(listed(openList<points::TFormspcx>().get(), "spmc"), found);
+  }
 };
 
 QTEST_MAIN(RegistersTest)

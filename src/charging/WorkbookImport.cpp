@@ -250,8 +250,7 @@ class Import {
     outcome.brokenOff = end.brokenOff;
     if (!flush(&batch, &outcome)) return outcome;
     if (progress) progress(qMax(end.lastNumber, end.lastRow), end.lastRow);
-    if (outcome.stored > 0)
-      for (const QString& table : layout_.tables) platform::RefreshStatistics(connection_, table);
+    if (outcome.stored > 0) platform::RefreshStatistics(connection_, layout_.tables);
     return outcome;
   }
 

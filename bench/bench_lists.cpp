@@ -108,7 +108,7 @@ void Fill(platform::Connection& c) {
   c.exec("CREATE TABLE bench_filled (n integer)");
   t.commit();
   if (!sqlite) c.exec("VACUUM ANALYZE");
-  platform::RefreshStatistics(c);
+  platform::RefreshStatistics(c, core::SharedTableNames());
 }
 
 void EnsureDatabase(platform::Engine engine) {

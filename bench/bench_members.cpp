@@ -115,7 +115,7 @@ void Fill(platform::Connection& c) {
   c.exec("CREATE TABLE bench_filled (n integer)");
   t.commit();
   if (!sqlite) c.exec("VACUUM ANALYZE");
-  platform::RefreshStatistics(c);
+  platform::RefreshStatistics(c, core::SharedTableNames());
 }
 
 // A database built by an earlier schema gets the indexes (and extensions) added since.
@@ -145,7 +145,7 @@ void AddNewIndexes(platform::Connection& c) {
   }
   if (added) {
     if (engine == platform::Engine::PostgreSQL) c.exec("ANALYZE");
-    platform::RefreshStatistics(c);
+    platform::RefreshStatistics(c, core::SharedTableNames());
   }
 }
 

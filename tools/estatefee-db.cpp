@@ -101,10 +101,9 @@ bool Create(const platform::ConnectionParams& params, bool shared, bool force, b
     }
     transaction.commit();
   }
-  {
-    // The planner chooses its indexes from statistics of what was just loaded.
-    platform::RefreshStatistics(connection);
-  }
+  // The planner chooses its indexes from statistics of what was just loaded: the program's own
+  // tables, as the schema names them (the server's catalogue is not the role's to analyse).
+  platform::RefreshStatistics(connection, shared ? core::SharedTableNames() : core::LocalTableNames());
   out().flush();
   return true;
 }

@@ -200,15 +200,17 @@ void TFormsdcx::SaveGridEhAs(platform::Grid* grid) {
     request.owner = this;
     request.caption = "导出";
     request.filters = QStringList{"Excel 文档 (*.xls)", "Text files (*.txt)", "Comma separated values (*.csv)",
-                                  "HTML file (*.htm)", "Word 文档 (*.rtf)"};
+                                  "HTML file (*.htm)", "Word 文档 (*.rtf)", "Excel 工作簿 (*.xlsx)"};
+    const core::ListFormat formats[] = {core::ListFormat::Xls,  core::ListFormat::Text, core::ListFormat::Csv,
+                                        core::ListFormat::Html, core::ListFormat::Rtf,  core::ListFormat::Xlsx};
     const platform::SaveFileAnswer answer = platform::ChooseSaveFile(request);
-    QString fileName = answer.fileName.trimmed();
-    if (fileName.isEmpty()) return;
-    const core::ListFormat formats[] = {core::ListFormat::Xls, core::ListFormat::Text, core::ListFormat::Csv,
-                                        core::ListFormat::Html, core::ListFormat::Rtf};
-    const core::ListFormat format = formats[qBound(0, answer.filter, 4)];
-    const QString extension = core::ListFormatExtension(format);
-    if (fileName.right(3).compare(extension, Qt::CaseInsensitive) != 0) fileName += "." + extension;
+    if (answer.fileName.trimmed().isEmpty()) return;
+    // The name decides the format when it ends in one the dialog offers, as in the other exports.
+    QStringList extensions;
+    for (core::ListFormat f : formats) extensions << core::ListFormatExtension(f);
+    int chosen = 0;
+    const QString fileName = core::ExportFileForName(answer.fileName, extensions, answer.filter, &chosen);
+    const core::ListFormat format = formats[chosen];
     if (QFileInfo::exists(fileName) && !Messages::Ask("文件名已存在，是否覆盖   ", "提示")) return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

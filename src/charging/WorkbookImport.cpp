@@ -1,5 +1,7 @@
 #include "charging/WorkbookImport.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +12,7 @@
 
 #include "core/helpers/Statements.h"
 #include "core/helpers/TextWidths.h"
+#include "platform/Collation.h"
 #include "platform/Pinyin.h"
 #include "platform/Spreadsheet.h"
 #include "platform/Text.h"
@@ -111,6 +114,48 @@ QString ColumnLetters(int column) {
   return letters;
 }
 
+// The keys an import has stored so far, each with the sheet row stored last under it, equal as
+// the database's text columns compare (ignoring letter case). Held compactly, since the
+// import's memory may not grow much with the sheet's length: the keys' folded texts lie one
+// after another in one buffer, found through a hash of the text (a different text of the same
+// hash takes the next free hash value); a few tens of bytes a key.
+class StoredKeys {
+ public:
+  // Records row as the one stored last under key. Returns the key's number and, in *before,
+  // the row stored under it until now (0: none).
+  int store(const QString& key, int row, int* before) {
+    const QByteArray text = platform::FoldCase(key).toUtf8();
+    for (quint64 hash = qHash(text, 0);; ++hash) {
+      const auto found = numbers_.constFind(hash);
+      if (found == numbers_.cend()) {
+        const int number = int(lastRows_.size());
+        numbers_.insert(hash, number);
+        texts_ += text;
+        ends_.push_back(quint32(texts_.size()));
+        lastRows_.push_back(row);
+        *before = 0;
+        return number;
+      }
+      if (textOf(*found) == text) {
+        *before = lastRows_[*found];
+        lastRows_[*found] = row;
+        return *found;
+      }
+    }
+  }
+  int lastRow(int number) const { return lastRows_[number]; }
+
+ private:
+  QByteArrayView textOf(int number) const {
+    const quint32 begin = number == 0 ? 0 : ends_[number - 1];
+    return QByteArrayView(texts_).sliced(begin, ends_[number] - begin);
+  }
+  QHash<quint64, int> numbers_;  // hash of the folded text -> the key's number
+  QByteArray texts_;             // the keys' folded texts in UTF-8, in the order first stored
+  std::vector<quint32> ends_;    // where each key's text ends in texts_
+  std::vector<int> lastRows_;    // the row stored last under each key
+};
+
 // The reading, batching and writing that both imports share. A Row is one converted data row;
 // its key is "" for a row that only deletes.
 template <typename Row>
@@ -120,6 +165,8 @@ class Import {
     int columns;                     // the columns a row must have
     QString what;                    // "住户信息", "商品信息" (for messages)
     QString skippedWhy;              // what a skipped row lacks
+    QString keyName;                 // the key as the report names it ("户号")
+    QString storedUnit;              // what the stored rows are counted in ("户")
     QStringList captions;            // the columns' titles in the sample workbook
     QList<int> widths;               // the characters a text column takes; 0: a number column
     // Converts the texts of a row's columns (trimmed, checked to fit); false when the row is
@@ -133,8 +180,18 @@ class Import {
   Import(platform::Connection& connection, Layout layout) : connection_(connection), layout_(std::move(layout)) {}
 
   ImportOutcome run(const QString& path, const ImportProgress& progress) {
+    ImportOutcome outcome = readAndWrite(path, progress);
+    // Each replaced row names the row stored last under its key, however often the key came.
+    for (const auto& [row, key] : replaced_) outcome.replaced.append({row, keys_.lastRow(key)});
+    return outcome;
+  }
+
+ private:
+  ImportOutcome readAndWrite(const QString& path, const ImportProgress& progress) {
     ImportOutcome outcome;
     outcome.skippedWhy = layout_.skippedWhy;
+    outcome.keyName = layout_.keyName;
+    outcome.storedUnit = layout_.storedUnit;
     platform::SpreadsheetReader reader;
     reader.setCellLimit(kCellLimit);
     if (!reader.open(path)) {
@@ -193,12 +250,10 @@ class Import {
     outcome.brokenOff = end.brokenOff;
     if (!flush(&batch, &outcome)) return outcome;
     if (progress) progress(qMax(end.lastNumber, end.lastRow), end.lastRow);
-    if (outcome.stored > 0)
-      for (const QString& table : layout_.tables) platform::RefreshStatistics(connection_, table);
+    if (outcome.stored > 0) platform::RefreshStatistics(connection_, layout_.tables);
     return outcome;
   }
 
- private:
   // A data row as the reading hands it over: the row converted, or why it is not stored.
   struct ReadRow {
     int number = 0;   // its row on the sheet
@@ -324,21 +379,15 @@ class Import {
       batch->clear();
       return false;
     };
-    auto stored = [&](const QList<Row>& rows) {
-      int n = 0;
-      for (const Row& r : rows)
-        if (!layout_.key(r).isEmpty()) ++n;
-      return n;
-    };
     try {
       platform::RunTransaction(connection_, [&] { layout_.write(*batch); });
-      outcome->stored += stored(*batch);
+      registerStored(*batch, outcome);
     } catch (const platform::DbError& e) {
       if (platform::FailureStopsTheWork(e.failure())) return stop(batch->first().line, e);
       for (const Row& row : *batch) {
         try {
           platform::RunTransaction(connection_, [&] { layout_.write({row}); });
-          outcome->stored += stored({row});
+          registerStored({row}, outcome);
         } catch (const platform::DbError& e) {
           if (platform::FailureStopsTheWork(e.failure())) return stop(row.line, e);
           outcome->refused.append({row.line, 0, e.message().section('\n', 0, 0), QString()});
@@ -349,9 +398,26 @@ class Import {
     return true;
   }
 
+  // Counts the rows just committed, in the order of the sheet: a row whose key a row before it
+  // stored replaced that row (its delete removed what the earlier row inserted), so the
+  // households stored stay counted once. Only committed rows count: a row the database refused
+  // replaced nothing.
+  void registerStored(const QList<Row>& rows, ImportOutcome* outcome) {
+    for (const Row& r : rows) {
+      const QString key = layout_.key(r);
+      if (key.isEmpty()) continue;
+      int before = 0;
+      const int number = keys_.store(key, r.line, &before);
+      if (before == 0) ++outcome->stored;
+      else replaced_.push_back({before, number});
+    }
+  }
+
   platform::Connection& connection_;
   Layout layout_;
   QStringList headings_;
+  StoredKeys keys_;
+  std::vector<std::pair<int, int>> replaced_;  // a replaced row and its key's number
 };
 
 // ---------------------------------------------------------------- households
@@ -511,16 +577,18 @@ void ImportOutcome::skip(int row) {
 
 QString ImportOutcome::report() const {
   if (!failure.isEmpty()) return failure;
-  if (complete() && skipped == 0) return QStringLiteral("导入成功！");
+  if (complete() && skipped == 0 && replaced.isEmpty()) return QStringLiteral("导入成功！");
   QStringList lines;
   // Every row was read and written but those without a key: the import itself succeeded.
   if (complete()) lines << QStringLiteral("导入成功！");
-  lines << QStringLiteral("已导入%1行，跳过%2行（%3）。").arg(stored).arg(skipped).arg(skippedWhy);
+  lines << QStringLiteral("已导入%1%2，跳过%3行（%4）。").arg(stored).arg(storedUnit).arg(skipped).arg(skippedWhy);
   if (!brokenOff.isEmpty()) lines << brokenOff;
   if (!stopped.isEmpty()) lines << stopped;
-  // The rows not stored, skipped and refused alike, in the order of the sheet.
+  // The rows not stored, skipped, refused and replaced alike, in the order of the sheet.
   QList<RefusedRow> notStored = refused;
   for (int row : skippedRows) notStored.append({row, 0, skippedWhy, QString()});
+  for (const ReplacedRow& r : replaced)
+    notStored.append({r.row, 0, QStringLiteral("%1与第%2行相同，以第%2行为准").arg(keyName).arg(r.keptRow), QString()});
   std::stable_sort(notStored.begin(), notStored.end(),
                    [](const RefusedRow& a, const RefusedRow& b) { return a.row < b.row; });
   if (!notStored.isEmpty()) {
@@ -542,6 +610,8 @@ ImportOutcome ImportHouseholds(platform::Connection& connection, const QString& 
   layout.columns = 10;
   layout.what = QStringLiteral("住户信息");
   layout.skippedWhy = QStringLiteral("没有户号");
+  layout.keyName = QStringLiteral("户号");
+  layout.storedUnit = QStringLiteral("户");
   layout.captions = kHouseholdCaptions;
   layout.widths = kHouseholdWidths;
   layout.convert = [](int line, const QStringList& t, HouseholdRow* row, ImportOutcome* outcome) {
@@ -572,6 +642,8 @@ ImportOutcome ImportGoods(Dataset& qdel, Dataset& qins, const QString& path, con
   layout.columns = 5;
   layout.what = QStringLiteral("商品信息");
   layout.skippedWhy = QStringLiteral("没有商品编号或名称");
+  layout.keyName = QStringLiteral("商品编号和名称");
+  layout.storedUnit = QStringLiteral("行");
   layout.captions = kGoodsCaptions;
   layout.widths = kGoodsWidths;
   layout.convert = [](int line, const QStringList& t, GoodsRow* row, ImportOutcome* outcome) {

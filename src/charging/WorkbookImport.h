@@ -4,8 +4,9 @@
 // the heading. Each row replaces what is stored under its household number (goods: code and
 // name). Rows are written in batches, each batch in one transaction; a batch the database
 // refuses is written again row by row, so a row's delete and insert always stand or fall
-// together and every refused row is reported with the reason. The workbook is read on a thread
-// of its own, at most a batch ahead of the writing.
+// together and every refused row is reported with the reason. A key that comes again further
+// down the sheet replaces what its earlier row stored, and the report names the rows so
+// replaced. The workbook is read on a thread of its own, at most a batch ahead of the writing.
 
 #include <QList>
 #include <QString>
@@ -24,6 +25,13 @@ struct RefusedRow {
   QString columnTitle;
 };
 
+// A data row whose key (household number; goods code and name) came again further down the
+// sheet: what it stored was replaced by the row stored last under that key.
+struct ReplacedRow {
+  int row = 0;
+  int keptRow = 0;
+};
+
 struct ImportOutcome {
   // Why nothing could be imported (not a workbook, too few columns, ...); "" when it was read.
   QString failure;
@@ -33,16 +41,20 @@ struct ImportOutcome {
   // too (disk full, read-only, server gone). The rows stored before stay.
   QString stopped;
   int rowsRead = 0;   // data rows, the heading not counted
-  int stored = 0;     // rows written
+  int stored = 0;     // rows written and not replaced by a later row: the households stored
   int skipped = 0;    // rows without a household number (goods: without code or name)
   QString skippedWhy;  // what such a row lacks, for the report
   QList<int> skippedRows;  // their row numbers on the sheet
   QList<RefusedRow> refused;
+  QList<ReplacedRow> replaced;  // rows a later row of the same key replaced
+  QString keyName;     // the key as the report names it ("户号")
+  QString storedUnit;  // what the report counts the stored rows in ("户")
   // Every row was read and none refused.
   bool complete() const { return failure.isEmpty() && brokenOff.isEmpty() && stopped.isEmpty() && refused.isEmpty(); }
   void skip(int row);
   // The message an operator is shown after the import: "导入成功！" when every row was stored;
-  // else what was stored, and each row that was not (skipped or refused) with its reason.
+  // else what was stored, and each row that was not (skipped, refused or replaced by a later
+  // row) with its reason.
   QString report() const;
 };
 

@@ -94,6 +94,21 @@ static QString ForEngine(QString statement, platform::Engine engine) {
   return statement;
 }
 
+// The tables a schema file creates, in its order.
+static QStringList CreatedTables(const QString& file) {
+  static const QRegularExpression create(R"(^(?:\{\w+\}\s*)?CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+))",
+                                         QRegularExpression::CaseInsensitiveOption);
+  QStringList tables;
+  for (const QString& statement : SplitStatements(SchemaFile(file))) {
+    const QRegularExpressionMatch m = create.match(statement);
+    if (m.hasMatch()) tables << m.captured(1).toLower();
+  }
+  return tables;
+}
+
+QStringList SharedTableNames() { return CreatedTables("shared.sql"); }
+QStringList LocalTableNames() { return CreatedTables("local.sql"); }
+
 QStringList SharedSchemaStatements(platform::Engine engine) {
   QStringList out;
   for (const QString& statement : SplitStatements(SchemaFile("shared.sql"))) {

@@ -20,6 +20,10 @@ void CreateLocalDatabase(platform::Connection& connection);
 // A few estates, buildings, households and charge items; on the member side a second
 // warehouse, service staff, members with their cards, exchange goods, goods and their stock.
 void AddSampleData(platform::Connection& connection);
+// The tables the schema files lay out, in the files' order (lower-case names): the program's
+// own tables of the shared and of the local database.
+QStringList SharedTableNames();
+QStringList LocalTableNames();
 // The tables the database holds now (lower-case names).
 QStringList ExistingTables(platform::Connection& connection);
 // Runs a script of statements separated by ";" at line ends; "--" starts a comment line.

@@ -99,6 +99,25 @@ int ComparePinyin(const QString& a, const QString& b) {
                       b.size());
 }
 
+QString FoldCase(const QString& text) {
+  const auto* s = reinterpret_cast<const UChar*>(text.utf16());
+  const int32_t length = text.size();
+  QString folded;
+  folded.reserve(length);
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(s, i, length, c);
+    c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    if (U_IS_BMP(c)) {
+      folded += QChar(char16_t(c));
+    } else {
+      folded += QChar(char16_t(U16_LEAD(c)));
+      folded += QChar(char16_t(U16_TRAIL(c)));
+    }
+  }
+  return folded;
+}
+
 void RegisterSqliteCollations(QSqlDatabase& db) {
   const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
   if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)

@@ -17,6 +17,11 @@ inline constexpr const char* kPinyinIcuLocale = "zh-u-co-pinyin-kr-latn";
 // in letter case compare equal; every other difference orders them.
 int ComparePinyin(const QString& a, const QString& b);
 
+// The text with the letter case of every character folded as the collation folds it before it
+// tells two texts equal: texts that compare equal fold to the same text (a key to find texts
+// that are equal to each other without comparing each with each).
+QString FoldCase(const QString& text);
+
 // Registers the collation PINYIN on an open SQLite connection. Throws DbError when the
 // connection is not SQLite or the collation cannot be registered.
 void RegisterSqliteCollations(QSqlDatabase& db);

@@ -792,11 +792,18 @@ void Transaction::rollback() {
   }
 }
 
-void RefreshStatistics(Connection& connection, const QString& table) {
-  const QString statement = table.isEmpty() ? QString("ANALYZE") : "ANALYZE " + table;
-  // SQLite: a sampled analysis, quick on millions of rows and as good for choosing indexes.
-  if (connection.engine() == Engine::SQLite) connection.exec("PRAGMA analysis_limit=1000");
-  connection.exec(statement);
+void RefreshStatistics(Connection& connection, const QStringList& tables) {
+  if (tables.isEmpty()) return;
+  QStringList names;
+  for (QString table : tables) names << '"' + table.replace('"', "\"\"") + '"';
+  if (connection.engine() == Engine::PostgreSQL) {
+    connection.exec("ANALYZE " + names.join(", "));
+    return;
+  }
+  // SQLite: a sampled analysis, quick on millions of rows and as good for choosing indexes. Its
+  // ANALYZE takes one table at a time.
+  connection.exec("PRAGMA analysis_limit=1000");
+  for (const QString& name : names) connection.exec("ANALYZE " + name);
 }
 
 void PlanForTheTableAsItIs(Connection& connection) {

@@ -263,9 +263,12 @@ class Transaction {
   int generation_ = 0;
 };
 
-// Brings the planner's statistics up to date after many rows were written at once (the
-// database tool's loads, a household import), so that lists choose their indexes well.
-void RefreshStatistics(Connection& connection, const QString& table = QString());
+// Brings the planner's statistics of the tables named up to date after many rows were written
+// at once (the database tool's loads, a household import), so that lists choose their indexes
+// well. Only the program's own tables are named: on PostgreSQL an ANALYZE of the whole database
+// also reaches the server's shared catalogue, which only a superuser may analyse (a warning a
+// table for any other role).
+void RefreshStatistics(Connection& connection, const QStringList& tables);
 
 // Inside a transaction that writes many rows into a table that may have been empty or small
 // when its statements were first planned (an import into a new database): on PostgreSQL every

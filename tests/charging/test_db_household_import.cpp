@@ -76,7 +76,9 @@ class HouseholdImportTest : public QObject {
     QVERIFY2(outcome.complete(), qPrintable(outcome.report()));
     QCOMPARE(outcome.rowsRead, 6);
     QCOMPARE(outcome.skipped, 1);
-    QCOMPARE(outcome.stored, 5);
+    QCOMPARE(outcome.stored, 4);
+    QCOMPARE(outcome.report(), QString("导入成功！\n已导入4户，跳过1行（没有户号）。\n以下2行没有导入：\n"
+                                       "第3行：户号与第7行相同，以第7行为准\n第6行：没有户号"));
     QCOMPARE(households(), (QStringList{
                                "1|101|张三|东区|1栋|1单元|13800000001|85.5|1.2|是|ZS|0|0",
                                "5|a-102|李四新|东区|1栋|2单元||90|1.5|是|LSX|0|0",
@@ -90,9 +92,10 @@ class HouseholdImportTest : public QObject {
   }
 
   // Rows up to the last one of the first sheet, in batches: a number repeated far apart (in
-  // another batch) and next to itself (in one batch) keeps its last row; the row refused by
-  // the database inside a batch is reported with its number and the household it would have
-  // replaced is still there; the other rows of that batch are stored.
+  // another batch) and next to itself (in one batch) keeps its last row, and the report names
+  // each earlier row with the row that replaced it and counts the households stored; the row
+  // refused by the database inside a batch is reported with its number and the household it
+  // would have replaced is still there; the other rows of that batch are stored.
   void batchesAndARefusedRow() {
     exec("insert into d_khmcb(xh,hh,hm) values(9,'BAD','原来的户')");
     if (testsupport::engineUnderTest() == platform::Engine::SQLite) {
@@ -122,7 +125,12 @@ class HouseholdImportTest : public QObject {
     QCOMPARE(outcome.refused[0].row, 651);
     QVERIFY2(outcome.refused[0].reason.contains("此户不能保存"), qPrintable(outcome.refused[0].reason));
     QVERIFY(!outcome.complete());
-    QVERIFY(outcome.report().contains("第651行"));
+    const QStringList report = outcome.report().split('\n');
+    QCOMPARE(report.mid(0, 3), (QStringList{"已导入10097户，跳过0行（没有户号）。", "以下3行没有导入：",
+                                            "第4行：户号与第10051行相同，以第10051行为准"}));
+    QVERIFY2(report.value(3).startsWith("第651行：") && report.value(3).contains("此户不能保存"), qPrintable(report.value(3)));
+    QCOMPARE(report.mid(4), QStringList{"第700行：户号与第701行相同，以第701行为准"});
+    QCOMPARE(outcome.stored, 10097);
     QCOMPARE(rows("select count(*) as n from d_khmcb"), QStringList{"10098"});
     QCOMPARE(rows("select hm from d_khmcb where hh='H3'"), QStringList{"第三行新"});
     QCOMPARE(rows("select xh,hm from d_khmcb where hh='H699'"), QStringList{"700|紧挨着的新"});
@@ -137,7 +145,8 @@ class HouseholdImportTest : public QObject {
   // The rows of one batch, which the database takes together: as if row after row, the later
   // of two rows with one number (in any letter case) wins, a row without a number deletes the
   // stored households without one, and the households enter in the order of the sheet; texts
-  // arrive exactly as they stand, whatever characters they hold, and numbers as read.
+  // arrive exactly as they stand, whatever characters they hold, and numbers as read. The
+  // count is of the households the workbook left stored.
   // Stored before each case: K1 (serial 7), a household without a number (8), k2 (9).
   void oneBatchAsRowAfterRow_data() {
     QTest::addColumn<QList<QStringList>>("data");  // serial, 户号, 户名, 面积 of each data row
@@ -147,11 +156,11 @@ class HouseholdImportTest : public QObject {
     const QStringList before{"K1|旧户一|7|", "|无号旧户|8|", "k2|旧户二|9|"};
     QTest::newRow("one number twice")
         << QList<QStringList>{{"1", "H1", "甲", "10"}, {"2", "H2", "乙", "20"}, {"3", "H1", "丙", "30"}}
-        << before + QStringList{"H2|乙|2|20", "H1|丙|3|30"} << 3 << QList<int>{};
+        << before + QStringList{"H2|乙|2|20", "H1|丙|3|30"} << 2 << QList<int>{};
     QTest::newRow("letter case, a stored one replaced")
         << QList<QStringList>{{"1", "a-1", "甲", "1"}, {"2", "A-1", "乙", "2"}, {"3", "K2", "新二", "3"},
                               {"4", "a-1", "丙", "4"}}
-        << QStringList{"K1|旧户一|7|", "|无号旧户|8|", "K2|新二|3|3", "a-1|丙|4|4"} << 4 << QList<int>{};
+        << QStringList{"K1|旧户一|7|", "|无号旧户|8|", "K2|新二|3|3", "a-1|丙|4|4"} << 2 << QList<int>{};
     QTest::newRow("without a number")
         << QList<QStringList>{{"1", "", "无号", "1"}, {"2", "K1", "新一", "2"}, {"3", "", "又无号", "3"}}
         << QStringList{"k2|旧户二|9|", "K1|新一|2|2"} << 1 << QList<int>{2, 4};
@@ -202,7 +211,7 @@ class HouseholdImportTest : public QObject {
     const QString path = env_->folder.path("broken.xlsx");
     QVERIFY(testsupport::WriteZip(path, testsupport::XlsxPackage(sheet, "<si><t>户</t></si>")));
     const ImportOutcome outcome = import(path);
-    QCOMPARE(outcome.report(), QString("已导入2行，跳过0行（没有户号）。\n"
+    QCOMPARE(outcome.report(), QString("已导入2户，跳过0行（没有户号）。\n"
                                        "第4行之后的内容无法读取（第4行的文字在共享字符串表中不存在），以后的行没有导入。"));
     QCOMPARE(rows("select hh,hm from d_khmcb order by iid"), (QStringList{"B1|甲", "B2|乙"}));
   }
@@ -219,7 +228,7 @@ class HouseholdImportTest : public QObject {
     QCOMPARE(outcome.refused.size(), 1);
     QCOMPARE(outcome.refused[0].row, 3);
     QCOMPARE(outcome.refused[0].column, 3);
-    QCOMPARE(outcome.report(), QString("已导入1行，跳过0行（没有户号）。\n以下1行没有导入：\n第3行C列（户名）：含有不能保存的字符"));
+    QCOMPARE(outcome.report(), QString("已导入1户，跳过0行（没有户号）。\n以下1行没有导入：\n第3行C列（户名）：含有不能保存的字符"));
     QCOMPARE(rows("select hh,hm from d_khmcb order by hh"), (QStringList{"K1|甲", "K2|保留"}));
   }
 
@@ -259,7 +268,7 @@ class HouseholdImportTest : public QObject {
 
   // Goods: each row replaces the goods of its code and name in every warehouse with a row in
   // the warehouse with the empty name, an empty stock and pinyin initials; a row without a
-  // code is skipped; the later of two rows wins.
+  // code is skipped; the later of two rows wins, and the earlier is named with it.
   void goods() {
     exec("delete from jf_spmcb");
     exec("delete from jf_kcb");
@@ -271,6 +280,8 @@ class HouseholdImportTest : public QObject {
         charging::ImportGoods(core::dbhouse->qdel, core::dbhouse->qins, goodsXlsx_);
     QVERIFY2(outcome.complete(), qPrintable(outcome.report()));
     QCOMPARE(outcome.skipped, 1);
+    QCOMPARE(outcome.report(), QString("导入成功！\n已导入2行，跳过1行（没有商品编号或名称）。\n以下2行没有导入：\n"
+                                       "第2行：商品编号和名称与第5行相同，以第5行为准\n第4行：没有商品编号或名称"));
     QCOMPARE(rows("select spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc from jf_spmcb order by spbh"),
              (QStringList{"G01|洗衣粉|XYF|袋|9|13|0|", "G02|毛巾|MJ|条|0|6|0|"}));
     QCOMPARE(rows("select spbh,spmc,dw,kcsl,kcje,ckmc from jf_kcb order by spbh,ckmc"),

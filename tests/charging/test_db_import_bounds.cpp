@@ -68,7 +68,7 @@ class ImportBoundsTest : public QObject {
                {"6", "P6", "己", "东区", "", "", "", "", "", "是是是是是是是是是是是"},
                {"7", "P7", "庚", "东区"}}));
     const ImportOutcome outcome = import(path);
-    QCOMPARE(outcome.report(), QString("已导入2行，跳过1行（没有户号）。\n"
+    QCOMPARE(outcome.report(), QString("已导入2户，跳过1行（没有户号）。\n"
                                        "以下5行没有导入：\n"
                                        "第3行B列（住户编号）：超过30个字符\n"
                                        "第4行C列（户名）：超过50个字符\n"
@@ -86,7 +86,7 @@ class ImportBoundsTest : public QObject {
     const QString path = env_->folder.path("skipped.xlsx");
     QVERIFY(testsupport::WriteXlsxRows(path, {kHeading, {"1", "P1", "甲", "东区"}, {"2", "", "乙", "东区"}, {"3", "P3", "丙", "东区"}}));
     const ImportOutcome outcome = import(path);
-    QCOMPARE(outcome.report(), QString("导入成功！\n已导入2行，跳过1行（没有户号）。\n以下1行没有导入：\n第3行：没有户号"));
+    QCOMPARE(outcome.report(), QString("导入成功！\n已导入2户，跳过1行（没有户号）。\n以下1行没有导入：\n第3行：没有户号"));
     QCOMPARE(households(), (QStringList{"1|P1|甲|东区", "3|P3|丙|东区"}));
     // Nothing left out: the one message of a complete import.
     QVERIFY(testsupport::WriteXlsxRows(path, {kHeading, {"1", "P1", "甲", "东区"}}));
@@ -121,7 +121,7 @@ class ImportBoundsTest : public QObject {
     const qint64 before = PeakKb();
     const ImportOutcome outcome = import(path);
     const qint64 grown = PeakKb() - before;
-    QCOMPARE(outcome.report(), QString("已导入1行，跳过0行（没有户号）。\n以下1行没有导入：\n第2行B列（住户编号）：超过30个字符"));
+    QCOMPARE(outcome.report(), QString("已导入1户，跳过0行（没有户号）。\n以下1行没有导入：\n第2行B列（住户编号）：超过30个字符"));
     QCOMPARE(households(), QStringList{"2|P2||"});
     QVERIFY2(before > 0 && grown < 24 * 1024, qPrintable(QString("the import grew by %1 kB").arg(grown)));
   }

@@ -125,8 +125,10 @@ class DyzlWindowTest : public QObject {
       QCOMPARE(column("select hh from d_khmcb"), QStringList{"OLD"});
       answer_ = xlsx_;
       gestures::click(button);
-      // The row without a household number is named after the import, as the help says.
-      QCOMPARE(messages.last(), QString("导入成功！\n已导入5行，跳过1行（没有户号）。\n以下1行没有导入：\n第6行：没有户号"));
+      // The row without a household number and the row whose number comes again further down
+      // are named after the import, as the help says; the count is of the households stored.
+      QCOMPARE(messages.last(), QString("导入成功！\n已导入4户，跳过1行（没有户号）。\n以下2行没有导入：\n"
+                                        "第3行：户号与第7行相同，以第7行为准\n第6行：没有户号"));
       QCOMPARE(child<QProgressBar>(d, "pg1")->value(), 0);
       QVERIFY(button->isEnabled());
       QVERIFY(d->isVisible());
@@ -155,9 +157,69 @@ class DyzlWindowTest : public QObject {
       gestures::click(child<QPushButton>(d, "spSkinButton6"));
     });
     const QString report = messages.last();
-    QCOMPARE(report, QString("已导入1行，跳过1行（没有户号）。\n以下2行没有导入：\n第3行C列（户名）：含有不能保存的字符\n"
+    QCOMPARE(report, QString("已导入1户，跳过1行（没有户号）。\n以下2行没有导入：\n第3行C列（户名）：含有不能保存的字符\n"
                              "第4行：没有户号"));
     QCOMPARE(column("select hh from d_khmcb order by hh"), (QStringList{"OLD", "P1"}));
+  }
+
+  // A household number that comes again further down the sheet: the last of its rows is
+  // stored, each earlier one is named with the row it yielded to, and the count is of the
+  // households stored. Letter case does not tell numbers apart; a row refused for a cell keeps
+  // the row before it; a number already in the register is no repeat; rows far apart (written
+  // in different transactions) are told as rows next to each other. Stored before: OLD.
+  void repeatedNumbers_data() {
+    QTest::addColumn<QList<QStringList>>("data");  // serial, 户号, 户名 and a phone of each data row
+    QTest::addColumn<int>("between");              // rows "G1".. written after the first data row
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("households");   // hh|hm of the households but the "G" rows
+    QTest::newRow("twice")
+        << QList<QStringList>{{"1", "R1", "甲"}, {"2", "R2", "乙"}, {"3", "R3", "丙旧"}, {"4", "R4", "丁"},
+                              {"5", "R5", "戊"}, {"6", "R3", "丙新"}}
+        << 0
+        << "导入成功！\n已导入5户，跳过0行（没有户号）。\n以下1行没有导入：\n第4行：户号与第7行相同，以第7行为准"
+        << QStringList{"OLD|原有住户", "R1|甲", "R2|乙", "R3|丙新", "R4|丁", "R5|戊"};
+    QTest::newRow("three times, in other letter case")
+        << QList<QStringList>{{"1", "a-1", "甲"}, {"2", "B-2", "乙"}, {"3", "A-1", "丙"}, {"4", "a-1", "丁"}} << 0
+        << "导入成功！\n已导入2户，跳过0行（没有户号）。\n以下2行没有导入：\n"
+           "第2行：户号与第5行相同，以第5行为准\n第4行：户号与第5行相同，以第5行为准"
+        << QStringList{"a-1|丁", "B-2|乙", "OLD|原有住户"};
+    QTest::newRow("a number already stored")
+        << QList<QStringList>{{"1", "old", "新名"}, {"2", "N1", "甲"}} << 0 << "导入成功！"
+        << QStringList{"N1|甲", "old|新名"};
+    QTest::newRow("beside a skipped and a refused row")
+        << QList<QStringList>{{"1", "S1", "甲"}, {"2", "", "无号"}, {"3", "S1", "乙"}, {"4", "S3", "丙"},
+                              {"5", "S3", "丁", QString(31, '1')}}
+        << 0
+        << "已导入2户，跳过1行（没有户号）。\n以下3行没有导入：\n第2行：户号与第4行相同，以第4行为准\n"
+           "第3行：没有户号\n第6行G列（电话）：超过30个字符"
+        << QStringList{"OLD|原有住户", "S1|乙", "S3|丙"};
+    QTest::newRow("far apart")
+        << QList<QStringList>{{"1", "F1", "远旧"}, {"2", "F2", "乙"}, {"3", "F1", "远新"}} << 10000
+        << "导入成功！\n已导入10002户，跳过0行（没有户号）。\n以下1行没有导入：\n"
+           "第2行：户号与第10004行相同，以第10004行为准"
+        << QStringList{"F1|远新", "F2|乙", "OLD|原有住户"};
+  }
+  void repeatedNumbers() {
+    QFETCH(QList<QStringList>, data);
+    QFETCH(int, between);
+    QFETCH(QString, report);
+    QFETCH(QStringList, households);
+    QList<QStringList> sheet{{"序号", "户号", "户名", "区域", "楼栋", "单元", "电话", "面积", "单价", "按面积"}};
+    for (int i = 0; i < data.size(); ++i) {
+      const QStringList& d = data[i];
+      sheet.append({d[0], d[1], d[2], "东区", "", "", d.value(3)});
+      if (i == 0)
+        for (int g = 1; g <= between; ++g) sheet.append({"9", QString("G%1").arg(g), "住户", "东区"});
+    }
+    const QString path = env_->folder.path("repeats.xlsx");
+    QVERIFY(testsupport::WriteXlsxRows(path, sheet));
+    answer_ = path;
+    testsupport::MessageRecorder messages;
+    run([&](TFormdyzl* d) { gestures::click(child<QPushButton>(d, "spSkinButton6")); });
+    QCOMPARE(messages.texts().size(), 2);
+    QCOMPARE(messages.last(), report);
+    QCOMPARE(column("select hh,hm from d_khmcb where hh not like 'G%' order by hh"), households);
+    QCOMPARE(column("select count(*) from d_khmcb where hh like 'G%'"), QStringList{QString::number(between)});
   }
 
   // A long workbook: the bar counts the rows as they are written, the window keeps handling

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -114,6 +115,27 @@ QList<QStringList> readXls(const QString& path) {
                           " ensure_ascii=False))\n",
                           path));
 }
+// The format of a written file as its bytes tell it: "xlsx" (a zip), "BIFF2", "rtf", "htm", and
+// for the text files with a byte-order mark "txt" or "csv" by the separator of their first line.
+QString formatOfBytes(const QString& path) {
+  switch (testsupport::SheetKindOf(path)) {
+    case testsupport::SheetKind::Xlsx: return "xlsx";
+    case testsupport::SheetKind::Biff2: return "BIFF2";
+    case testsupport::SheetKind::Other: break;
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "missing";
+  const QByteArray head = f.read(4096);
+  if (head.startsWith("{\\rtf1")) return "rtf";
+  if (head.startsWith("<!DOCTYPE html>")) return "htm";
+  if (head.startsWith("\xEF\xBB\xBF")) {
+    const QByteArray line = head.mid(3).split('\r').value(0);
+    if (line.contains('\t')) return "txt";
+    if (line.contains(',')) return "csv";
+  }
+  return "other";
+}
+
 QList<QStringList> readTabs(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -564,7 +586,7 @@ class FeeQueriesTest : public QObject {
     gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
     platform::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
-    QCOMPARE(filters.size(), 5);
+    QCOMPARE(filters.size(), 6);
     QCOMPARE(messages.texts(), QStringList{"导出成功  "});
     QCOMPARE(messages.messages().last().caption, QString("提示"));
     QCOMPARE(opened, QStringList{env_->folder.dir()});
@@ -630,6 +652,76 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(opened, 1);
     platform::setSaveFileAnswerProvider({});
     platform::Desktop::SetOpener({});
+  }
+
+  // The name typed in the export's save dialog decides the format when it ends in the extension
+  // of a format the dialog offers, in any letter case; any other name gets the extension of the
+  // filter chosen. The filter chosen and the name typed in the real dialog, as a clerk does;
+  // what was written told by its bytes.
+  void detailExportNameDecides_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("format");
+    const QString xls = "Excel 文档 (*.xls)", xlsx = "Excel 工作簿 (*.xlsx)", txt = "Text files (*.txt)",
+                  csv = "Comma separated values (*.csv)", htm = "HTML file (*.htm)", rtf = "Word 文档 (*.rtf)";
+    QTest::newRow("detail.xlsx, xls filter") << "detail.xlsx" << xls << "detail.xlsx" << "xlsx";
+    QTest::newRow("detail.XLS, xlsx filter") << "detail.XLS" << xlsx << "detail.XLS" << "BIFF2";
+    QTest::newRow("detail.xlsx, csv filter") << "detail.xlsx" << csv << "detail.xlsx" << "xlsx";
+    QTest::newRow("detail.csv, xls filter") << "detail.csv" << xls << "detail.csv" << "csv";
+    QTest::newRow("detail.Htm, txt filter") << "detail.Htm" << txt << "detail.Htm" << "htm";
+    QTest::newRow("detail.RTF, xlsx filter") << "detail.RTF" << xlsx << "detail.RTF" << "rtf";
+    QTest::newRow("detail, xls filter") << "detail" << xls << "detail.xls" << "BIFF2";
+    QTest::newRow("detail, xlsx filter") << "detail" << xlsx << "detail.xlsx" << "xlsx";
+    QTest::newRow("detail, txt filter") << "detail" << txt << "detail.txt" << "txt";
+    QTest::newRow("detail, csv filter") << "detail" << csv << "detail.csv" << "csv";
+    QTest::newRow("detail, htm filter") << "detail" << htm << "detail.htm" << "htm";
+    QTest::newRow("detail, rtf filter") << "detail" << rtf << "detail.rtf" << "rtf";
+    QTest::newRow("detailxls, xls filter") << "detailxls" << xls << "detailxls.xls" << "BIFF2";
+    QTest::newRow("detail.2024, csv filter") << "detail.2024" << csv << "detail.2024.csv" << "csv";
+    QTest::newRow("detail., rtf filter") << "detail." << rtf << "detail.rtf" << "rtf";
+  }
+  void detailExportNameDecides() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QString, format);
+    testsupport::TempFolder folder;
+    auto w = open<charging::TFormsdcx>();
+    apply(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
+    gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
+    QStringList offered;
+    platform::Modal::Push([&](QDialog* d) {
+      offered = static_cast<QFileDialog*>(d)->nameFilters();
+      gestures::chooseItem(child<QComboBox>(d, "fileTypeCombo"), filter);
+      auto* name = child<QLineEdit>(d, "fileNameEdit");
+      gestures::click(name);
+      gestures::typeKeys(name, folder.path(typed));
+      gestures::key(name, Qt::Key_Return);
+      return d->result();
+    });
+    QStringList opened;
+    platform::Desktop::SetOpener([&](const QString& path) {
+      opened << path;
+      return true;
+    });
+    testsupport::MessageRecorder messages;
+    gestures::click(child<QPushButton>(w.get(), "BitBtn2"));
+    platform::Desktop::SetOpener({});
+    QCOMPARE(platform::Modal::Pending(), 0);
+    QCOMPARE(QDir(folder.dir()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+    QCOMPARE(formatOfBytes(folder.path(written)), format);
+    QCOMPARE(messages.texts(), QStringList{"导出成功  "});
+    QCOMPARE(opened, QStringList{folder.dir()});
+    QCOMPARE(offered, (QStringList{"Excel 文档 (*.xls)", "Text files (*.txt)", "Comma separated values (*.csv)",
+                                   "HTML file (*.htm)", "Word 文档 (*.rtf)", "Excel 工作簿 (*.xlsx)"}));
+    if (format == "xlsx" || format == "BIFF2") {
+      // Read back as a sheet: the heading row and the five lines, numbers as numbers.
+      const QList<QStringList> rows = testsupport::ReadSheetFile(folder.path(written));
+      QCOMPARE(rows.size(), 6);
+      QCOMPARE(rows[0].mid(0, 4), (QStringList{"审核否", "单据号", "年份", "月份"}));
+      QCOMPARE(rows[4].mid(8, 4), (QStringList{"201", "王12", "水费", "15.5"}));
+    }
   }
 
   // The print preview of the list, landscape, under the title "费用明细表".

@@ -137,6 +137,22 @@ class TestDbSchema : public QObject {
     for (auto it = params.begin(); it != params.end(); ++it) q.SetParam(it.key(), it.value());
     q.ExecSQL();
   }
+  // The tables of the connection's schema the engine holds planner statistics for.
+  QStringList AnalysedTables(platform::Connection& c) {
+    Dataset q(c, "analysed");
+    q.SetSQL(c.engine() == platform::Engine::SQLite
+                 ? "select distinct tbl as t from sqlite_stat1 order by tbl"
+                 : "select relname as t from pg_class where relkind = 'r'"
+                   " and relnamespace = to_regnamespace(current_schema()) and reltuples >= 0 order by relname");
+    QStringList tables;
+    for (q.Open(); !q.Eof(); q.Next()) tables << q.FieldByName("t").AsString();
+    q.Close();
+    return tables;
+  }
+  // The lines of the tool's output that pass on a warning of the server.
+  static QStringList Warnings(const QString& output) {
+    return output.split('\n').filter("WARNING");
+  }
   void CheckColumns(platform::Connection& c, const QMap<QString, QString>& tables) {
     QCOMPARE(core::ExistingTables(c), QStringList(tables.keys()));
     for (auto it = tables.begin(); it != tables.end(); ++it) {
@@ -503,7 +519,8 @@ class TestDbSchema : public QObject {
     c.close();
   }
 
-  // estatefee-db leaves a database with tables alone unless --force is given.
+  // estatefee-db leaves a database with tables alone unless --force is given; what it loaded has
+  // its statistics brought up to date, without a warning.
   // Runs the database tool; its exit code (-1 when it did not end normally).
   static int RunTool(const QStringList& args, QString* output = nullptr) {
     const QString tool = ESTATE_PROGRAM_DIR "/estatefee-db";
@@ -533,9 +550,13 @@ class TestDbSchema : public QObject {
     QCOMPARE(Count(c, "select count(*) as n from d_sfxmb where xmlb= 'marker'"), 1);
 
     QCOMPARE(run(where + QStringList{"--force", "--sample"}, &output), 0);
+    QCOMPARE(Warnings(output), QStringList{});
     QCOMPARE(Count(c, "select count(*) as n from d_sfxmb where xmlb= 'marker'"), 0);
     QCOMPARE(Count(c, "select count(*) as n from userk"), 1);
     QCOMPARE(Count(c, "select count(*) as n from d_khmcb"), 30);
+    const QStringList analysed = AnalysedTables(c);
+    for (const char* table : {"d_khmcb", "d_sfxmb", "userk", "jf_spmcb"})
+      QVERIFY2(analysed.contains(table), qPrintable(table + (": " + analysed.join(' '))));
     c.close();
 
     testsupport::TempFolder f;
@@ -546,7 +567,9 @@ class TestDbSchema : public QObject {
   }
 
   // A server database gets a role of its own with a generated password, written into the
-  // connection file (owner-only); nothing secret comes from the program itself.
+  // connection file (owner-only); nothing secret comes from the program itself. The role owns
+  // its tables, not the server's catalogue: the statistics of every table of the program are
+  // brought up to date and the server warns of nothing.
   void toolCreatesServerDatabaseWithGeneratedPassword() {
     ESTATE_POSTGRESQL_ONLY("a server database is PostgreSQL's");
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -571,6 +594,7 @@ class TestDbSchema : public QObject {
 
     QString output;
     QCOMPARE(RunTool({"--new-server", admin, "--conn", file, "--sample"}, &output), 0);
+    QCOMPARE(Warnings(output), QStringList{});
     const core::ConnectionSettings made = core::LoadConnectionFile(file);
     QCOMPARE(made.engine, QString("postgresql"));
     QVERIFY2(QRegularExpression("^[A-Za-z0-9]{24}$").match(made.password).hasMatch(), qPrintable(made.password));
@@ -584,6 +608,7 @@ class TestDbSchema : public QObject {
     shared.open(core::ToParams(made, folder.dir(), server.host, made.loginPort));
     QCOMPARE(core::ExistingTables(shared), QStringList(SharedTables().keys()));
     QCOMPARE(Count(shared, "select count(*) as n from d_khmcb"), 30);
+    QCOMPARE(AnalysedTables(shared), QStringList(SharedTables().keys()));
     QCOMPARE(Count(shared, "select count(*) as n from pg_database where datname = current_database()"
                            " and pg_get_userbyid(datdba) = current_user"), 1);
     shared.close();
@@ -593,6 +618,7 @@ class TestDbSchema : public QObject {
     QVERIFY2(output.contains("--force"), qPrintable(output));
     QCOMPARE(core::LoadConnectionFile(file).password, made.password);
     QCOMPARE(RunTool({"--new-server", admin, "--conn", file, "--force"}, &output), 0);
+    QCOMPARE(Warnings(output), QStringList{});
     QVERIFY(core::LoadConnectionFile(file).password != made.password);
   }
 };

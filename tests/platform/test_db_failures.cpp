@@ -365,7 +365,7 @@ class TestDbFailures : public QObject {
     const QString stored = Scalar(con, "select count(*) from d_khmcb");
     QCOMPARE(stored, QString::number(outcome.stored));
     QCOMPARE(outcome.report(),
-             QStringLiteral("已导入%1行，跳过0行（没有户号）。\n从第%2行起没有导入：").arg(stored).arg(outcome.stored + 2) +
+             QStringLiteral("已导入%1户，跳过0行（没有户号）。\n从第%2行起没有导入：").arg(stored).arg(outcome.stored + 2) +
                  kDiskFull);
     CheckLastLogEntry(work.path("错误日志.txt"), env_sqlite() ? "full" : "No space left on device", "czy03");
 

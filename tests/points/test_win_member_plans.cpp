@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/Schema.h"
 #include "platform/DatasetModel.h"
 #include "platform/Modal.h"
 #include "points/MemberFixture.h"
@@ -97,7 +98,7 @@ class MemberPlansTest : public QObject {
                   "select 'G' || (100000 + i), '货品' || i, '个', 1, 2, '总仓库' from n");
     exec(series + "insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,ckmc) "
                   "select 'G' || (100000 + i), '货品' || i, 'HP' || i, '个', 1, 2, '总仓库' from n");
-    platform::RefreshStatistics(core::dbhouse->adoacccon);
+    platform::RefreshStatistics(core::dbhouse->adoacccon, core::SharedTableNames());
   }
   void cleanupTestCase() { env_.reset(); }
   void cleanup() {

@@ -287,13 +287,25 @@ QString gridHtml(Grid* grid, const QString& title, int lineType, double pointSiz
 
 }  // namespace
 
-SheetTarget SheetTargetForName(const QString& typed, SheetFormat chosen) {
+QString ExportFileForName(const QString& typed, const QStringList& extensions, int chosen, int* format) {
   const QString name = typed.trimmed();
   const QString suffix = QFileInfo(name).suffix();
-  if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) return {name, SheetFormat::Xlsx};
-  if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) return {name, SheetFormat::Xls};
-  const QString ext = chosen == SheetFormat::Xls ? QStringLiteral("xls") : QStringLiteral("xlsx");
-  return {name.endsWith('.') ? name + ext : name + '.' + ext, chosen};
+  for (int i = 0; i < extensions.size(); ++i) {
+    if (suffix.compare(extensions[i], Qt::CaseInsensitive) != 0) continue;
+    *format = i;
+    return name;
+  }
+  *format = qBound(0, chosen, static_cast<int>(extensions.size()) - 1);
+  const QString& ext = extensions.value(*format);
+  return name.endsWith('.') ? name + ext : name + '.' + ext;
+}
+
+SheetTarget SheetTargetForName(const QString& typed, SheetFormat chosen) {
+  const SheetFormat formats[] = {SheetFormat::Xlsx, SheetFormat::Xls};
+  int format = 0;
+  const QString name = ExportFileForName(typed, {QStringLiteral("xlsx"), QStringLiteral("xls")},
+                                         chosen == SheetFormat::Xls ? 1 : 0, &format);
+  return {name, formats[format]};
 }
 
 // ---------------------------------------------------------------- print

@@ -20,9 +20,15 @@ namespace core {
 enum class SheetFormat { Xlsx, Xls };
 
 // The file an export writes for the name given in its save dialog (platform::ChooseSaveFile):
-// the name decides the format, so that the file is what its name says. A name ending in
-// ".xlsx" is a workbook, one ending in ".xls" a BIFF2 sheet (in any letter case); any other
-// name (none or another suffix) gets the suffix of the format chosen in the dialog's filter.
+// the name decides the format, so that the file is what its name says. A name ending in the
+// extension of one of the formats the dialog offers (in any letter case) is written as it
+// stands in that format; any other name (none or another suffix) gets the extension of the
+// format chosen in the dialog's filter. extensions are the formats' in the order offered,
+// chosen the filter's index; returns the file name and sets *format to the index of the format
+// to write.
+QString ExportFileForName(const QString& typed, const QStringList& extensions, int chosen, int* format);
+
+// The same for the two spreadsheet files: ".xlsx" a workbook, ".xls" a BIFF2 sheet.
 struct SheetTarget {
   QString fileName;
   SheetFormat format = SheetFormat::Xlsx;

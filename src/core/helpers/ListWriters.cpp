@@ -4,7 +4,9 @@
 #include <QTextStream>
 
 #include "core/helpers/Biff2.h"
+#include "core/helpers/GridExport.h"
 #include "platform/Dataset.h"
+#include "platform/Spreadsheet.h"
 
 namespace core {
 
@@ -187,6 +189,41 @@ class XlsWriter : public ListWriter {
   int rows_ = 0;
 };
 
+// ---------------------------------------------------------------- xlsx workbook
+
+class XlsxWriter : public ListWriter {
+ public:
+  bool begin(const QString& path, const QString&, const QStringList& headings) override {
+    book_ = std::make_unique<platform::SpreadsheetWriter>(path);
+    if (!book_->isOpen()) {
+      error_ = book_->error();
+      return false;
+    }
+    for (int c = 0; c < headings.size(); ++c) book_->writeText(0, c, headings[c]);
+    return true;
+  }
+  void row(const QList<QVariant>& values) override {
+    ++rows_;
+    for (int c = 0; c < values.size(); ++c) {
+      const QVariant& v = values[c];
+      if (IsListNumber(v)) book_->writeNumber(rows_, c, v.toDouble());
+      else if (!v.isNull()) book_->writeText(rows_, c, ListValueText(v).left(kXlsxMaxCellText));
+    }
+  }
+  bool end() override {
+    if (book_->close()) return true;
+    error_ = book_->error();
+    return false;
+  }
+  int maxRows() const override { return kXlsxMaxDataRows; }
+
+ private:
+  // The most characters a cell of a workbook holds.
+  static constexpr int kXlsxMaxCellText = 32767;
+  std::unique_ptr<platform::SpreadsheetWriter> book_;
+  int rows_ = 0;
+};
+
 }  // namespace
 
 QString ListFormatExtension(ListFormat format) {
@@ -196,6 +233,7 @@ QString ListFormatExtension(ListFormat format) {
     case ListFormat::Csv: return "csv";
     case ListFormat::Html: return "htm";
     case ListFormat::Rtf: return "rtf";
+    case ListFormat::Xlsx: return "xlsx";
   }
   return {};
 }
@@ -207,6 +245,7 @@ std::unique_ptr<ListWriter> MakeListWriter(ListFormat format) {
     case ListFormat::Csv: return std::make_unique<DelimitedWriter>(',');
     case ListFormat::Html: return std::make_unique<HtmlWriter>();
     case ListFormat::Rtf: return std::make_unique<RtfWriter>();
+    case ListFormat::Xlsx: return std::make_unique<XlsxWriter>();
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 // Writers of a list (a heading row of column titles, then the rows) into a file, one per
 // format, each written as that format is commonly read:
 //   xls  a BIFF2 worksheet (the program's own writer): numbers as number cells, texts GBK
+//   xlsx a workbook of one sheet: numbers as number cells, texts as they stand
 //   txt  tab-separated lines, UTF-8 with a byte-order mark, CRLF line ends
 //   csv  comma-separated values (RFC 4180 quoting), UTF-8 with a byte-order mark so that a
 //        spreadsheet opens the Chinese texts intact, CRLF line ends
@@ -16,9 +17,9 @@
 
 namespace core {
 
-enum class ListFormat { Xls, Text, Csv, Html, Rtf };
+enum class ListFormat { Xls, Text, Csv, Html, Rtf, Xlsx };
 
-// The extension written for a format ("xls", "txt", "csv", "htm", "rtf").
+// The extension written for a format ("xls", "txt", "csv", "htm", "rtf", "xlsx").
 QString ListFormatExtension(ListFormat format);
 
 class ListWriter {

@@ -1,9 +1,9 @@
 #pragma once
 // The Enter key in the program's windows, as a clerk and a card reader press it.
 //
-// A window that acts on Enter in one of its fields (a search, a lookup, a save its behaviour
-// names) takes the key there with core::OnEnter, which consumes it. Whatever Enter no field took
-// reaches the window, where the rule installed here decides:
+// A window that acts on Enter in one of its fields (a search, a lookup, a save) takes the key
+// there with core::OnEnter, which consumes it. Whatever Enter no field took reaches the window,
+// where the rule installed here decides:
 // - on a focused push button, Enter presses it, as Space does;
 // - in an input field (an edit field, a drop-down box, a spin box, a check box or a radio
 //   button), Enter moves the focus on to the next control, as Tab does;

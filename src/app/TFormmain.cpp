@@ -52,6 +52,7 @@
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/Desktop.h"
+#include "platform/EnterKey.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
 #include "ui_TFormmain.h"
@@ -379,7 +380,7 @@ QWidget* TFormmain::OpenMdi(const QString& className) {
     sub->setProperty("featureClass", className);
     // A window that closes itself (its own exit button) takes its frame along.
     window->installEventFilter(this);
-    platform::PressFocusedButtonOnEnter(window);
+    platform::InstallEnterRule(window);
     slot = sub;
     if (window->property("mdiShowNormal").toBool()) {
       // A small window without caption buttons at the child-window position.

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "core/DataModule.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/Lists.h"
 #include "platform/Application.h"
 #include "platform/DatasetModel.h"
@@ -39,6 +40,8 @@ TFormdcyh::TFormdcyh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { done(6); });
   connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
   connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Search(); }); });
+  // Enter in the search text and the two filters searches; in the grid it takes the row.
+  core::EnterRunsSearch(this, ui_->BitBtn3);
   connect(ui_->Edit1, &QLineEdit::textEdited, this, [this] { platform::Guarded([this] { Search(); }); });
   auto filterChanged = [this] {
     if (!filling_) platform::Guarded([this] { Search(); });

@@ -19,6 +19,7 @@
 #include "core/DataModule.h"
 #include "core/Settings.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Lists.h"
 #include "core/helpers/Rounding.h"
@@ -161,8 +162,8 @@ TFormdjgl::TFormdjgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qdjcx)
   // Buttons.
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(ui->spSkinButton4, &QPushButton::clicked, ui->BitBtn1, &QPushButton::click);
-  // Enter in the search box runs the query.
-  connect(ui->Edit1, &QLineEdit::returnPressed, ui->BitBtn1, &QPushButton::click);
+  // Enter in every search field runs the query.
+  core::EnterRunsSearch(this, ui->BitBtn1);
   connect(ui->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewDocument(); }); });
   connect(ui->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ModifyDocument(); }); });
   connect(ui->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportList(); }); });

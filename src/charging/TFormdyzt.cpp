@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
@@ -21,6 +22,8 @@ TFormdyzt::TFormdyzt(QWidget* owner) : QDialog(owner), ui(new Ui::TFormdyzt) {
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { done(6); });
   connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
   connect(ui->BitBtn3, &QPushButton::clicked, this, [this] { core::PickDate(this, ui->Edit1, ui->BitBtn1); });
+  // From the charge date Enter moves on to "确定", as a picked date does (past the ">>>").
+  core::EnterMovesTo(ui->Edit1, ui->BitBtn1);
 }
 
 TFormdyzt::~TFormdyzt() { delete ui; }

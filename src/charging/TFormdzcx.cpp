@@ -10,6 +10,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Rounding.h"
 #include "platform/Application.h"
@@ -37,6 +38,8 @@ TFormdzcx::TFormdzcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qdzcx)
   core::AttachDateRange(this, ui->Edit56, ui->BitBtn40, ui->Edit57, ui->BitBtn41);
 
   connect(ui->BitBtn42, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  // Enter in every search field runs the query.
+  core::EnterRunsSearch(this, ui->BitBtn42);
   connect(ui->BitBtn43, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportClicked(); }); });
 }
 

@@ -13,6 +13,7 @@
 #include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
@@ -56,6 +57,8 @@ TFormsbyhgl::TFormsbyhgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qy
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(ui->spSkinButton4, &QPushButton::clicked, ui->BitBtn1, &QPushButton::click);
+  // Enter in every search field runs the query.
+  core::EnterRunsSearch(this, ui->BitBtn1);
   connect(ui->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewHousehold(); }); });
   connect(ui->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { EditHousehold(); }); });
   connect(ui->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportList(); }); });

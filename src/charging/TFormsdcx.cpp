@@ -15,6 +15,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/ListExport.h"
 #include "core/helpers/Rounding.h"
@@ -65,6 +66,8 @@ TFormsdcx::TFormsdcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qsdcx)
   connect(ui->ccbb4, &QCheckBox::clicked, this, [this] { DateModeClicked(false); });
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  // Enter in every search field runs the query.
+  core::EnterRunsSearch(this, ui->BitBtn1);
   connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { ExportClicked(); });
   connect(ui->BitBtn55, &QPushButton::clicked, this, [this] { platform::Guarded([this] { PrintClicked(); }); });
   connect(ui->BitBtn3, &QPushButton::clicked, this, &QWidget::close);

@@ -11,6 +11,7 @@
 
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Rounding.h"
 #include "platform/Application.h"
@@ -33,6 +34,8 @@ TFormsfhzcx::TFormsfhzcx(QWidget* parent) : core::ListWindow(parent, dbhouse->qh
   ui->DBGrid1->setColumns({{"xmlb", "项目类型(费用名称)"}, {"expr1001", "金额"}});
   ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(180);
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
+  // Enter in every search field runs the query.
+  core::EnterRunsSearch(this, ui->BitBtn1);
   connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ExportClicked(); }); });
   connect(ui->BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -12,6 +12,7 @@
 #include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
 #include "core/helpers/GridExport.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
@@ -44,6 +45,8 @@ TFormsfxmgl::TFormsfxmgl(QWidget* parent) : core::ListWindow(parent, dbhouse->qm
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(ui->spSkinButton4, &QPushButton::clicked, ui->BitBtn1, &QPushButton::click);
+  // Enter in every search field runs the query.
+  core::EnterRunsSearch(this, ui->BitBtn1);
   connect(ui->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { NewItem(); }); });
   connect(ui->spSkinButton2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { ModifyItem(); }); });
   connect(ui->spSkinButton3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { DeleteItem(); }); });

@@ -12,6 +12,7 @@
 #include "core/MenuRights.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -43,10 +44,10 @@ Tloginfm::Tloginfm(QMainWindow* owner) : QDialog(owner), ui(std::make_unique<Ui:
   connect(ui->spSkinButton1, &QPushButton::clicked, ui->BitBtn2, &QPushButton::click);
   connect(ui->BitBtn1, &QPushButton::clicked, this, &Tloginfm::BitBtn1Click);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &Tloginfm::BitBtn2Click);
-  connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] {
+  OnEnter(ui->Edit1, [this] {
     if (!ui->Edit1->text().isEmpty()) ui->Edit2->setFocus();
   });
-  connect(ui->Edit2, &QLineEdit::returnPressed, this, [this] {
+  OnEnter(ui->Edit2, [this] {
     if (!ui->Edit2->text().isEmpty() && !ui->Edit1->text().isEmpty()) ui->BitBtn1->click();
   });
 

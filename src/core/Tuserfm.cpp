@@ -75,10 +75,10 @@ Tuserfm::Tuserfm(QWidget* parent) : ListWindow(parent, dbhouse->quserk), ui(std:
   connect(ui->BitBtn8, &QPushButton::clicked, this, guarded(&Tuserfm::ScopeClick));
 
   // Enter moves from the code to the name and on to the user id; there it saves.
-  connect(ui->DBEdit1, &QLineEdit::returnPressed, this, [this] { ui->DBEdit2->setFocus(); });
-  connect(ui->DBEdit2, &QLineEdit::returnPressed, this, [this] { ui->DBEdit3->setFocus(); });
-  connect(ui->DBEdit3, &QLineEdit::returnPressed, this, guarded(&Tuserfm::SaveClick));
+  OnEnter(ui->DBEdit1, [this] { ui->DBEdit2->setFocus(); });
+  OnEnter(ui->DBEdit2, [this] { ui->DBEdit3->setFocus(); });
   installKeyFilter(ui->DBEdit3, FilterSignedDecimalKeyEsc);
+  OnEnter(ui->DBEdit3, guarded(&Tuserfm::SaveClick));
 
   // The code field is read-only while it shows the super user's code.
   ui->DBEdit1->installEventFilter(this);

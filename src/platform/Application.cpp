@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -87,35 +85,6 @@ void Application::SetTitle(const QString& title) { programTitle() = title; }
 
 QString Application::Title() {
   return programTitle().isEmpty() ? QCoreApplication::applicationName() : programTitle();
-}
-
-namespace {
-class EnterPressesFocusedButton : public QObject {
- public:
-  explicit EnterPressesFocusedButton(QWidget* window) : QObject(window), window_(window) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
-      return false;
-    // The key reaches the window when the focused widget left it unhandled.
-    auto* button = qobject_cast<QPushButton*>(window_->focusWidget());
-    if (!button || !button->hasFocus() || !button->isEnabled()) return false;
-    if (!key->isAutoRepeat()) button->click();
-    return true;
-  }
-
- private:
-  QWidget* window_;
-};
-}  // namespace
-
-void PressFocusedButtonOnEnter(QWidget* window) {
-  if (window->property("enterPressesFocusedButton").toBool()) return;
-  window->setProperty("enterPressesFocusedButton", true);
-  window->installEventFilter(new EnterPressesFocusedButton(window));
 }
 
 void FitOnScreen(QWidget* window, QSize preferred) {

@@ -36,11 +36,6 @@ inline constexpr int kTextFieldBound = 255;
 // and frame kept free), so that all of it, its buttons included, stays on a small desktop.
 void FitOnScreen(QWidget* window, QSize preferred);
 
-// Enter on a focused push button of the window presses it, as Space does (the windows' buttons
-// are no dialog defaults, so that Enter in their fields moves on; Qt lets Enter on them pass).
-// Installed once per window; keys the focused widget handles itself stay its own.
-void PressFocusedButtonOnEnter(QWidget* window);
-
 // Runs fn; a thrown error is shown as a message box. Returns false when fn threw.
 bool Guarded(const std::function<void()>& fn);
 

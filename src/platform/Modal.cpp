@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <deque>
 
-#include "platform/Application.h"
+#include "platform/EnterKey.h"
 
 namespace platform {
 
@@ -30,7 +30,7 @@ void Modal::SetUnhandled(Unhandled watcher) { state().unhandled = std::move(watc
 int Modal::Pending() { return static_cast<int>(state().queue.size()); }
 
 int Modal::Exec(QDialog* dialog) {
-  PressFocusedButtonOnEnter(dialog);
+  InstallEnterRule(dialog);
   Handler h;
   if (!state().queue.empty()) {
     h = std::move(state().queue.front());

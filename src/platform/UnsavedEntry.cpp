@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "platform/EnterKey.h"
 #include "platform/Messages.h"
 
 namespace platform {
@@ -43,19 +44,7 @@ QStringList UnsavedEntry::texts() const {
 }
 
 QList<QWidget*> UnsavedEntry::FieldsOf(QWidget* root, const QList<QWidget*>& except) {
-  auto excluded = [&except](QWidget* w) {
-    for (QWidget* e : except)
-      if (e == w || e->isAncestorOf(w)) return true;
-    return false;
-  };
-  QList<QWidget*> out;
-  for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (excluded(w)) continue;
-    if (qobject_cast<QComboBox*>(w)) out << w;
-    // A combo box's own line edit is read through the combo box.
-    else if (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())) out << w;
-  }
-  return out;
+  return InputFieldsOf(root, except);
 }
 
 void UnsavedEntry::MarkSaved() { saved_ = texts(); }

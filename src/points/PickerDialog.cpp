@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 
+#include "core/helpers/KeyFilters.h"
 #include "platform/Application.h"
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
@@ -18,12 +18,10 @@ PickerDialog::PickerDialog(QWidget* owner) : QDialog(owner) {
 
 void PickerDialog::reject() { done(7); }
 
-void PickerDialog::wirePicker(platform::Grid* grid, platform::Dataset* dataset, QLineEdit* searchText,
-                              QAbstractButton* searchButton, QAbstractButton* choose, QAbstractButton* cancel,
-                              std::function<void()> search) {
+void PickerDialog::wirePicker(platform::Grid* grid, platform::Dataset* dataset, QAbstractButton* searchButton,
+                              QAbstractButton* choose, QAbstractButton* cancel, std::function<void()> search) {
   grid_ = grid;
   dataset_ = dataset;
-  searchText_ = searchText;
   choose_ = choose;
   search_ = std::move(search);
   grid->setDataset(dataset);
@@ -39,7 +37,7 @@ void PickerDialog::wirePicker(platform::Grid* grid, platform::Dataset* dataset, 
   connect(cancel, &QAbstractButton::clicked, this, [this] { done(7); });
   connect(grid, &QAbstractItemView::doubleClicked, this, [this] { chooseFromGrid(); });
   grid->installEventFilter(this);
-  searchText->installEventFilter(this);
+  core::EnterRunsSearch(this, searchButton);
 }
 
 void PickerDialog::showEvent(QShowEvent* event) {
@@ -55,15 +53,9 @@ void PickerDialog::chooseFromGrid() {
 bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (watched == grid_) {
-        chooseFromGrid();
-        return true;
-      }
-      if (watched == searchText_) {
-        platform::Guarded(search_);
-        return true;
-      }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == grid_) {
+      chooseFromGrid();
+      return true;
     }
   }
   return QDialog::eventFilter(watched, event);

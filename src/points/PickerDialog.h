@@ -3,13 +3,12 @@
 // showing it and reads the chosen row from that dataset afterwards. "选择"/"确定" closes with 6
 // (take the current row), "取消" and Escape with 7 (take nothing); Enter or a double-click in
 // the grid acts as "选择" while the dataset is open and has rows, and does nothing otherwise.
-// Enter in the search text runs the picker's own search, like its "查询" button.
+// Enter in the search fields runs the picker's own search, like its "查询" button.
 
 #include <QDialog>
 #include <functional>
 
 class QAbstractButton;
-class QLineEdit;
 
 namespace platform {
 class Dataset;
@@ -28,9 +27,8 @@ class PickerDialog : public QDialog {
   explicit PickerDialog(QWidget* owner);
 
   // Connects the picker's controls; search runs the picker's own search.
-  void wirePicker(platform::Grid* grid, platform::Dataset* dataset, QLineEdit* searchText,
-                  QAbstractButton* searchButton, QAbstractButton* choose, QAbstractButton* cancel,
-                  std::function<void()> search);
+  void wirePicker(platform::Grid* grid, platform::Dataset* dataset, QAbstractButton* searchButton,
+                  QAbstractButton* choose, QAbstractButton* cancel, std::function<void()> search);
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -40,7 +38,6 @@ class PickerDialog : public QDialog {
 
   platform::Grid* grid_ = nullptr;
   platform::Dataset* dataset_ = nullptr;
-  QLineEdit* searchText_ = nullptr;
   QAbstractButton* choose_ = nullptr;
   std::function<void()> search_;
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Rounding.h"
 #include "platform/Application.h"
@@ -30,6 +31,7 @@ void QueryWindow::wireButtons(QAbstractButton* query, QAbstractButton* exportBut
   connect(exportButton, &QAbstractButton::clicked, this,
           [this] { platform::Guarded([this] { core::ExportListToExcel(grid_); }); });
   connect(back, &QAbstractButton::clicked, this, &QWidget::close);
+  core::EnterRunsSearch(this, query);
 }
 
 void QueryWindow::showSums(QStatusBar* bar, platform::Dataset& sum, int count) {

@@ -27,7 +27,8 @@ class QueryWindow : public core::ListWindow {
 
   // The grid shows the list in these columns, a whole row selected at a time.
   void showList(platform::Grid* grid, const QList<platform::DatasetModel::Column>& columns);
-  // query runs RunQuery, exportButton exports the grid, back closes the window.
+  // query runs RunQuery (so does Enter in every search field), exportButton exports the grid,
+  // back closes the window.
   void wireButtons(QAbstractButton* query, QAbstractButton* exportButton, QAbstractButton* back);
   // Writes each sum of the sum dataset (expr1001, expr1002, ...) into the value panels 1, 3, 5.
   static void showSums(QStatusBar* bar, platform::Dataset& sum, int count);

@@ -17,7 +17,7 @@ TFormdckcxx::TFormdckcxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_un
   ui_->setupUi(this);
   ui_->DBGrid1->setColumns({{"spbh", "商品编号"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"kcsl", "数量"}});
   SizeMemberColumns(ui_->DBGrid1);
-  wirePicker(ui_->DBGrid1, &dbhouse->qdckc, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] { Search(); });
+  wirePicker(ui_->DBGrid1, &dbhouse->qdckc, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] { Search(); });
 }
 
 TFormdckcxx::~TFormdckcxx() = default;

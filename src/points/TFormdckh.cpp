@@ -17,7 +17,7 @@ TFormdckh::TFormdckh(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique
       {{"khxm", "客户姓名"}, {"khkh", "卡号"}, {"khxb", "性别"}, {"khsj", "手机"}, {"addr", "地址"}});
   SizeMemberColumns(ui_->DBGrid1);
   core::dbhouse->qdckh.SetUpdateTarget("jf_khzlb", "iid");
-  wirePicker(ui_->DBGrid1, &core::dbhouse->qdckh, ui_->Edit1, ui_->BitBtn1, ui_->BitBtn2, ui_->BitBtn3,
+  wirePicker(ui_->DBGrid1, &core::dbhouse->qdckh, ui_->BitBtn1, ui_->BitBtn2, ui_->BitBtn3,
              [this] { SearchCustomers(ui_->Edit1->text()); });
 }
 

@@ -17,7 +17,7 @@ TFormdcsp::TFormdcsp(QWidget* owner) : PickerDialog(owner), ui_(std::make_unique
   ui_->DBGrid1->setColumns({{"spmc", "商品名称"}, {"dj", "单价"}, {"jf", "兑换所需积分"}});
   SizeMemberColumns(ui_->DBGrid1);
   core::dbhouse->qdcsp.SetUpdateTarget("jf_spmcbd", "iid");
-  wirePicker(ui_->DBGrid1, &core::dbhouse->qdcsp, ui_->Edit1, ui_->BitBtn1, ui_->BitBtn2, ui_->BitBtn3,
+  wirePicker(ui_->DBGrid1, &core::dbhouse->qdcsp, ui_->BitBtn1, ui_->BitBtn2, ui_->BitBtn3,
              [this] { SearchExchangeGoods(ui_->Edit1->text()); });
 }
 

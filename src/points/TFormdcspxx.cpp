@@ -29,7 +29,7 @@ TFormdcspxx::TFormdcspxx(QWidget* owner) : PickerDialog(owner), ui_(std::make_un
                             {"ckmc", "仓库名称"}});
   SizeMemberColumns(ui_->DBGrid1);
   core::dbhouse->qdcspxx.SetUpdateTarget("jf_spmcb", "iid");
-  wirePicker(ui_->DBGrid1, &core::dbhouse->qdcspxx, ui_->Edit1, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] {
+  wirePicker(ui_->DBGrid1, &core::dbhouse->qdcspxx, ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2, [this] {
     SearchGoods(ui_->Edit1->text());
     if (core::dbhouse->qdcspxx.IsEmpty()) platform::Messages::Show(kNothingFound);
   });

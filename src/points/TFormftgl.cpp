@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "core/DataModule.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
@@ -140,7 +141,8 @@ TFormftgl::TFormftgl(QWidget* parent)
   };
   connect(ui_->BitBtn1, &QPushButton::clicked, this, search);
   connect(ui_->spSkinButton4, &QPushButton::clicked, this, search);
-  connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->BitBtn1, &QPushButton::click);
+  // Enter in the search field (a card swiped ends with it) runs the typed search.
+  core::EnterRunsSearch(this, ui_->BitBtn1);
 
   pop1 = new QMenu(this);
   pop1->setObjectName("pop1");

@@ -6,6 +6,7 @@
 
 #include "core/DataModule.h"
 #include "core/Settings.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
@@ -54,7 +55,7 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->Edit16, &QLineEdit::textChanged, this, [this] { platform::Guarded([this] { ComputePoints(); }); });
   // Goods typed over after a lookup are no longer the goods looked up.
   connect(ui_->Edit14, &QLineEdit::textEdited, this, [this] { goodsLookedUp_ = false; });
-  connect(ui_->Edit14, &QLineEdit::returnPressed, ui_->BitBtn3, &QPushButton::click);
+  core::OnEnter(ui_->Edit14, [this] { ui_->BitBtn3->click(); });
 
   connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { LookUpGoods(); }); });
   connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Save(); }); });
@@ -67,6 +68,7 @@ TFormjfdh::TFormjfdh(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   });
   connect(ui_->ini, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunHistory(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->ini, &QPushButton::click);
+  core::EnterRunsSearch(ui_->gbQuery, ui_->spSkinButton4);
   connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
 

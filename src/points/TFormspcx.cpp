@@ -6,6 +6,7 @@
 
 #include "core/helpers/TextWidths.h"
 #include "core/DataModule.h"
+#include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
@@ -46,6 +47,8 @@ TFormspcx::TFormspcx(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
 
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunQuery(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->BitBtn1, &QPushButton::click);
+  // Enter in every search field runs the query.
+  core::EnterRunsSearch(this, ui_->BitBtn1);
   connect(ui_->spSkinButton1, &QPushButton::clicked, this, [this] {
     TFormxzsp dialog(this);
     platform::Modal::Exec(&dialog);

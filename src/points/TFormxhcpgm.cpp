@@ -68,7 +68,7 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   connect(ui_->rbb5, &QRadioButton::toggled, ui_->gb1, &QWidget::setVisible);
   connect(ui_->Edit4, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
   connect(ui_->Edit5, &QLineEdit::textChanged, ui_->comje, &QPushButton::click);
-  connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->BitBtn3, &QPushButton::click);
+  core::OnEnter(ui_->Edit1, [this] { ui_->BitBtn3->click(); });
   // From the quantity Enter moves on through the price and the amount to "输入完一行确定".
   core::EnterMovesTo(ui_->Edit4, ui_->Edit5);
   core::EnterMovesTo(ui_->Edit5, ui_->Edit6);
@@ -76,12 +76,13 @@ TFormxhcpgm::TFormxhcpgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<
   // Goods typed by hand are not the goods whose purchase price was taken last.
   for (QLineEdit* goods : {ui_->Edit1, ui_->Edit2})
     connect(goods, &QLineEdit::textEdited, this, [this] { priceOfTheseGoods_ = false; });
-  connect(ui_->Edit19, &QLineEdit::returnPressed, ui_->BitBtn10, &QPushButton::click);
+  core::OnEnter(ui_->Edit19, [this] { ui_->BitBtn10->click(); });
 
   auto guarded = [this](QPushButton* button, void (TFormxhcpgm::*handler)()) {
     connect(button, &QPushButton::clicked, this, [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); });
   };
   guarded(ui_->spSkinButton4, &TFormxhcpgm::RunHistory);
+  core::EnterRunsSearch(ui_->gbQuery, ui_->spSkinButton4);
   guarded(ui_->BitBtn3, &TFormxhcpgm::LookUpGoods);
   guarded(ui_->BitBtn10, &TFormxhcpgm::LookUpIntroducer);
   guarded(ui_->comje, &TFormxhcpgm::ComputeAmount);

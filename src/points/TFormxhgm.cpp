@@ -57,8 +57,8 @@ TFormxhgm::TFormxhgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
     ui_->Edit5->setFocus();
     return true;
   });
-  connect(ui_->Edit5, &QLineEdit::returnPressed, ui_->BitBtn3, &QPushButton::click);
-  connect(ui_->Edit14, &QLineEdit::returnPressed, ui_->BitBtn4, &QPushButton::click);
+  core::OnEnter(ui_->Edit5, [this] { ui_->BitBtn3->click(); });
+  core::OnEnter(ui_->Edit14, [this] { ui_->BitBtn4->click(); });
 
   for (QRadioButton* type : {ui_->rbb1, ui_->rbb2, ui_->rbb3})
     connect(type, &QRadioButton::toggled, this, [this](bool on) {
@@ -71,6 +71,7 @@ TFormxhgm::TFormxhgm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::
   connect(ui_->BitBtn4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { LookUpIntroducer(); }); });
   connect(ui_->ini, &QPushButton::clicked, this, [this] { platform::Guarded([this] { RunHistory(); }); });
   connect(ui_->spSkinButton4, &QPushButton::clicked, ui_->ini, &QPushButton::click);
+  core::EnterRunsSearch(ui_->gbQuery, ui_->spSkinButton4);
   connect(ui_->spSkinButton7, &QPushButton::clicked, this, [this] { platform::Guarded([this] { core::ExportListToExcel(ui_->DBGrid1); }); });
   connect(ui_->spSkinButton6, &QPushButton::clicked, this, &QDialog::close);
 

@@ -91,7 +91,8 @@ class ChargeItemsWindowTest : public QObject {
   }
 
   // An empty name and a name that exists are refused with nothing written; a new item is
-  // stored under both names with the amount 0 and the dialog is ready for the next name.
+  // stored under both names with the amount 0 and the dialog is ready for the next name. By
+  // keyboard: Enter in the name moves on to "保存", and Enter there saves.
   void newItems() {
     testsupport::MessageRecorder messages;
     testsupport::onDialog<charging::TFormxzxmmc>([&](charging::TFormxzxmmc* d) {
@@ -109,7 +110,9 @@ class ChargeItemsWindowTest : public QObject {
       QVERIFY(listed().contains("停车费"));
       QCOMPARE(w_->StatusPanelText(1), QString("5"));
       gestures::typeKeys(name, "有线电视");
-      gestures::enter(name);
+      gestures::enter(name);  // on to "保存", not pressing it
+      QVERIFY(save->hasFocus());
+      gestures::enter(d);  // Enter on the focused "保存" saves
       gestures::click(child<QPushButton>(d, "BitBtn2"));
     });
     click("spSkinButton1");

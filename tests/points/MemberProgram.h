@@ -49,14 +49,16 @@ class Program {
   app::TFormmain* main() const { return shell->main; }
 
   // Opens a feature window as the clerk does: its entry in the main menu (the member side
-  // shown) or, for the consumption statistics, its navigation button. A modal window runs in
+  // shown; the charge side's lists and the operators too) or, for the consumption statistics, its navigation button. A modal window runs in
   // the click: its handler must be queued first.
   void openByHand(const QString& className) {
     static const QHash<QString, const char*> items = {
         {"TFormjfdhcx", "s_jfdhcx"}, {"TFormkhjfcx", "N19"}, {"TFormygyjcx", "N8"}, {"TFormkhdhtj", "N11"},
         {"TFormxsckcx", "N15"},      {"TFormkccx", "N16"},   {"TFormckpd", "N17"},  {"TFormckdbcx", "N21"},
         {"TFormgsgl", "N24"},        {"TFormgsqx", "N25"},   {"TFormhkgl", "N26"},  {"TFormgscx", "N27"},
-        {"TFormhkcx", "N29"},        {"TFormftgl", "s_rccl"}, {"TFormygcx", "N5"},  {"TFormspcx", "N6"}};
+        {"TFormhkcx", "N29"},        {"TFormftgl", "s_rccl"}, {"TFormygcx", "N5"},  {"TFormspcx", "N6"},
+        {"TFormsbyhgl", "s_khzlgl"}, {"TFormsfxmgl", "N18"},  {"TFormdjgl", "N13"}, {"TFormsdcx", "s_sjtj"},
+        {"TFormsfhzcx", "s_xhmxcx"}, {"TFormdzcx", "N31"},    {"Tuserfm", "s_xzczy"}};
     if (className == "TFormxhtj") {
       // The navigation panel's own button: windows inside the main window have buttons of
       // that name too.

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "platform/Application.h"
+#include "platform/EnterKey.h"
 #include "platform/Grid.h"
 #include "platform/Text.h"
 #include "points/MemberCommon.h"
@@ -216,7 +216,7 @@ class XhcpgmWindowTest : public QObject {
   // "输入完一行确定", and Enter on it adds the line.
   void linesByKeyboard() {
     open();
-    platform::PressFocusedButtonOnEnter(w_.get());  // as the dialog runner sets up every dialog
+    platform::InstallEnterRule(w_.get());  // as the dialog runner sets up every dialog
     QStringList pickerRows;
     platform::Modal::Push([&](QDialog* d) {
       auto* grid = d->findChild<platform::Grid*>("DBGrid1");

@@ -1,9 +1,12 @@
 #include "core/helpers/KeyFilters.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
+
+#include "platform/EnterKey.h"
 
 namespace core {
 
@@ -120,6 +123,10 @@ void EnterMovesTo(QWidget* field, QWidget* next) {
     next->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     next->setFocus(Qt::TabFocusReason);
   });
+}
+
+void EnterRunsSearch(QWidget* area, QAbstractButton* search) {
+  for (QWidget* field : platform::InputFieldsOf(area)) OnEnter(field, [search] { search->click(); });
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <QChar>
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QKeyEvent;
 class QObject;
@@ -53,5 +54,9 @@ void OnEnter(QWidget* field, std::function<void()> action);
 // Enter in an entry field moves the focus on to next (a card reader ends a number with Enter;
 // so does a clerk typing from one field to the next).
 void EnterMovesTo(QWidget* field, QWidget* next);
+// Enter in every search field inside area (its edit fields and drop-down boxes) runs the search:
+// it clicks search, the window's "查询". A field wired to an action of its own afterwards keeps
+// that action (the filter installed last sees the key first).
+void EnterRunsSearch(QWidget* area, QAbstractButton* search);
 
 }  // namespace core

@@ -118,9 +118,9 @@ void EnsureDatabase(platform::Engine engine) {
 // ---------------------------------------------------------------- the engine's best plan
 
 // The best of the plan alternatives: as the planner chooses, a forced full scan, and the index
-// plans alone.
+// plans alone (on SQLite each index of the documents the statement can use, INDEXED BY).
 double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit) {
-  return bench::BestPlanMs(c, ds, text, limit, bench::Alternatives(c.engine(), "d_djb", {"ix_d_djb_xh_nf"}));
+  return bench::BestPlanMs(c, ds, text, limit, bench::Alternatives(c, ds, text, "d_djb"));
 }
 
 void SetFilters(charging::TFormdjgl* w, const QString& household, const QString& from, const QString& to,

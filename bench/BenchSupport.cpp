@@ -155,17 +155,64 @@ std::vector<double> TimeWarmClicks(QAbstractButton* button, int clicks,
 
 // ---------------------------------------------------------------- the engine's raw reads
 
-QList<Alternative> Alternatives(platform::Engine engine, const QString& table, const QStringList& sqliteIndexes) {
-  if (engine == platform::Engine::SQLite) {
-    QList<Alternative> a{{{}, {}, {}, {}}, {{}, "from " + table + " ", "from " + table + " not indexed ", {}}};
-    for (const QString& ix : sqliteIndexes)
-      a.append({{}, "from " + table + " ", "from " + table + " indexed by " + ix + " ", {}});
-    return a;
-  }
+QList<Alternative> Alternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
+                                const QString& table) {
+  if (c.engine() == platform::Engine::SQLite)
+    return QList<Alternative>{{{}, {}, {}, {}}, {{}, "from " + table + " ", "from " + table + " not indexed ", {}}} +
+           IndexAlternatives(c, ds, text, table);
   return {{{}, {}, {}, {}},
           {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
            {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
           {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}};
+}
+
+QList<Alternative> IndexAlternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
+                                     const QString& table) {
+  QList<Alternative> out;
+  if (c.engine() != platform::Engine::SQLite) return out;
+  const QString from = "from " + table + " ";
+  if (!text.contains(from)) return out;
+  // The plan's lines of a statement, with the statement's values (a LIKE prefix is read from an
+  // index only when its pattern is known); false when the engine finds no plan.
+  auto planOf = [&](const QString& sql, QStringList* lines) {
+    const platform::Dataset::Prepared p = platform::Dataset::prepare("explain query plan " + sql, c.engine());
+    QSqlQuery plan(c.database());
+    if (!plan.prepare(p.sql)) return false;
+    ds.bindInto(plan, p);
+    if (!plan.exec()) return false;
+    while (plan.next()) *lines << plan.value(3).toString();
+    return true;
+  };
+  // Whether the statement sorts when it reads the table itself.
+  QStringList unforced;
+  planOf(QString(text).replace(from, from + "not indexed "), &unforced);
+  const bool sortsUnforced = unforced.join('\n').contains("TEMP B-TREE");
+  QSqlQuery indexes(c.database());
+  indexes.prepare("select name from pragma_index_list(?) where partial = 0 order by name");
+  indexes.addBindValue(table);
+  if (!indexes.exec()) qFatal("%s", qPrintable(indexes.lastError().text()));
+  while (indexes.next()) {
+    const QString index = indexes.value(0).toString();
+    const Alternative a{{}, from, from + "indexed by " + index + " ", {}};
+    QString sql = text;
+    sql.replace(a.from, a.to);
+    // No plan: the index cannot serve the statement.
+    QStringList lines;
+    if (!planOf(sql, &lines)) continue;
+    bool searched = false, walked = false, covering = false, sorts = false;
+    static const QRegularExpression search(R"(^SEARCH \S+ USING (COVERING )?INDEX (\S+) \()");
+    static const QRegularExpression scan(R"(^SCAN \S+ USING (COVERING )?INDEX (\S+)$)");
+    for (const QString& detail : lines) {
+      if (detail.contains("TEMP B-TREE")) sorts = true;
+      if (const auto m = search.match(detail); m.hasMatch() && m.captured(2) == index) searched = true;
+      if (const auto m = scan.match(detail); m.hasMatch() && m.captured(2) == index) {
+        walked = true;
+        covering = covering || !m.captured(1).isEmpty();
+      }
+    }
+    if (searched || (walked && (covering || (sortsUnforced && !sorts)))) out << a;
+  }
+  return out;
 }
 
 namespace {

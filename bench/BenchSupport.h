@@ -106,9 +106,20 @@ struct Alternative {
   QStringList reset;
 };
 
-// As the planner chooses, scans only, indexes only; on SQLite scans only of `table` and each of
-// `sqliteIndexes` forced.
-QList<Alternative> Alternatives(platform::Engine engine, const QString& table, const QStringList& sqliteIndexes);
+// The plans of `text` the engine's best is taken from: as the planner chooses, scans only, and
+// indexes only (PostgreSQL); on SQLite, which has no switch for that, `table` read without an
+// index and through each of its indexes the statement can use (IndexAlternatives). A baseline
+// taken over all of them shows a planner's weaker choice in the ratio.
+QList<Alternative> Alternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
+                                const QString& table);
+
+// SQLite: `text` with `table` read through one of its indexes (INDEXED BY), one alternative
+// for each index the engine can use for the statement: one it searches by a condition, or one
+// it reads whole where that spares a sort or the table's rows (a covering index). An index the
+// statement could only walk whole, to look up every row and sort them after, is left out: the
+// table scan does the same for less.
+QList<Alternative> IndexAlternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
+                                     const QString& table);
 
 // How PostgreSQL's rows are read raw: through Qt's driver, or libpq's single-row read.
 enum class PgRead { QtDriver, SingleRow };

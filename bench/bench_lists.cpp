@@ -7,7 +7,8 @@
 //   query-*     the window's query (tick reset, first rows on screen and the sum) for one month
 //               and estate, the whole year and one household, against the engine's best plan
 //               for the first page and the sum of the same statements; each the best of warm
-//               runs (the window's median of five clicks beside it); also the time the window
+//               runs (the window's median of five clicks beside it; window, best plan and
+//               their ratio also as median, minimum and maximum of the runs); also the time the window
 //               is held (the click until control is back with the event loop), the time until
 //               the listed documents' keys are read for the bulk actions (in the background),
 //               and the time a bulk action takes to put that many keys into its table
@@ -118,9 +119,9 @@ void EnsureDatabase(platform::Engine engine) {
 // ---------------------------------------------------------------- the engine's best plan
 
 // The best of the plan alternatives: as the planner chooses, a forced full scan, and the index
-// plans alone.
+// plans alone (on SQLite each index of the documents the statement can use, INDEXED BY).
 double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit) {
-  return bench::BestPlanMs(c, ds, text, limit, bench::Alternatives(c.engine(), "d_djb", {"ix_d_djb_xh_nf"}));
+  return bench::BestPlanMs(c, ds, text, limit, bench::Alternatives(c, ds, text, "d_djb"));
 }
 
 void SetFilters(charging::TFormdjgl* w, const QString& household, const QString& from, const QString& to,
@@ -367,11 +368,14 @@ int main(int argc, char** argv) {
   auto spread = [&](const std::vector<QJsonObject>& runs, const char* key) {
     return bench::Spread(figures(runs, key), "%.1f");
   };
-  // The ratio of each run to the raw engine in the same run, median over the runs.
-  auto pairedRatio = [](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
+  // The ratio of each run to the raw engine in the same run; their median.
+  auto ratios = [](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
     std::vector<double> v;
     for (const auto& r : runs) v.push_back(r.value(key).toDouble() / r.value(raw).toDouble());
-    return bench::Median(v);
+    return v;
+  };
+  auto pairedRatio = [&](const std::vector<QJsonObject>& runs, const char* key, const char* raw) {
+    return bench::Median(ratios(runs, key, raw));
   };
   std::printf("\nCharge-document management, 1,000,000 documents; median of %d runs\n", runs);
   for (const QString& engine : engines) {
@@ -390,6 +394,9 @@ int main(int argc, char** argv) {
                     "a bulk action keeps them in %s ms  (median (min-max))\n",
                     "", qPrintable(spread(rs, "done_ms")), done < 500 ? "met" : "NOT met",
                     qPrintable(spread(rs, "kept_ms")), qPrintable(spread(rs, "fill_ms")));
+        std::printf("  %-16s first rows+sum %s ms;  best plan %s ms;  ratio %s  (median (min-max))\n", "",
+                    qPrintable(spread(rs, "shown_ms")), qPrintable(spread(rs, "raw_ms")),
+                    qPrintable(bench::Spread(ratios(rs, "shown_ms", "raw_ms"))));
       } else if (measure == "scroll") {
         const double rows = med(rs, "rows"), t = med(rs, "ms"), raw = med(rs, "raw_ms");
         const double ratio = pairedRatio(rs, "raw_ms", "ms");

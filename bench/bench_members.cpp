@@ -17,9 +17,10 @@
 // both are timed under the same load of the machine): every statement the window
 // sent for its first screen, read raw (libpq's single-row read on PostgreSQL, a plain forward
 // read on SQLite) with the first page's limit, and for a list longer than a page its count, each under
-// every plan alternative (as planned, scans only, indexes only), the best taken. For 消费统计 the
+// every plan alternative (as planned, scans only, indexes only; on SQLite the table read whole
+// and through each index the statement can use, INDEXED BY), the best taken. For 消费统计 the
 // baseline is the engine's best single pass over the lines: every member's group of the range
-// formed on the server and counted (what the count and the totals need at the least).
+// formed on the server, counted and totalled (what the count and the totals need at the least).
 // Reported per measure: minimum, median and maximum over the runs of the window, of the
 // baseline and of their ratio (paired within each run), and the peak private memory.
 //
@@ -156,17 +157,16 @@ void EnsureDatabase(platform::Engine engine) {
 // ---------------------------------------------------------------- the engine's best plan and a window's clicks
 
 double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, int limit, const QString& table,
-                  const QStringList& sqliteIndexes = {}, const QString& statement = QString()) {
-  return bench::BestPlanMs(c, ds, statement.isEmpty() ? ds.lastStatement() : statement, limit,
-                           bench::Alternatives(c.engine(), table, sqliteIndexes), bench::PgRead::SingleRow);
+                  const QString& statement = QString()) {
+  const QString text = statement.isEmpty() ? ds.lastStatement() : statement;
+  return bench::BestPlanMs(c, ds, text, limit, bench::Alternatives(c, ds, text, table), bench::PgRead::SingleRow);
 }
 
 // A list longer than its first page is counted too (its length shows in the grid): the
 // engine's best count of the same statement.
-double CountMs(platform::Connection& c, const platform::Dataset& ds, int listed, const QString& table,
-               const QStringList& sqliteIndexes = {}) {
+double CountMs(platform::Connection& c, const platform::Dataset& ds, int listed, const QString& table) {
   if (listed <= platform::DatasetModel::kPageRows) return 0;
-  return BestPlanMs(c, ds, -1, table, sqliteIndexes, "select count(*) from (" + ds.lastStatement() + ") as counted");
+  return BestPlanMs(c, ds, -1, table, "select count(*) from (" + ds.lastStatement() + ") as counted");
 }
 
 // Warm clicks of a button (after one that warms the caches), each followed by the engine's
@@ -236,7 +236,7 @@ QJsonObject MeasureKhjfcx() {
   platform::Connection& c = core::dbhouse->adoacccon;
   platform::Dataset& ds = core::dbhouse->qkhjfcx;
   TimeClicks(w->findChild<QPushButton*>("BitBtn1"), r, [&] {
-    return BestPlanMs(c, ds, platform::DatasetModel::kPageRows, "jf_khzlb", {"ix_jf_khzlb_khkh"}) +
+    return BestPlanMs(c, ds, platform::DatasetModel::kPageRows, "jf_khzlb") +
            CountMs(c, ds, ds.RecordCount(), "jf_khzlb");
   });
   r["listed"] = ds.RecordCount();
@@ -251,14 +251,24 @@ QJsonObject MeasureXhtj() {
   QJsonObject r;
   platform::Dataset& ds = core::dbhouse->qxhtj;
   TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r, [&] {
-    // The engine's best single pass over the lines: every member's group of the range (what
-    // the count and the totals need), without the count and totals the window's statement
-    // carries. Every group is formed on the server; one row comes back.
-    QString grouped = ds.lastStatement();
-    const qsizetype totalsAt = grouped.indexOf(",count(*) over ()");
-    if (totalsAt >= 0) grouped.remove(totalsAt, grouped.indexOf(" from jf_xhgmb") - totalsAt);
-    return BestPlanMs(core::dbhouse->adoacccon, ds, -1, "jf_xhgmb", {"ix_jf_xhgmb_rq", "ix_jf_xhgmb_rq_khxm_khkh"},
-                      "select count(*) from (" + grouped + ") as grouped_lines");
+    // The engine's best single pass over the range's lines that forms every member's group,
+    // counts the groups and sums the totals (what the count and the totals on screen need at
+    // the least; one row comes back): the statement as written for the window ("group by
+    // khxm,khkh order by khxm,khkh") with the window's conditions, grouped in that order and
+    // in the other, each under every plan alternative.
+    static const QRegularExpression where(R"(\sfrom jf_xhgmb\s+(?:indexed by \w+\s+)?(where\s.*?)\s+group by)",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const auto m = where.match(ds.lastStatement());
+    if (!m.hasMatch()) qFatal("no conditions in %s", qPrintable(ds.lastStatement()));
+    double best = 1e12;
+    for (const char* groups : {"khxm,khkh", "khkh,khxm"}) {
+      const QString grouped = "select khxm,khkh,sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 "
+                              "from jf_xhgmb " + m.captured(1) + " group by " + groups + " order by khxm,khkh";
+      best = std::min(best, BestPlanMs(core::dbhouse->adoacccon, ds, -1, "jf_xhgmb",
+                                       "select count(*),sum(expr1001),sum(expr1002),sum(expr1003) from (" + grouped +
+                                           ") as grouped_lines"));
+    }
+    return best;
   });
   r["listed"] = ds.RecordCount();
   bench::CloseWindow(w);

@@ -259,4 +259,18 @@ QString PgLikeWithoutEscape(const QString& sql) {
   return out;
 }
 
+QString GroupsWithTotals(Engine engine, const QString& columns, const QString& from, const QString& groupBy,
+                         const QString& countName, const QList<GroupTotal>& totals, const QString& orderBy) {
+  if (engine == Engine::PostgreSQL) {
+    QString over = ",count(*) over () as " + countName;
+    for (const GroupTotal& t : totals) over += QString(",sum(%1) over () as %2").arg(t.aggregate, t.name);
+    return "select * from (select " + columns + over + " " + from + " group by " + groupBy +
+           ") as grouped order by " + orderBy;
+  }
+  QString sums = "count(*) as " + countName;
+  for (const GroupTotal& t : totals) sums += QString(",sum(%1) as %2").arg(t.column, t.name);
+  return "with grouped as materialized (select " + columns + " " + from + " group by " + groupBy +
+         "), totals as (select " + sums + " from grouped) select * from grouped, totals order by " + orderBy;
+}
+
 }  // namespace platform

@@ -41,4 +41,26 @@ QString LikeAny(Engine engine, const QList<QPair<QString, QString>>& columnsAndP
 // Connection::exec).
 QString PgLikeWithoutEscape(const QString& sql);
 
+// A total over all groups of a grouped list: `name` its output column, `column` the groups'
+// output column it adds up, `aggregate` the aggregate over the rows that forms that column
+// ("sum(cbje)" for "sum(cbje) as expr1001").
+struct GroupTotal {
+  QString name;
+  QString column;
+  QString aggregate;
+};
+
+// "select <columns> <from> group by <groupBy> order by <orderBy>" whose every row also
+// carries the number of groups (countName) and the totals over all of them, so that one read
+// gives the first page, the count and the totals. from: "from t where ..."; groupBy and
+// orderBy name output columns. The rows are grouped once on both engines:
+// - PostgreSQL: window aggregates over the groups ("count(*) over ()"), the groups formed in
+//   a statement of their own and ordered outside it, so that the rows are grouped by hashing
+//   and only the groups are sorted.
+// - SQLite: the groups formed once (a materialized common table expression), then counted and
+//   totalled from there. Its window aggregates would copy every group through a window pass,
+//   read them back and sort them all again: together more than the grouping itself.
+QString GroupsWithTotals(Engine engine, const QString& columns, const QString& from, const QString& groupBy,
+                         const QString& countName, const QList<GroupTotal>& totals, const QString& orderBy);
+
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Grid.h"
+#include "platform/Sql.h"
 #include "platform/Text.h"
 #include "points/MemberWidgets.h"
 
@@ -45,6 +46,14 @@ QString QueryWindow::totalsColumns(const QStringList& expressions) {
   for (int i = 0; i < expressions.size(); ++i)
     columns += QString(",sum(%1) over () as total%2").arg(expressions[i]).arg(1001 + i);
   return columns;
+}
+
+QString QueryWindow::groupsWithTotals(const QString& columns, const QString& from, const QString& groupBy,
+                                      const QStringList& aggregates, const QString& orderBy) const {
+  QList<platform::GroupTotal> totals;
+  for (int i = 0; i < aggregates.size(); ++i)
+    totals.append({QString("total%1").arg(1001 + i), QString("expr%1").arg(1001 + i), aggregates[i]});
+  return platform::GroupsWithTotals(list_.connection().engine(), columns, from, groupBy, "listcount", totals, orderBy);
 }
 
 void QueryWindow::openWithTotals(QStatusBar* bar, int totals) {

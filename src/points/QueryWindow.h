@@ -38,6 +38,11 @@ class QueryWindow : public core::ListWindow {
   // of a statement, one total for each expression given. One read then gives the first page,
   // the count and the totals.
   static QString totalsColumns(const QStringList& expressions);
+  // The same for a list of groups: "select <columns> <from> group by <groupBy> order by
+  // <orderBy>", whose columns expr1001, expr1002, ... are formed by `aggregates` and totalled
+  // over all groups (platform::GroupsWithTotals: the groups are formed once).
+  QString groupsWithTotals(const QString& columns, const QString& from, const QString& groupBy,
+                           const QStringList& aggregates, const QString& orderBy) const;
   // Opens such a list and writes its totals into the value panels 1, 3, 5 (0 for an empty list).
   void openWithTotals(QStatusBar* bar, int totals);
 

@@ -45,16 +45,11 @@ void TFormxhtj::RunQuery() {
     platform::Messages::Show("消费日期不能为空！");
     return;
   }
-  // One pass over the lines gives the first page, the number of listed members and the totals:
-  // every row also carries the count of rows and the sums over all of them.
-  // The members are grouped in a statement of their own, by card and name, and ordered outside
-  // it: the lines are then grouped by hashing and only the groups are sorted for the page. Asked
-  // for the groups in the list's order, PostgreSQL sorts every line by name in pinyin instead,
-  // as if the page could be read before the count and totals over all groups.
+  // One read gives the first page, the number of listed members and the totals: every row also
+  // carries the count of rows and the sums over all of them. Name and card together are unique
+  // per group: every page is read in the same order.
   core::QueryBuilder list{&list_};
-  list.add("select * from (select khxm,khkh,sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003" +
-           totalsColumns({"sum(cbje)", "sum(xhje)", "sum(ylje)"}) +
-           " from jf_xhgmb where rq>= :rq0 and rq<= :rq1 ");
+  QString lines = " from jf_xhgmb where rq>= :rq0 and rq<= :rq1 ";
   list.bind("rq0", core::DateOfField(ui->Edit12));
   list.bind("rq1", core::DateOfField(ui->Edit13));
   // An empty text matches every line with a card number or a name; said so, the planner knows
@@ -62,15 +57,18 @@ void TFormxhtj::RunQuery() {
   // the whole table).
   const QString text = ui->Edit1->text();
   if (text.isEmpty()) {
-    list.add(" and (khkh is not null or khxm is not null) ");
+    lines += " and (khkh is not null or khxm is not null) ";
   } else {
-    list.add(" and (khkh like :khkh or khxm like :khxm )   ");
+    lines += " and (khkh like :khkh or khxm like :khxm )   ";
     list.bind("khkh", text + "%");
     list.bind("khxm", text + "%");
   }
-  if (ui->cbczy->currentText() != kAllOperators) list.add(" and czy= :czy ", "czy", ui->cbczy->currentText());
-  // Name and card together are unique per group, so the list pages by them.
-  list.add("  group by khkh,khxm) as grouped order by khxm,khkh  ");
+  if (ui->cbczy->currentText() != kAllOperators) {
+    lines += " and czy= :czy ";
+    list.bind("czy", ui->cbczy->currentText());
+  }
+  list.add(groupsWithTotals("khxm,khkh,sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003", lines,
+                            "khkh,khxm", {"sum(cbje)", "sum(xhje)", "sum(ylje)"}, "khxm,khkh"));
   openWithTotals(ui->sb1, 3);
 }
 

@@ -12,8 +12,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <algorithm>
 
 #include "core/Schema.h"
+#include "core/helpers/ListControls.h"
 #include "platform/DatasetModel.h"
 #include "platform/Modal.h"
 #include "points/MemberFixture.h"
@@ -22,6 +25,7 @@
 #include "points/TFormftgl.h"
 #include "points/TFormkccx.h"
 #include "points/TFormkhjfcx.h"
+#include "points/TFormxhtj.h"
 #include "support/Gestures.h"
 
 using namespace memberfixture;
@@ -98,6 +102,11 @@ class MemberPlansTest : public QObject {
                   "select 'G' || (100000 + i), '货品' || i, '个', 1, 2, '总仓库' from n");
     exec(series + "insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,ckmc) "
                   "select 'G' || (100000 + i), '货品' || i, 'HP' || i, '个', 1, 2, '总仓库' from n");
+    // A year of purchase lines, 55 a day, of 2,000 members.
+    const QString day = postgres() ? "date '2024-01-01' + (i % 365)" : "date('2024-01-01', '+' || (i % 365) || ' days')";
+    exec(series + "insert into jf_xhgmb(djhr,djh,khkh,khxm,rq,xhje,cbje,ylje,ygxm,czy) "
+                  "select 'L' || i, 'D' || (i % 2000), 'C' || (1000000 + i % 2000), '顾客' || (i % 2000), " + day +
+         ", 10, 7, 3, '员工', '王会计' from n");
     platform::RefreshStatistics(core::dbhouse->adoacccon, core::SharedTableNames());
   }
   void cleanupTestCase() { env_.reset(); }
@@ -214,6 +223,31 @@ class MemberPlansTest : public QObject {
     const QStringList plan = firstPagePlan(core::dbhouse->qkhjfcx);
     QVERIFY2(readsIndex(plan, "ix_jf_khzlb_khkh"), qPrintable(plan.join(" / ")));
     if (!postgres()) QVERIFY2(!plan.join(" / ").contains("TEMP B-TREE"), qPrintable(plan.join(" / ")));
+  }
+
+  // 消费统计 of a month: the month's lines are read from the index that holds the date, the
+  // member and the amounts (never the table), grouped once, and the count and the totals are
+  // taken from those groups: on SQLite no window aggregate runs over them (it copies every group
+  // and reads them back before the first page is sorted out, costing more than the grouping).
+  void consumptionStatisticsGroupTheMonthOnce() {
+    if (postgres()) exec("set enable_seqscan=off");
+    auto w = open<points::TFormxhtj>();
+    gestures::chooseItem(w->findChild<QComboBox*>("cbczy"), "管理所有记录");
+    gestures::typeOver(w->findChild<QLineEdit*>("Edit12"), "2024-03-01");
+    gestures::typeOver(w->findChild<QLineEdit*>("Edit13"), "2024-03-31");
+    gestures::click(w->findChild<QPushButton*>("spSkinButton4"));
+    // 31 days of 55 lines: 1,705 lines of 1,001 members (a member buys every 2,000th line).
+    QCOMPARE(core::dbhouse->qxhtj.RecordCount(), 1001);
+    auto* totals = w->findChild<QStatusBar*>("sb1");
+    QCOMPARE(core::StatusPanelText(totals, 1), QString("11935"));
+    QCOMPARE(core::StatusPanelText(totals, 3), QString("17050"));
+    QCOMPARE(core::StatusPanelText(totals, 5), QString("5115"));
+    ESTATE_SQLITE_ONLY("PostgreSQL groups the lines by hashing, its window aggregates run over the groups");
+    const QStringList plan = firstPagePlan(core::dbhouse->qxhtj);
+    QVERIFY2(readsIndex(plan, "ix_jf_xhgmb_rq_khxm_khkh"), qPrintable(plan.join(" / ")));
+    // A window aggregate reads its rows through a co-routine of its own.
+    QVERIFY2(std::none_of(plan.begin(), plan.end(), [](const QString& l) { return l.startsWith("SCAN (subquery"); }),
+             qPrintable(plan.join(" / ")));
   }
 };
 

@@ -109,10 +109,10 @@ class StatisticsWindowsTest : public QObject {
     QTest::addColumn<QString>("totals");
     QTest::newRow("every operator, a month; a new card is a row of its own")
         << "2024-03-01" << "2024-03-31" << "" << "管理所有记录"
-        << QStringList{"张三|C001|68|130|62", "李四|C002|150|200|50", "李四|C009|5|10|5"}
+        << QStringList{"李四|C002|150|200|50", "李四|C009|5|10|5", "张三|C001|68|130|62"}
         << "总成本金额 223 总消费金额 340 总盈利金额 117";
     QTest::newRow("one day as start and end") << "2024-03-05" << "2024-03-05" << "" << "管理所有记录"
-                                              << QStringList{"张三|C001|20|50|30", "李四|C002|150|200|50"}
+                                              << QStringList{"李四|C002|150|200|50", "张三|C001|20|50|30"}
                                               << "总成本金额 170 总消费金额 250 总盈利金额 80";
     QTest::newRow("one operator") << "2024-03-01" << "2024-03-31" << "" << "王五"
                                   << QStringList{"张三|C001|20|50|30"} << "总成本金额 20 总消费金额 50 总盈利金额 30";
@@ -142,7 +142,8 @@ class StatisticsWindowsTest : public QObject {
     gestures::chooseItem(child<QComboBox>(w, "cbczy"), operatorName);
     click(child<QPushButton>(w, "spSkinButton4"));
     auto* grid = child<platform::Grid>(w, "DBGrid1");
-    QCOMPARE(sorted(gridRows(grid, {"khxm", "khkh", "expr1001", "expr1002", "expr1003"})), sorted(rows));
+    // In pinyin order of the name (li before zhang), then by card.
+    QCOMPARE(gridRows(grid, {"khxm", "khkh", "expr1001", "expr1002", "expr1003"}), rows);
     QCOMPARE(panels(child<QStatusBar>(w, "sb1"), 6), totals);
   }
 

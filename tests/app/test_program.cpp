@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -52,7 +53,9 @@ class TestProgram : public QObject {
 
   QString path(const QString& name) const { return folder_.filePath(name); }
 
-  Run start(const QStringList& script, const QStringList& arguments = {}) {
+  // environment: variables set for the program besides the driver's.
+  Run start(const QStringList& script, const QStringList& arguments = {},
+            const QList<QPair<QString, QString>>& environment = {}) {
     QFile file(path("driver-script.txt"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the driver script");
     file.write(script.join('\n').toUtf8());
@@ -64,6 +67,7 @@ class TestProgram : public QObject {
     env.insert("QT_QPA_GENERIC_PLUGINS", "estatedriver");
     env.insert("ESTATE_DRIVER_SCRIPT", file.fileName());
     env.insert("ESTATE_DRIVER_LOG", path("driver-log.txt"));
+    for (const auto& [name, value] : environment) env.insert(name, value);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(path("estatefee"), arguments);
@@ -130,6 +134,21 @@ class TestProgram : public QObject {
                                    "main 晟禾物业费水电费收费管理系统软件网络版",
                                    "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助",
                                    "member side shown"}));
+  }
+
+  // F1 where nothing can open a folder (no file manager on the program's path): a message box
+  // tells the clerk where the help folder lies, and Enter answers it.
+  void helpFolderWithoutAFileManager() {
+    const Run run = start({"modal core::Tloginfm", "focus", "key Tab", "keys 123456", "key Return", "main", "key F1",
+                           "message", "key Return", "main", "close"},
+                          {}, {{"PATH", ""}});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.log.join('\n')));
+    const QString help = QFileInfo(folder_.path()).canonicalFilePath() + "/帮助说明";
+    const QStringList shown{"main 晟禾物业费水电费收费管理系统软件网络版",
+                            "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助", "member side hidden"};
+    const QStringList expected = QStringList{"modal core::Tloginfm 用户登录", "focus Edit1"} + shown +
+                                 QStringList{"message 提示: 无法自动打开文件夹，请手动打开：", help} + shown;
+    QCOMPARE(run.log, expected);
   }
 };
 

@@ -247,11 +247,7 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
 // happened, in Chinese and without the file's path or the engine's English; the failure log in
 // the program folder holds the file's path and the engine's own text, in one entry.
 void TestWinLogin::damagedDatabaseFileEndsTheProgram_data() {
-  QTest::addColumn<QString>("damage");
-  QTest::addColumn<QString>("logged");  // the cause as the log names it (a pattern)
-  QTest::newRow("garbage at its start") << "garbage" << "file is not a database";
-  // Cut in the middle, SQLite itself may already find the file malformed.
-  QTest::newRow("cut short") << "truncate" << "不完整|malformed";
+  testsupport::AddFileDamageRows();
   QTest::newRow("empty") << "empty" << "是空的";
 }
 
@@ -261,14 +257,7 @@ void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
   QFETCH(QString, logged);
   Shell shell;
   const QString file = shell.db.params().sqlitePath;
-  {
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const qint64 size = f.size();
-    QVERIFY(size > 100000);
-    if (damage != "garbage") QVERIFY(f.resize(damage == "truncate" ? size / 2 : 0));
-  }
-  if (damage == "garbage") QVERIFY(testsupport::OverwriteWithGarbage(file, 0));
+  QVERIFY(testsupport::DamageFile(file, damage));
   testsupport::MessageRecorder recorder;
   shell.show();
   // The password typed, and Enter.

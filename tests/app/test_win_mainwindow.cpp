@@ -88,23 +88,15 @@ void TestWinMainwindow::menuMatchesTheRightsCatalogue() {
 // The workstation's own file missing or damaged: "bddata error", and the program ends without
 // a login. What was wrong (the file's path, the engine's own text) is in the failure log, once.
 void TestWinMainwindow::localFileThatCannotBeOpenedEndsWithoutLogin_data() {
-  QTest::addColumn<QString>("damage");
-  QTest::addColumn<QString>("logged");  // the cause as the log names it (a pattern)
+  testsupport::AddFileDamageRows();
   QTest::newRow("missing") << "missing" << "不存在";
-  QTest::newRow("garbage at its start") << "garbage" << "file is not a database";
-  QTest::newRow("cut short") << "truncate" << "不完整|malformed";
 }
 
 void TestWinMainwindow::localFileThatCannotBeOpenedEndsWithoutLogin() {
   QFETCH(QString, damage);
   QFETCH(QString, logged);
   Shell shell(/*withLocalFile=*/damage != "missing");
-  if (damage == "garbage") QVERIFY(testsupport::OverwriteWithGarbage(shell.localFile(), 0));
-  if (damage == "truncate") {
-    QFile f(shell.localFile());
-    QVERIFY(f.size() > 8192);
-    QVERIFY(f.resize(f.size() / 2));
-  }
+  if (damage != "missing") QVERIFY(testsupport::DamageFile(shell.localFile(), damage));
   testsupport::MessageRecorder recorder;
   shell.main->show();
   QCOMPARE(recorder.texts(), QStringList{"bddata error"});

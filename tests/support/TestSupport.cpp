@@ -197,6 +197,21 @@ bool OverwriteWithGarbage(const QString& path, qint64 from, qint64 to) {
   return f.seek(from) && f.write(noise) == noise.size() && f.flush();
 }
 
+bool DamageFile(const QString& path, const QString& damage) {
+  if (damage == "garbage") return OverwriteWithGarbage(path, 0);
+  QFile f(path);
+  if (damage != "truncate" && damage != "empty") return false;
+  return f.size() > 8192 && f.resize(damage == "truncate" ? f.size() / 2 : 0);
+}
+
+void AddFileDamageRows() {
+  QTest::addColumn<QString>("damage");
+  QTest::addColumn<QString>("logged");
+  QTest::newRow("garbage at its start") << "garbage" << "file is not a database";
+  // Cut in the middle, SQLite itself may already find the file malformed.
+  QTest::newRow("cut short") << "truncate" << "不完整|malformed";
+}
+
 QStringList ControlsOutside(QWidget* w, QWidget* inside) {
   QStringList out;
   const QRect area = inside->rect();

@@ -136,12 +136,29 @@ class TestProgram : public QObject {
                                    "member side shown"}));
   }
 
-  // F1 where nothing can open a folder (no file manager on the program's path): a message box
-  // tells the clerk where the help folder lies, and Enter answers it.
+  // F1 where nothing can open a folder: no opener on the program's path, or the desktop's
+  // opener (a stand-in for xdg-open) finding nothing to open it with, as where no file manager is
+  // installed. A message box tells the clerk where the help folder lies; Enter answers it.
+  void helpFolderWithoutAFileManager_data() {
+    QTest::addColumn<QString>("opener");  // the stand-in's script; none when empty
+    QTest::newRow("no opener") << QString();
+    QTest::newRow("an opener that finds nothing")
+        << QString("#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/asked\"\n"
+                   "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  }
   void helpFolderWithoutAFileManager() {
+    QFETCH(QString, opener);
+    QTemporaryDir bin;
+    if (!opener.isEmpty()) {
+      QFile file(bin.filePath("xdg-open"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(opener.toUtf8());
+      file.close();
+      QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    }
     const Run run = start({"modal core::Tloginfm", "focus", "key Tab", "keys 123456", "key Return", "main", "key F1",
                            "message", "key Return", "main", "close"},
-                          {}, {{"PATH", ""}});
+                          {}, {{"PATH", bin.path()}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.log.join('\n')));
     const QString help = QFileInfo(folder_.path()).canonicalFilePath() + "/帮助说明";
     const QStringList shown{"main 晟禾物业费水电费收费管理系统软件网络版",
@@ -149,6 +166,10 @@ class TestProgram : public QObject {
     const QStringList expected = QStringList{"modal core::Tloginfm 用户登录", "focus Edit1"} + shown +
                                  QStringList{"message 提示: 无法自动打开文件夹，请手动打开：", help} + shown;
     QCOMPARE(run.log, expected);
+    if (opener.isEmpty()) return;
+    QFile asked(bin.filePath("asked"));  // the folder the opener was asked to open
+    QVERIFY(asked.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(asked.readAll()), help);
   }
 };
 

@@ -13,6 +13,8 @@
 #include <QPushButton>
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScrollBar>
 
@@ -82,6 +84,8 @@ class TestWinDesktop : public QObject {
   void programHasItsOwnIcon();
   void aFolderTheDesktopCannotOpenIsNamed_data();
   void aFolderTheDesktopCannotOpenIsNamed();
+  void theDesktopsOpenerIsHeard_data();
+  void theDesktopsOpenerIsHeard();
 };
 
 // A press on ">>>" inside an MDI child must not take the focus from the date field (which would
@@ -302,6 +306,42 @@ void TestWinDesktop::aFolderTheDesktopCannotOpenIsNamed() {
   }
   QCOMPARE(messages.texts(), said.replaceInStrings("{folder}", folder));
   QCOMPARE(opened.size(), 1);
+}
+
+// Where the desktop's own opener runs (xdg-open, here a stand-in on the program's path), its
+// answer is heard: when nothing could open the help folder (no file manager: it ends with an
+// error) the clerk is told where the folder lies; when the folder opened, nothing is said.
+void TestWinDesktop::theDesktopsOpenerIsHeard_data() {
+  QTest::addColumn<int>("exitCode");
+  QTest::addColumn<QStringList>("said");
+  QTest::newRow("no file manager") << 3 << QStringList{"无法自动打开文件夹，请手动打开：\n{folder}/帮助说明"};
+  QTest::newRow("the folder opens") << 0 << QStringList{};
+}
+
+void TestWinDesktop::theDesktopsOpenerIsHeard() {
+  QFETCH(int, exitCode);
+  QFETCH(QStringList, said);
+  testsupport::TempFolder bin;
+  QFile opener(bin.path("xdg-open"));
+  QVERIFY(opener.open(QIODevice::WriteOnly));
+  opener.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > \"%1\"\nexit %2\n").arg(bin.path("asked"), QString::number(exitCode)).toUtf8());
+  opener.close();
+  QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.dir()));
+  auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+  Shell shell;
+  shell.loginAndFocus("admin", "123456");
+  QVERIFY(core::LoginSucceeded);
+  testsupport::MessageRecorder messages;
+  gestures::key(shell.main, Qt::Key_F1);
+  QTRY_VERIFY(QFile::exists(bin.path("asked")));
+  // Its answer has been taken once the process it ran in is gone.
+  QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+  QCOMPARE(messages.texts(), said.replaceInStrings("{folder}", shell.folder.dir()));
+  QFile asked(bin.path("asked"));
+  QVERIFY(asked.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(asked.readAll()), shell.folder.dir() + "/帮助说明");
 }
 
 QTEST_MAIN(TestWinDesktop)

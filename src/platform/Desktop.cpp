@@ -42,6 +42,8 @@ bool OpenWithXdgOpen(const QString& xdgOpen, const QString& path) {
   process->setStandardErrorFile(QProcess::nullDevice());
   QObject::connect(process, &QProcess::finished, process, [process, path](int code, QProcess::ExitStatus status) {
     process->deleteLater();
+    // Ended with the program (which stops what it started): nobody is there to be told.
+    if (QCoreApplication::closingDown()) return;
     if (status != QProcess::NormalExit || code != 0) TellWhere(path);
   });
   process->start();

@@ -138,16 +138,20 @@ class TestProgram : public QObject {
 
   // F1 where nothing can open a folder: no opener on the program's path, or the desktop's
   // opener (a stand-in for xdg-open) finding nothing to open it with, as where no file manager is
-  // installed. A message box tells the clerk where the help folder lies; Enter answers it.
+  // installed. A message box tells the clerk where the help folder lies; Enter answers it. An
+  // opener still at work when the clerk closes the program is stopped with it, without a word.
   void helpFolderWithoutAFileManager_data() {
     QTest::addColumn<QString>("opener");  // the stand-in's script; none when empty
-    QTest::newRow("no opener") << QString();
+    QTest::addColumn<bool>("said");       // whether the clerk is told where the folder lies
+    const QString asks = "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/asked\"\n";
+    QTest::newRow("no opener") << QString() << true;
     QTest::newRow("an opener that finds nothing")
-        << QString("#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/asked\"\n"
-                   "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        << asks + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n" << true;
+    QTest::newRow("an opener still at work at the end") << asks + "exec /bin/sleep 30\n" << false;
   }
   void helpFolderWithoutAFileManager() {
     QFETCH(QString, opener);
+    QFETCH(bool, said);
     QTemporaryDir bin;
     if (!opener.isEmpty()) {
       QFile file(bin.filePath("xdg-open"));
@@ -156,17 +160,21 @@ class TestProgram : public QObject {
       file.close();
       QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
     }
-    const Run run = start({"modal core::Tloginfm", "focus", "key Tab", "keys 123456", "key Return", "main", "key F1",
-                           "message", "key Return", "main", "close"},
+    const QStringList answered = said ? QStringList{"message", "key Return"} : QStringList{};
+    const Run run = start(QStringList{"modal core::Tloginfm", "focus", "key Tab", "keys 123456", "key Return", "main",
+                                      "key F1"} +
+                              answered + QStringList{"main", "close"},
                           {}, {{"PATH", bin.path()}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.log.join('\n')));
     const QString help = QFileInfo(folder_.path()).canonicalFilePath() + "/帮助说明";
     const QStringList shown{"main 晟禾物业费水电费收费管理系统软件网络版",
                             "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助", "member side hidden"};
-    const QStringList expected = QStringList{"modal core::Tloginfm 用户登录", "focus Edit1"} + shown +
-                                 QStringList{"message 提示: 无法自动打开文件夹，请手动打开：", help} + shown;
-    QCOMPARE(run.log, expected);
+    const QStringList told =
+        said ? QStringList{"message 提示: 无法自动打开文件夹，请手动打开：", help} : QStringList{};
+    QCOMPARE(run.log, QStringList({"modal core::Tloginfm 用户登录", "focus Edit1"}) + shown + told + shown);
+    if (!said) QVERIFY2(!run.output.contains("QMessageBox"), qPrintable(run.output));
     if (opener.isEmpty()) return;
+    QTRY_VERIFY(QFile::exists(bin.filePath("asked")));
     QFile asked(bin.filePath("asked"));  // the folder the opener was asked to open
     QVERIFY(asked.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(asked.readAll()), help);

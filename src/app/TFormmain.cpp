@@ -445,7 +445,9 @@ void TFormmain::FormShow() {
   try {
     if (!core::dbhouse) throw platform::DbError("no data module");
     core::dbhouse->OpenLocal(platform::ProgramFolder());
-  } catch (const platform::DbError&) {
+  } catch (const platform::DbError& e) {
+    // What was wrong goes to the failure log (a failure the engine reported is there already).
+    if (!e.logged()) platform::LogDbFailure(QStringLiteral("bddata error"), e.message());
     platform::Messages::Show(QStringLiteral("bddata error"));
     RequestTermination();
     return;

@@ -256,8 +256,8 @@ void DatasetModel::reload() {
     query_->setKnownCount(expected);
     try {
       page = query_->first(kPageRows);
-    } catch (const DbError&) {
-      if (query_->mode() != ListQuery::Mode::Keyset) throw;
+    } catch (const DbError& e) {
+      if (query_->mode() != ListQuery::Mode::Keyset || !ListQuery::ReadByOffsetAfter(e)) throw;
       // An order by key that is no output column: the list is read by offset instead.
       makeQuery(false);
       query_->setKnownCount(expected);

@@ -74,11 +74,12 @@ void CheckSqliteFile(QSqlDatabase& db, const QString& path, bool mayBeEmpty) {
     if (access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0 ||
         access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0)
       throw DbError::Of(DbFailure::ReadOnly, technical, q.lastError().nativeErrorCode());
-    throw DbError(QString("数据库文件 %1 无法读取: %2").arg(path, q.lastError().text()),
-                  q.lastError().nativeErrorCode());
+    // Not a database at all, or one whose first pages are damaged: the engine's code says which.
+    throw DbError::FromEngine(Engine::SQLite, technical, q.lastError().nativeErrorCode());
   }
   const int tables = q.value(0).toInt();
-  if (tables == 0 && !mayBeEmpty) throw DbError(QString("数据库文件 %1 是空的，里面没有任何数据表").arg(path));
+  if (tables == 0 && !mayBeEmpty)
+    throw DbError::Of(DbFailure::Damaged, QString("数据库文件 %1 是空的，里面没有任何数据表").arg(path));
 
   // The header names the database's size in pages; a file shorter than that lost its end.
   // While a write-ahead log holds pages not yet copied back, the file may lag behind it.
@@ -103,7 +104,8 @@ void CheckSqliteFile(QSqlDatabase& db, const QString& path, bool mayBeEmpty) {
   const bool sizeValid = BigEndian32(header + 24) == BigEndian32(header + 92);
   const qint64 expected = qint64(pages) * pageSize;
   if (sizeValid && pages > 0 && size < expected)
-    throw DbError(QString("数据库文件 %1 不完整: 只有 %2 字节，应有 %3 字节").arg(path).arg(size).arg(expected));
+    throw DbError::Of(DbFailure::Damaged,
+                      QString("数据库文件 %1 不完整: 只有 %2 字节，应有 %3 字节").arg(path).arg(size).arg(expected));
 }
 
 const QString kReconnected = QStringLiteral(
@@ -240,6 +242,7 @@ DbError DbError::Of(DbFailure failure, const QString& technical, const QString& 
   e.failure_ = failure;
   e.technical_ = technical;
   LogDbFailure(e.message_, (sqlState.isEmpty() ? QString() : "[" + sqlState + "] ") + technical);
+  e.logged_ = true;
   return e;
 }
 
@@ -254,6 +257,7 @@ DbError DbError::FromEngine(Engine engine, const QString& technical, const QStri
     DbError e(sentence, sqlState, kind);
     e.technical_ = technical;
     LogDbFailure(sentence, "[" + sqlState + "] " + technical);
+    e.logged_ = true;
     return e;
   }
   DbFailure failure = ClassifyDbFailure(engine, sqlState, technical);
@@ -609,7 +613,10 @@ void Connection::fail(const QString& message, const QString& sqlState, bool comm
   if (!serverConnectionBroken()) {
     const DbFailure failure = ClassifyDbFailure(params_.engine, sqlState, message);
     if (failure == DbFailure::ReadOnly && params_.engine == Engine::SQLite) reopenFile_ = true;
-    throw DbError::FromEngine(params_.engine, message, sqlState, DbError::Kind::Statement,
+    // A damaged file is named in the log: the shared database's, or this workstation's own.
+    const bool namesFile = failure == DbFailure::Damaged && params_.engine == Engine::SQLite;
+    throw DbError::FromEngine(params_.engine, namesFile ? params_.sqlitePath + ": " + message : message, sqlState,
+                              DbError::Kind::Statement,
                               failure == DbFailure::TooLong ? CaptionOfFieldHolding(valueHint) : QString());
   }
   const DbError::Kind kind = committing ? DbError::Kind::CommitUnknown : DbError::Kind::ConnectionLost;
@@ -770,7 +777,7 @@ void Transaction::commit() {
   if (rc != SQLITE_OK) {
     const QString error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("数据库连接没有打开");
     if (db) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw DbError::FromEngine(Engine::SQLite, error + "\nCOMMIT", QString::number(rc));
+    connection_.fail(error + "\nCOMMIT", QString::number(rc));
   }
 }
 

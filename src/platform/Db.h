@@ -85,6 +85,9 @@ class DbError : public std::runtime_error {
   DbFailure failure() const { return failure_; }
   // The engine's text and the statement; empty for the program's own messages.
   const QString& technical() const { return technical_; }
+  // The failure went to the failure log when it was made (FromEngine, Of); the program's own
+  // messages did not.
+  bool logged() const { return logged_; }
   // The server's SQLSTATE (PostgreSQL), or the SQLite result code as text; may be empty.
   const QString& sqlState() const { return sqlState_; }
   Kind kind() const { return kind_; }
@@ -98,6 +101,7 @@ class DbError : public std::runtime_error {
   Kind kind_;
   DbFailure failure_ = DbFailure::Other;
   QString technical_;
+  bool logged_ = false;
 };
 
 // The time a write waits for a lock another workstation holds (SQLite's busy timeout, the

@@ -28,10 +28,10 @@ namespace {
 
 // SQLite's primary result codes (the low byte of an extended one).
 enum SqliteCode {
-  kPerm = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoErr = 10, kFull = 13, kCantOpen = 14,
-  kTooBig = 18, kConstraint = 19,
+  kPerm = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoErr = 10, kCorrupt = 11, kFull = 13, kCantOpen = 14,
+  kTooBig = 18, kConstraint = 19, kNotADb = 26,
 };
-constexpr int kConstraintUnique = 2067, kConstraintPrimaryKey = 1555;
+constexpr int kConstraintUnique = 2067, kConstraintPrimaryKey = 1555, kIoErrShortRead = 522;
 
 DbFailure ClassifySqlite(const QString& code, const QString& text) {
   bool ok = false;
@@ -44,11 +44,15 @@ DbFailure ClassifySqlite(const QString& code, const QString& text) {
     case kBusy:
     case kLocked: return DbFailure::Busy;
     case kTooBig: return DbFailure::TooLong;
+    case kCorrupt:
+    case kNotADb: return DbFailure::Damaged;
     case kConstraint:
       return full == kConstraintUnique || full == kConstraintPrimaryKey || text.contains("UNIQUE constraint")
                  ? DbFailure::Duplicate
                  : DbFailure::Other;
     case kIoErr:
+      // A page the file no longer holds (its end was cut off).
+      if (full == kIoErrShortRead) return DbFailure::Damaged;
       // A write refused for want of room surfaces as an I/O error where SQLite grows its
       // shared-memory index or journal.
       return text.contains("disk is full", Qt::CaseInsensitive) ? DbFailure::DiskFull : DbFailure::Other;
@@ -63,6 +67,7 @@ DbFailure ClassifyPostgres(const QString& state, const QString& text) {
   if (state == "55P03") return DbFailure::Busy;
   if (state == "54000" || state == "22001") return DbFailure::TooLong;
   if (state == "23505") return DbFailure::Duplicate;
+  if (state == "XX001" || state == "XX002") return DbFailure::Damaged;  // a data or index page the server cannot read
   if (state.startsWith("08") || state == "57P01" || state == "57P02" || state == "57P03")
     return DbFailure::Unreachable;
   if (state == "22021" && text.contains("0x00")) return DbFailure::Nul;
@@ -183,6 +188,7 @@ QString ClerkText(DbFailure failure, const QString& field) {
     case DbFailure::TooLong: return named + QStringLiteral("太长，数据没有保存。请缩短后再试。");
     case DbFailure::Nul: return named + QStringLiteral("含有不能保存的空字符，请删除后再试。");
     case DbFailure::Duplicate: return QStringLiteral("这条记录已经存在，数据没有保存。");
+    case DbFailure::Damaged: return QStringLiteral("数据库文件已经损坏，不能读取。请告知系统管理员。");
     case DbFailure::Other: break;
   }
   return QStringLiteral("数据库没有完成这次操作。详细情况已记入错误日志，请告知管理员。");
@@ -194,7 +200,8 @@ bool FailureStopsTheWork(DbFailure failure) {
     case DbFailure::ReadOnly:
     case DbFailure::ServerReadOnly:
     case DbFailure::Unreachable:
-    case DbFailure::Busy: return true;
+    case DbFailure::Busy:
+    case DbFailure::Damaged: return true;
     default: return false;
   }
 }

@@ -23,6 +23,7 @@ enum class DbFailure {
   TooLong,        // a text too long for the column or for an index over it
   Nul,            // a text with a NUL character, which no column can hold
   Duplicate,      // a key the database keeps unique is taken already
+  Damaged,        // the database file is damaged: cut short, overwritten in part, or no database at all
 };
 
 // What happened, from the engine's code (SQLSTATE on PostgreSQL, the result code on SQLite,
@@ -39,7 +40,8 @@ QString ClerkText(DbFailure failure, const QString& field = QString());
 QString CaptionOfFieldHolding(const QString& text);
 
 // A failure that no later row of the same work can pass either (disk full, read-only, server
-// gone, record busy): work over many rows stops at the first one instead of repeating it.
+// gone, record busy, a damaged file): work over many rows stops at the first one instead of
+// repeating it.
 bool FailureStopsTheWork(DbFailure failure);
 
 // Why a file could not be written at path, said to the clerk (after "数据导出失败："): the

@@ -538,6 +538,10 @@ std::vector<ListRow> ListQuery::readPieces(const QList<Piece>& pieces, bool reve
   return out;
 }
 
+bool ListQuery::ReadByOffsetAfter(const DbError& keyReadFailure) {
+  return keyReadFailure.failure() == DbFailure::Other;
+}
+
 std::vector<ListRow> ListQuery::first(int n, int skip) {
   if (mode_ == Mode::Whole) return skip > 0 ? std::vector<ListRow>{} : read(full_, {});
   if (mode_ == Mode::Offset) return page(skip, n);
@@ -662,8 +666,9 @@ bool ListReader::next() {
     started_ = true;
     try {
       start(true);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
       // The order cannot be read by key (keys that are not output columns): read by offset.
+      if (!ListQuery::ReadByOffsetAfter(e)) throw;
       start(false);
     }
     pos_ = 0;

@@ -77,6 +77,11 @@ class ListQuery {
 
   // The first n rows (after skipping `skip` rows).
   std::vector<ListRow> first(int n, int skip = 0);
+  // Whether a list whose first page could not be read by key is read by offset instead: only
+  // when the statement itself was refused (an order by keys that are no output columns). A
+  // failure of a known kind (a damaged file, a table locked elsewhere, a server gone) meets the
+  // read by offset as well, and is said and logged once.
+  static bool ReadByOffsetAfter(const DbError& keyReadFailure);
   // Keyset mode: the n rows after the row with key values `key` (after skipping `skip`), or the
   // n rows before it (returned in list order, the nearest last). inclusive also returns the row
   // with exactly these key values when it still exists.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -52,7 +53,9 @@ class TestProgram : public QObject {
 
   QString path(const QString& name) const { return folder_.filePath(name); }
 
-  Run start(const QStringList& script, const QStringList& arguments = {}) {
+  // environment: variables set for the program besides the driver's.
+  Run start(const QStringList& script, const QStringList& arguments = {},
+            const QList<QPair<QString, QString>>& environment = {}) {
     QFile file(path("driver-script.txt"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the driver script");
     file.write(script.join('\n').toUtf8());
@@ -64,6 +67,7 @@ class TestProgram : public QObject {
     env.insert("QT_QPA_GENERIC_PLUGINS", "estatedriver");
     env.insert("ESTATE_DRIVER_SCRIPT", file.fileName());
     env.insert("ESTATE_DRIVER_LOG", path("driver-log.txt"));
+    for (const auto& [name, value] : environment) env.insert(name, value);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(path("estatefee"), arguments);
@@ -130,6 +134,50 @@ class TestProgram : public QObject {
                                    "main 晟禾物业费水电费收费管理系统软件网络版",
                                    "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助",
                                    "member side shown"}));
+  }
+
+  // F1 where nothing can open a folder: no opener on the program's path, or the desktop's
+  // opener (a stand-in for xdg-open) finding nothing to open it with, as where no file manager is
+  // installed. A message box tells the clerk where the help folder lies; Enter answers it. An
+  // opener still at work when the clerk closes the program is stopped with it, without a word.
+  void helpFolderWithoutAFileManager_data() {
+    QTest::addColumn<QString>("opener");  // the stand-in's script; none when empty
+    QTest::addColumn<bool>("said");       // whether the clerk is told where the folder lies
+    const QString asks = "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/asked\"\n";
+    QTest::newRow("no opener") << QString() << true;
+    QTest::newRow("an opener that finds nothing")
+        << asks + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n" << true;
+    QTest::newRow("an opener still at work at the end") << asks + "exec /bin/sleep 30\n" << false;
+  }
+  void helpFolderWithoutAFileManager() {
+    QFETCH(QString, opener);
+    QFETCH(bool, said);
+    QTemporaryDir bin;
+    if (!opener.isEmpty()) {
+      QFile file(bin.filePath("xdg-open"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(opener.toUtf8());
+      file.close();
+      QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    }
+    const QStringList answered = said ? QStringList{"message", "key Return"} : QStringList{};
+    const Run run = start(QStringList{"modal core::Tloginfm", "focus", "key Tab", "keys 123456", "key Return", "main",
+                                      "key F1"} +
+                              answered + QStringList{"main", "close"},
+                          {}, {{"PATH", bin.path()}});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.log.join('\n')));
+    const QString help = QFileInfo(folder_.path()).canonicalFilePath() + "/帮助说明";
+    const QStringList shown{"main 晟禾物业费水电费收费管理系统软件网络版",
+                            "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助", "member side hidden"};
+    const QStringList told =
+        said ? QStringList{"message 提示: 无法自动打开文件夹，请手动打开：", help} : QStringList{};
+    QCOMPARE(run.log, QStringList({"modal core::Tloginfm 用户登录", "focus Edit1"}) + shown + told + shown);
+    if (!said) QVERIFY2(!run.output.contains("QMessageBox"), qPrintable(run.output));
+    if (opener.isEmpty()) return;
+    QTRY_VERIFY(QFile::exists(bin.filePath("asked")));
+    QFile asked(bin.filePath("asked"));  // the folder the opener was asked to open
+    QVERIFY(asked.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(asked.readAll()), help);
   }
 };
 

@@ -1,6 +1,7 @@
 // The program on a clerk's desktop: the document management window inside the main window at
 // 1024x768, its date pickers opened by real clicks through the main window, the windows'
-// titles, the toolkit's own texts in Chinese whatever the locale, and the program's icon.
+// titles, the toolkit's own texts in Chinese whatever the locale, the program's icon, and the
+// folders it opens on the desktop when the desktop cannot open them.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,14 +13,20 @@
 #include <QPushButton>
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "ShellFixture.h"
 #include "app/Startup.h"
 #include "charging/TFormdjgl.h"
 #include "charging/TFormxzsf.h"
+#include "charging/TFormdyzl.h"
 #include "charging/TFormdyzt.h"
 #include "platform/Application.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "core/helpers/TBrDateForm.h"
 #include "support/Gestures.h"
@@ -75,6 +82,10 @@ class TestWinDesktop : public QObject {
   void windowsShowTheirOwnCaption();
   void toolkitTextsAreChineseWhateverTheLocale();
   void programHasItsOwnIcon();
+  void aFolderTheDesktopCannotOpenIsNamed_data();
+  void aFolderTheDesktopCannotOpenIsNamed();
+  void theDesktopsOpenerIsHeard_data();
+  void theDesktopsOpenerIsHeard();
 };
 
 // A press on ">>>" inside an MDI child must not take the focus from the date field (which would
@@ -229,6 +240,108 @@ void TestWinDesktop::programHasItsOwnIcon() {
   const QImage image = icon.pixmap(64, 64).toImage();
   QCOMPARE(qAlpha(image.pixel(32, 32)), 255);
   QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+}
+
+// The desktop cannot open a folder (no file manager): the clerk is told where it lies, to open
+// it by hand. The help folder (F1, 软件操作帮助), the folder an export was written to (住户信息登记
+// → 导出Excel; 收费明细查询 → 导出) and the import's sample folder (导入客户资料 → 住户信息导入格式).
+void TestWinDesktop::aFolderTheDesktopCannotOpenIsNamed_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QStringList>("said");  // the messages; {folder} stands for the program folder
+  const QString help = "无法自动打开文件夹，请手动打开：\n{folder}/帮助说明";
+  const QString exports = "无法自动打开文件夹，请手动打开：\n{folder}/导出";
+  QTest::newRow("F1") << "F1" << QStringList{help};
+  QTest::newRow("软件操作帮助") << "menu" << QStringList{help};
+  QTest::newRow("住户信息登记 导出Excel") << "households" << QStringList{"数据导出完毕！", exports};
+  QTest::newRow("收费明细查询 导出") << "fee detail" << QStringList{"导出成功  ", exports};
+  QTest::newRow("住户信息导入格式") << "samples" << QStringList{"无法自动打开文件夹，请手动打开：\n{folder}/导入模板"};
+}
+
+void TestWinDesktop::aFolderTheDesktopCannotOpenIsNamed() {
+  QFETCH(QString, how);
+  QFETCH(QStringList, said);
+  Shell shell;
+  shell.loginAndFocus("admin", "123456");
+  QVERIFY(core::LoginSucceeded);
+  // A household and a charge line of today, for the exports.
+  platform::Dataset q(core::dbhouse->adoacccon, "desktop-fixture");
+  q.SetSQL("insert into d_khmcb (xh, hh, hm, mj) values (1, 'A101', '张三', 80)");
+  q.ExecSQL();
+  q.SetSQL("insert into d_mxb (djh, hh, hm, xqmc, xmlb, xmmc, je, nf, yf, drq, dyf, czy, xh) "
+           "values ('D1', 'A101', '张三', '东区', '水费', '水费', 30, 2026, 3, :drq, '否', :czy, 1)");
+  q.SetParam("drq", testsupport::Today());
+  q.SetParam("czy", core::CurrentOperatorName);
+  q.ExecSQL();
+  const QString folder = shell.folder.dir();
+  QVERIFY(QDir().mkpath(folder + "/导出"));
+  QStringList opened;
+  platform::Desktop::SetOpener([&](const QString& path) {
+    opened << path;
+    return false;
+  });
+  platform::setSaveFileAnswerProvider(
+      [&](const platform::SaveFileRequest&) { return platform::SaveFileAnswer{folder + "/导出/清单.xls", 0}; });
+  auto reset = qScopeGuard([] {
+    platform::Desktop::SetOpener({});
+    platform::setSaveFileAnswerProvider({});
+  });
+  testsupport::MessageRecorder messages;
+
+  if (how == "F1") {
+    gestures::key(shell.main, Qt::Key_F1);
+  } else if (how == "menu") {
+    shell.chooseMenu("About", "软件操作帮助");
+  } else if (how == "households" || how == "fee detail") {
+    const bool households = how == "households";
+    gestures::click(shell.main->findChild<QPushButton*>(households ? "spSkinButton13" : "spSkinButton6"));
+    QWidget* w = shell.main->featureWindow(households ? "TFormsbyhgl" : "TFormsdcx");
+    QVERIFY(w);
+    gestures::click(w->findChild<QPushButton*>(households ? "spSkinButton7" : "BitBtn2"));
+  } else {
+    testsupport::onDialog<charging::TFormdyzl>([](charging::TFormdyzl* d) {
+      gestures::click(d->findChild<QLabel*>("Label2"));
+      d->reject();
+    });
+    shell.chooseMenu("m_jcsjgl", "导入客户资料");
+  }
+  QCOMPARE(messages.texts(), said.replaceInStrings("{folder}", folder));
+  QCOMPARE(opened.size(), 1);
+}
+
+// Where the desktop's own opener runs (xdg-open, here a stand-in on the program's path), its
+// answer is heard: when nothing could open the help folder (no file manager: it ends with an
+// error) the clerk is told where the folder lies; when the folder opened, nothing is said.
+void TestWinDesktop::theDesktopsOpenerIsHeard_data() {
+  QTest::addColumn<int>("exitCode");
+  QTest::addColumn<QStringList>("said");
+  QTest::newRow("no file manager") << 3 << QStringList{"无法自动打开文件夹，请手动打开：\n{folder}/帮助说明"};
+  QTest::newRow("the folder opens") << 0 << QStringList{};
+}
+
+void TestWinDesktop::theDesktopsOpenerIsHeard() {
+  QFETCH(int, exitCode);
+  QFETCH(QStringList, said);
+  testsupport::TempFolder bin;
+  QFile opener(bin.path("xdg-open"));
+  QVERIFY(opener.open(QIODevice::WriteOnly));
+  opener.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > \"%1\"\nexit %2\n").arg(bin.path("asked"), QString::number(exitCode)).toUtf8());
+  opener.close();
+  QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.dir()));
+  auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+  Shell shell;
+  shell.loginAndFocus("admin", "123456");
+  QVERIFY(core::LoginSucceeded);
+  testsupport::MessageRecorder messages;
+  gestures::key(shell.main, Qt::Key_F1);
+  QTRY_VERIFY(QFile::exists(bin.path("asked")));
+  // Its answer has been taken once the process it ran in is gone.
+  QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+  QCOMPARE(messages.texts(), said.replaceInStrings("{folder}", shell.folder.dir()));
+  QFile asked(bin.path("asked"));
+  QVERIFY(asked.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(asked.readAll()), shell.folder.dir() + "/帮助说明");
 }
 
 QTEST_MAIN(TestWinDesktop)

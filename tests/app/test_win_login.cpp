@@ -242,45 +242,41 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
   QCOMPARE(core::GlobalSettings->server_name, QString("old-server"));
 }
 
-// A shared SQLite file that is not a database, lost its end or is empty is reported like an
-// unreachable database, and the program ends instead of failing at every attempt.
+// A shared SQLite file that is not a database, lost its end or is empty ends the program at the
+// login, instead of failing at every attempt. The clerk reads the login's own words and what
+// happened, in Chinese and without the file's path or the engine's English; the failure log in
+// the program folder holds the file's path and the engine's own text, in one entry.
 void TestWinLogin::damagedDatabaseFileEndsTheProgram_data() {
-  QTest::addColumn<QString>("damage");
-  QTest::addColumn<QString>("cause");
-  QTest::newRow("not a database") << "garbage" << "无法读取";
-  // Cut in the middle, SQLite itself may already find the file malformed.
-  QTest::newRow("cut short") << "truncate" << "不完整|malformed";
+  testsupport::AddFileDamageRows();
   QTest::newRow("empty") << "empty" << "是空的";
 }
 
 void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
   ESTATE_SQLITE_ONLY("a database file is SQLite's");
   QFETCH(QString, damage);
-  QFETCH(QString, cause);
+  QFETCH(QString, logged);
   Shell shell;
   const QString file = shell.db.params().sqlitePath;
-  {
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const qint64 size = f.size();
-    QVERIFY(size > 100000);
-    if (damage == "garbage") {
-      QByteArray noise(int(size), '\0');
-      for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919) % 251);
-      f.seek(0);
-      f.write(noise);
-    } else {
-      QVERIFY(f.resize(damage == "truncate" ? size / 2 : 0));
-    }
-  }
+  QVERIFY(testsupport::DamageFile(file, damage));
   testsupport::MessageRecorder recorder;
-  shell.startAndLogin({{"admin", "123456"}, {"admin", "123456"}});
+  shell.show();
+  // The password typed, and Enter.
+  platform::Modal::Push([&](QDialog* d) {
+    auto* password = d->findChild<QLineEdit*>("Edit2");
+    gestures::typeOver(password, "123456");
+    gestures::enter(password);
+    return d->result();
+  });
+  shell.main->Timer1Timer();
   QCoreApplication::processEvents();
-  QCOMPARE(recorder.texts().size(), 1);
-  QCOMPARE(recorder.last().section('\n', 0, 0), QString("SQL数据库连接不对！"));
-  QVERIFY2(recorder.last().contains(QRegularExpression(cause)), qPrintable(recorder.last()));
+  QCOMPARE(recorder.texts(),
+           QStringList{"SQL数据库连接不对！\n数据库文件已经损坏，不能读取。请告知系统管理员。"});
   QVERIFY(!core::LoginSucceeded);
   QVERIFY(!shell.main->isVisible());
+  const QStringList entries = testsupport::FailureLogEntries(shell.folder.path("错误日志.txt"));
+  QCOMPARE(entries.size(), 1);
+  QVERIFY2(entries[0].contains(file), qPrintable(entries[0]));
+  QVERIFY2(entries[0].contains(QRegularExpression(logged)), qPrintable(entries[0]));
 }
 
 void TestWinLogin::connectionFileReadableByOthersIsMadePrivateOnce() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 
 #include "ShellFixture.h"
 #include "platform/Desktop.h"
@@ -32,7 +33,8 @@ class TestWinMainwindow : public QObject {
   void initTestCase() { ESTATE_REQUIRE_ENGINE(); }
 
   void menuMatchesTheRightsCatalogue();
-  void missingLocalFileEndsWithoutLogin();
+  void localFileThatCannotBeOpenedEndsWithoutLogin_data();
+  void localFileThatCannotBeOpenedEndsWithoutLogin();
   void sameFeatureTwiceGivesOneFreshWindow();
   void anotherFeatureClosesTheFirst();
   void customerDeskStaysExceptForOnlineHelp();
@@ -83,14 +85,28 @@ void TestWinMainwindow::menuMatchesTheRightsCatalogue() {
   QCOMPARE(panel->windowTitle(), QString("导航向导"));
 }
 
-void TestWinMainwindow::missingLocalFileEndsWithoutLogin() {
-  Shell shell(/*withLocalFile=*/false);
+// The workstation's own file missing or damaged: "bddata error", and the program ends without
+// a login. What was wrong (the file's path, the engine's own text) is in the failure log, once.
+void TestWinMainwindow::localFileThatCannotBeOpenedEndsWithoutLogin_data() {
+  testsupport::AddFileDamageRows();
+  QTest::newRow("missing") << "missing" << "不存在";
+}
+
+void TestWinMainwindow::localFileThatCannotBeOpenedEndsWithoutLogin() {
+  QFETCH(QString, damage);
+  QFETCH(QString, logged);
+  Shell shell(/*withLocalFile=*/damage != "missing");
+  if (damage != "missing") QVERIFY(testsupport::DamageFile(shell.localFile(), damage));
   testsupport::MessageRecorder recorder;
   shell.main->show();
   QCOMPARE(recorder.texts(), QStringList{"bddata error"});
   QVERIFY(!shell.timer()->isActive());
   QTRY_VERIFY(!shell.main->isVisible());
-  QVERIFY(!QFile::exists(shell.localFile()));
+  QCOMPARE(QFile::exists(shell.localFile()), damage != "missing");
+  const QStringList entries = testsupport::FailureLogEntries(shell.folder.path("错误日志.txt"));
+  QCOMPARE(entries.size(), 1);
+  QVERIFY2(entries[0].contains(shell.localFile()), qPrintable(entries[0]));
+  QVERIFY2(entries[0].contains(QRegularExpression(logged)), qPrintable(entries[0]));
 }
 
 void TestWinMainwindow::sameFeatureTwiceGivesOneFreshWindow() {

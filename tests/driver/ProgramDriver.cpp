@@ -7,7 +7,7 @@
 //   main             wait for the main window with no dialog open; logs its title, its menu
 //                    bar's titles, and whether the member side's entries are shown
 //   keys TEXT        types TEXT into the focused field
-//   key NAME         presses Tab, Backtab, Return, Escape, Space, SelectAll or one letter
+//   key NAME         presses Tab, Backtab, Return, Escape, Space, SelectAll, F1 or one letter
 //   focus            logs "focus NAME": the object name of the focused control
 //   text             logs "text TEXT": what the focused field holds
 //   file NAME        logs "file NAME present" or "file NAME missing" (in the program folder)
@@ -101,9 +101,16 @@ class Driver : public QObject {
     } else if (verb == "key") {
       QWidget* w = target();
       if (!w) return false;
+      // Keys go to the active window (its shortcuts among them), as on a desktop, where the
+      // clerk's click into a window makes it the active one.
+      if (QApplication::activeWindow() != w->window()) {
+        w->activateWindow();
+        return false;
+      }
       static const QHash<QString, QKeyCombination> keys{
           {"Tab", Qt::Key_Tab},       {"Backtab", Qt::SHIFT | Qt::Key_Backtab}, {"Return", Qt::Key_Return},
-          {"Escape", Qt::Key_Escape}, {"Space", Qt::Key_Space},                 {"SelectAll", Qt::CTRL | Qt::Key_A}};
+          {"Escape", Qt::Key_Escape}, {"Space", Qt::Key_Space},                 {"SelectAll", Qt::CTRL | Qt::Key_A},
+          {"F1", Qt::Key_F1}};
       const QKeyCombination k = keys.value(arg, QKeyCombination(Qt::Key(arg.at(0).toUpper().unicode())));
       later([f = QPointer<QWidget>(focused(w)), k] {
         if (f) QTest::keyClick(f, k.key(), k.keyboardModifiers());

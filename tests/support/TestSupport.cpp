@@ -8,8 +8,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -170,6 +172,44 @@ QStringList MessageRecorder::texts() const {
   QStringList out;
   for (const auto& m : messages()) out << m.text;
   return out;
+}
+
+QStringList FailureLogEntries(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString log = QString::fromUtf8(file.readAll());
+  static const QRegularExpression start(R"((?m)^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] )");
+  QList<qsizetype> at;
+  for (auto it = start.globalMatch(log); it.hasNext();) at << it.next().capturedStart();
+  QStringList entries;
+  for (int i = 0; i < at.size(); ++i)
+    entries << log.mid(at[i], (i + 1 < at.size() ? at[i + 1] : log.size()) - at[i]).trimmed();
+  return entries;
+}
+
+bool OverwriteWithGarbage(const QString& path, qint64 from, qint64 to) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite)) return false;
+  if (to < 0) to = f.size();
+  if (from < 0 || to > f.size() || from >= to) return false;
+  QByteArray noise(int(to - from), '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919) % 251);
+  return f.seek(from) && f.write(noise) == noise.size() && f.flush();
+}
+
+bool DamageFile(const QString& path, const QString& damage) {
+  if (damage == "garbage") return OverwriteWithGarbage(path, 0);
+  QFile f(path);
+  if (damage != "truncate" && damage != "empty") return false;
+  return f.size() > 8192 && f.resize(damage == "truncate" ? f.size() / 2 : 0);
+}
+
+void AddFileDamageRows() {
+  QTest::addColumn<QString>("damage");
+  QTest::addColumn<QString>("logged");
+  QTest::newRow("garbage at its start") << "garbage" << "file is not a database";
+  // Cut in the middle, SQLite itself may already find the file malformed.
+  QTest::newRow("cut short") << "truncate" << "不完整|malformed";
 }
 
 QStringList ControlsOutside(QWidget* w, QWidget* inside) {

@@ -102,6 +102,21 @@ class ProgramEnvironment {
   TempFolder folder;
 };
 
+// The entries of the failure log at path, oldest first: each one its line of time, operator and
+// workstation and what follows it. None when there is no log.
+QStringList FailureLogEntries(const QString& path);
+
+// Damage to a file as a failing disk or a copy broken off leaves it, its length kept: the bytes
+// from `from` up to `to` (the end when -1) overwritten with garbage.
+bool OverwriteWithGarbage(const QString& path, qint64 from, qint64 to = -1);
+// A database file damaged: "garbage" (overwritten from its first byte, its length kept),
+// "truncate" (cut to half its length) or "empty" (cut to nothing).
+bool DamageFile(const QString& path, const QString& damage);
+// The columns of a data-driven test over a damaged database file, "damage" (as DamageFile takes
+// it) and "logged" (the cause as the failure log names it: a pattern), with the rows of a file
+// that is no database from its first byte on and of a file cut short.
+void AddFileDamageRows();
+
 // Records every message box; questions take answers in turn (Yes when none is queued). A box
 // the test never looked at (through texts(), messages(), last() or contains()) before the
 // recorder goes or is cleared fails the test: a recorder does not swallow boxes in silence.

@@ -155,8 +155,14 @@ std::vector<double> TimeWarmClicks(QAbstractButton* button, int clicks,
 
 // ---------------------------------------------------------------- the engine's raw reads
 
-QList<Alternative> Alternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
+QString Unforced(const QString& text) {
+  static const QRegularExpression named(R"(\s+indexed\s+by\s+\w+)", QRegularExpression::CaseInsensitiveOption);
+  return QString(text).replace(named, QString());
+}
+
+QList<Alternative> Alternatives(platform::Connection& c, const platform::Dataset& ds, const QString& named,
                                 const QString& table) {
+  const QString text = Unforced(named);
   if (c.engine() == platform::Engine::SQLite)
     return QList<Alternative>{{{}, {}, {}, {}}, {{}, "from " + table + " ", "from " + table + " not indexed ", {}}} +
            IndexAlternatives(c, ds, text, table);
@@ -166,8 +172,9 @@ QList<Alternative> Alternatives(platform::Connection& c, const platform::Dataset
           {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}};
 }
 
-QList<Alternative> IndexAlternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
+QList<Alternative> IndexAlternatives(platform::Connection& c, const platform::Dataset& ds, const QString& named,
                                      const QString& table) {
+  const QString text = Unforced(named);
   QList<Alternative> out;
   if (c.engine() != platform::Engine::SQLite) return out;
   const QString from = "from " + table + " ";
@@ -274,8 +281,9 @@ qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QStri
   return rows;
 }
 
-double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit,
+double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QString& named, int limit,
                   const QList<Alternative>& alternatives, PgRead pg) {
+  const QString text = Unforced(named);
   double best = 1e12;
   for (const Alternative& a : alternatives) {
     if (!a.from.isEmpty() && !text.contains(a.from)) continue;

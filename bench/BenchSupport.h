@@ -106,6 +106,11 @@ struct Alternative {
   QStringList reset;
 };
 
+// `text` without the index it names (SQLite's INDEXED BY), as the planner would read it unaided.
+// The alternatives and the best plan start from it: the planner's own choice is one of them,
+// each index the statement can use another, the one the program named among them.
+QString Unforced(const QString& text);
+
 // The plans of `text` the engine's best is taken from: as the planner chooses, scans only, and
 // indexes only (PostgreSQL); on SQLite, which has no switch for that, `table` read without an
 // index and through each of its indexes the statement can use (IndexAlternatives). A baseline

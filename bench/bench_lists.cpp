@@ -5,7 +5,8 @@
 //   scroll      the whole-year list (1,000,000 rows) scrolled page by page to its end, every
 //               shown cell read, against a raw forward read of the same statement
 //   query-*     the window's query (tick reset, first rows on screen and the sum) for one month
-//               and estate, the whole year and one household, against the engine's best plan
+//               and estate (the month's dates, or the year's dates and the month chosen in the
+//               month box), the whole year and one household, against the engine's best plan
 //               for the first page and the sum of the same statements; each the best of warm
 //               runs (the window's median of five clicks beside it; window, best plan and
 //               their ratio also as median, minimum and maximum of the runs); also the time the window
@@ -162,6 +163,8 @@ class PaintClock : public QObject {
 QJsonObject MeasureQuery(const QString& which) {
   QPointer<charging::TFormdjgl> w = bench::OpenWindow<charging::TFormdjgl>();
   if (which == "month") SetFilters(w, "", "2024-03-01", "2024-03-31", "小区3", "3");
+  // The month chosen in the month box, the date range left as wide as the year's.
+  else if (which == "estate-month") SetFilters(w, "", "2024-01-01", "2024-12-31", "小区3", "3");
   else if (which == "year") SetFilters(w, "", "2024-01-01", "2024-12-31", "所有", "所有");
   else SetFilters(w, "000123", "2024-01-01", "2024-12-31", "所有", "所有");
   auto* grid = w->findChild<platform::Grid*>("dbgrid3");
@@ -352,7 +355,7 @@ int main(int argc, char** argv) {
   const QStringList engines = bench::ConfiguredEngines();
   const int only = args.indexOf("--only");
   const QStringList measures = only > 0 ? args.value(only + 1).split(',')
-                                        : QStringList{"query-month", "query-year", "query-household", "scroll",
+                                        : QStringList{"query-month", "query-estate-month", "query-year", "query-household", "scroll",
                                                       "export-xlsx", "export-xls", "print"};
   const int runs = args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 3;
 

@@ -1,4 +1,4 @@
-// The member side at scale: 200,000 members, 2,000,000 purchase lines, 400,000 points
+// The member side at scale: 200,000 members, 2,000,000 purchase lines over six years, 400,000 points
 // movements, 50,000 goods in each of 5 warehouses (250,000 goods and 250,000 stock rows) and
 // 50,000 stock counts, on SQLite and, when ESTATE_TEST_PG_PORT names a server, on PostgreSQL.
 // Each measure runs in a process of its own (its peak memory is its own), three times or
@@ -8,7 +8,9 @@
 //   desk-phone   the desk's phone search (100 members, the last registered)
 //   stock        库存查询 for "商品1234" (a contains search, 55 rows of all warehouses)
 //   khjfcx       客户积分查询 of all members (200,000 rows in card order)
-//   xhtj         消费统计 over the last 30 days (about 165,000 purchase lines)
+//   xhtj         消费统计 over the last 30 days as a clerk opens it (their own name in the
+//                operator box: the fifth of the range's lines they entered)
+//   xhtj-all     the same for every operator (about 28,000 purchase lines of 27,000 members)
 //   goods-picker a purchase's goods search with no code typed (">>>"): every goods row of
 //                every warehouse (250,000) listed in the picker
 // Each is the window's query as a clerk starts it (the button's click until it returns with
@@ -93,7 +95,7 @@ void Fill(platform::Connection& c) {
   c.exec(expand("INSERT INTO jf_xhgmb(djhr,djh,khkh,khxm,pyzjh,khxb,khdh,khsj,addr,czlx,gmlx,rq,sj,xhje,cbje,ylje,"
                 "jf,nf,yf,bzsm,ygxm,czy) "
                 "SELECT 'XF' || {pad:9:i}, 'KH' || {pad:8:i % 200000}, 'K' || {pad:7:i % 200000}, "
-                "'会员' || (i % 200000), 'hy' || (i % 200000), '男', '', '', '', '消费', '金额', {day:i % 365}, "
+                "'会员' || (i % 200000), 'hy' || (i % 200000), '男', '', '', '', '消费', '金额', {day:i % 2190}, "
                 "'10:00:00', 10 + i % 500, (10 + i % 500) * 0.7, (10 + i % 500) * 0.3, 10 + i % 500, '2026', '1', '', "
                 "'员工' || (i % 20), '操作员' || (i % 5) FROM {series}",
                 2000000));
@@ -244,10 +246,18 @@ QJsonObject MeasureKhjfcx() {
   return r;
 }
 
-QJsonObject MeasureXhtj() {
+QJsonObject MeasureXhtj(bool everyOperator) {
+  if (!everyOperator) {
+    // A clerk who entered a fifth of the lines opens the window: it shows their name in the
+    // operator box.
+    core::dbhouse->adoacccon.exec("insert into userk(dm,loginuser,userid) select 'op1','操作员1','091' "
+                                  "where not exists (select 1 from userk where dm='op1')");
+    core::CurrentOperatorName = "操作员1";
+  }
   auto w = bench::OpenWindow<points::TFormxhtj>();
   auto* operators = w->findChild<QComboBox*>("cbczy");
-  operators->setCurrentIndex(operators->findText("管理所有记录"));
+  if (everyOperator) operators->setCurrentIndex(operators->findText("管理所有记录"));
+  if (operators->currentText() != (everyOperator ? "管理所有记录" : "操作员1")) qFatal("operator box: %s", qPrintable(operators->currentText()));
   QJsonObject r;
   platform::Dataset& ds = core::dbhouse->qxhtj;
   TimeClicks(w->findChild<QPushButton*>("spSkinButton4"), r, [&] {
@@ -301,7 +311,8 @@ QJsonObject Measure(const QString& measure, platform::Engine engine) {
   if (measure.startsWith("desk-")) return MeasureDesk(measure.mid(5));
   if (measure == "stock") return MeasureStock();
   if (measure == "khjfcx") return MeasureKhjfcx();
-  if (measure == "xhtj") return MeasureXhtj();
+  if (measure == "xhtj") return MeasureXhtj(false);
+  if (measure == "xhtj-all") return MeasureXhtj(true);
   if (measure == "goods-picker") return MeasureGoodsPicker();
   qFatal("unknown measure %s", qPrintable(measure));
 }
@@ -327,7 +338,7 @@ int main(int argc, char** argv) {
   const int only = args.indexOf("--only");
   const QStringList measures = only > 0 ? args.value(only + 1).split(',')
                                         : QStringList{"desk-card", "desk-name", "desk-phone", "stock", "khjfcx", "xhtj",
-                                                      "goods-picker"};
+                                                      "xhtj-all", "goods-picker"};
   const int runs = std::max(3, args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 3);
 
   bench::Results results = bench::RunMeasures(engines, measures, runs, EnsureDatabase);

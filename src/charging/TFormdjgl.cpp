@@ -338,8 +338,12 @@ void TFormdjgl::RunQuery() {
     params.insert("hh", ui->Edit1->text() + "%");
     params.insert("hm", ui->Edit1->text() + "%");
   }
-  clause(byFillDate ? "drq>= :rq0" : "sfrq>= :rq0", "rq0", from);
-  clause(byFillDate ? "drq<= :rq1" : "sfrq<= :rq1", "rq1", to);
+  const QString dateColumn = byFillDate ? "drq" : "sfrq";
+  const platform::DateSpan span = platform::DateSpanOf(dbhouse->adoacccon, "d_djb", dateColumn);
+  const double rangeShare = span.share(from, to);
+  conditions << platform::DateRange(dbhouse->adoacccon.engine(), dateColumn, "rq0", "rq1", rangeShare);
+  params.insert("rq0", from);
+  params.insert("rq1", to);
   if (ui->ComboBox1->currentText() != "所有") clause("xqmc= :xqmc", "xqmc", ui->ComboBox1->currentText());
   if (ui->ComboBox3->currentText() != "所有") clause("dmc= :dmc", "dmc", ui->ComboBox3->currentText());
   if (ui->ComboBox4->currentText() != "所有") clause("dymc= :dymc", "dymc", ui->ComboBox4->currentText());
@@ -351,6 +355,22 @@ void TFormdjgl::RunQuery() {
   if (ui->rb3->isChecked()) clause("dyf= :dyf", "dyf", QString("否"));
   if (ui->rbb5->isChecked()) clause("shf= :shf", "shf", QString("是"));
   if (ui->rbb6->isChecked()) clause("shf= :shf", "shf", QString("否"));
+  // An estate's month (or year) in a date range much wider than it: the estate's index on year
+  // and month checks them on its own entries and looks up only the documents listed, where the
+  // index on estate and date looks up every document of the estate in the range (the default
+  // range spans two years) to check the month. SQLite weighs an index by the rows its seek
+  // finds, not by those left after what it checks on its own entries: it takes the two for
+  // alike, so the list names the one to read.
+  bool estateMonth = false;
+  if (ui->Edit1->text().isEmpty() && ui->ComboBox1->currentText() != "所有" && (!year.isEmpty() || month != "所有")) {
+    // The part of the documents the year and month leave, as the span's months suggest.
+    const int months = std::max(span.months(), 1);
+    double periodShare = 1.0 / months;
+    if (year.isEmpty()) periodShare = 1.0 / std::min(months, 12);
+    else if (month == "所有") periodShare = std::min(1.0, 12.0 / months);
+    estateMonth = rangeShare > 2 * periodShare;
+  }
+  from_ = "from d_djb " + (estateMonth ? platform::IndexedBy(dbhouse->adoacccon.engine(), "ix_d_djb_xqmc_nf_yf") : QString());
   where_.clear();
   for (int i = 0; i < conditions.size(); ++i) where_ << (i == 0 ? " where " : " and ") + conditions[i] + " ";
   whereParams_ = params;
@@ -361,9 +381,9 @@ void TFormdjgl::RunQuery() {
   list.ClearSQL();
   sum.Close();
   sum.ClearSQL();
-  list.AddSQL("select * from d_djb ");
+  list.AddSQL("select * " + from_);
   // The sum also counts the documents: the grid's length comes from the same read.
-  sum.AddSQL("select sum(zje) as expr1001, count(*) as expr1002 from d_djb ");
+  sum.AddSQL("select sum(zje) as expr1001, count(*) as expr1002 " + from_);
   for (const QString& line : where_) {
     list.AddSQL(line);
     sum.AddSQL(line);
@@ -389,7 +409,7 @@ void TFormdjgl::KeepListed() {
   // The ticks as listed are those of the query's reset (none in its range); ticks set in the
   // grid since are kept apart (KeepOwnTicks). The snapshot stands when this returns: what
   // another workstation changes from now on does not change the keys read.
-  QStringList select{"select iid, shf from d_djb "};
+  QStringList select{"select iid, shf " + from_};
   select += where_;
   listedKeys_.start(dbhouse->adoacccon.params(), select.join(QString()), whereParams_);
   keptOn_ = -1;

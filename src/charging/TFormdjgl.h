@@ -83,6 +83,7 @@ class TFormdjgl : public core::ListWindow {
 
   // The conditions of the last query, line by line (" where ...", " and ..."), and their
   // parameters: the list, its sum and the kept documents share them.
+  QString from_;  // "from d_djb " and the index named for the query's filters
   QStringList where_;
   QHash<QString, QVariant> whereParams_;
   // The listed documents' keys, read in the background from a snapshot taken at the query.

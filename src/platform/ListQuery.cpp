@@ -362,8 +362,11 @@ int ListQuery::scalarCount(const QString& sql, const QHash<QString, QVariant>& e
 void ListQuery::planOrderIndex() {
   planned_ = true;
   if (connection_.engine() != Engine::SQLite || mode_ != Mode::Keyset) return;
-  // One table, no grouping: "select ... from t [where ...]".
-  static const QRegularExpression single(R"(^\s*select\s.+?\sfrom\s+([A-Za-z_][A-Za-z0-9_]*)\s*(?:where\b.*)?$)",
+  // One table, no grouping: "select ... from t [indexed by i] [where ...]". An index the
+  // statement names serves its filters; the order's index takes its place for a page read in
+  // that order.
+  static const QRegularExpression single(
+      R"(^\s*select\s.+?\sfrom\s+([A-Za-z_][A-Za-z0-9_]*)(\s+indexed\s+by\s+[A-Za-z_][A-Za-z0-9_]*)?\s*(?:where\b.*)?$)",
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::DotMatchesEverythingOption);
   const auto m = single.match(inner_);
@@ -388,7 +391,8 @@ void ListQuery::planOrderIndex() {
       table.toLower(), keyText.join(','));
   auto place = [&](const Plan& plan) {
     if (plan.index.isEmpty()) return;
-    orderedInner_ = inner_.left(m.capturedEnd(1)) + " indexed by " + plan.index + inner_.mid(m.capturedEnd(1));
+    const qsizetype named = m.capturedEnd(2) >= 0 ? m.capturedEnd(2) : m.capturedEnd(1);
+    orderedInner_ = inner_.left(m.capturedEnd(1)) + " indexed by " + plan.index + inner_.mid(named);
     tableRows_ = plan.rows;
   };
   if (auto cached = plans.constFind(cacheKey); cached != plans.constEnd()) {

@@ -1,6 +1,8 @@
 #include "platform/Sql.h"
 
 #include <QSet>
+
+#include "platform/Dataset.h"
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
@@ -271,6 +273,50 @@ QString GroupsWithTotals(Engine engine, const QString& columns, const QString& f
   for (const GroupTotal& t : totals) sums += QString(",sum(%1) as %2").arg(t.column, t.name);
   return "with grouped as materialized (select " + columns + " " + from + " group by " + groupBy +
          "), totals as (select " + sums + " from grouped) select * from grouped, totals order by " + orderBy;
+}
+
+QString IndexedBy(Engine engine, const QString& index) {
+  return engine == Engine::SQLite ? " indexed by " + index + " " : QString();
+}
+
+double DateSpan::share(const QDate& from, const QDate& to) const {
+  if (!first.isValid() || !last.isValid() || !from.isValid() || !to.isValid()) return 1.0;
+  const double days = double(first.daysTo(last)) + 1;
+  const double covered = double(std::max(from, first).daysTo(std::min(to, last))) + 1;
+  return std::clamp(covered / days, 0.000001, 1.0);
+}
+
+int DateSpan::months() const {
+  if (!first.isValid() || !last.isValid()) return 0;
+  return (last.year() - first.year()) * 12 + last.month() - first.month() + 1;
+}
+
+DateSpan DateSpanOf(Connection& connection, const QString& table, const QString& column) {
+  DateSpan span;
+  if (connection.engine() != Engine::SQLite) return span;
+  // min() and max() each read one end of the index; asked together they would scan the table.
+  auto end = [&](const char* aggregate) {
+    Dataset q(connection, "date-span");
+    q.SetSQL(QString("select %1(%2) from %3").arg(aggregate, column, table));
+    q.Open();
+    const QDate d = q.Eof() ? QDate() : QDate::fromString(q.FieldAt(0).AsString().left(10), "yyyy-MM-dd");
+    q.Close();
+    return d;
+  };
+  span.first = end("min");
+  span.last = end("max");
+  return span;
+}
+
+QString DateRange(Engine engine, const QString& column, const QString& fromParam, const QString& toParam,
+                  double share) {
+  const QString lower = QString("%1>= :%2").arg(column, fromParam);
+  const QString upper = QString("%1<= :%2").arg(column, toParam);
+  if (engine != Engine::SQLite) return lower + " and " + upper;
+  // The share goes on one bound; a likelihood of 1 on the other keeps SQLite from taking a
+  // further three quarters off for the second bound.
+  return QString("likelihood(%1, %2) and likelihood(%3, 1.0)")
+      .arg(lower, QString::number(std::clamp(share, 0.000001, 1.0), 'f', 6), upper);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Conditions whose best text differs between the engines, with the same result on both.
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -62,5 +63,30 @@ struct GroupTotal {
 //   read them back and sort them all again: together more than the grouping itself.
 QString GroupsWithTotals(Engine engine, const QString& columns, const QString& from, const QString& groupBy,
                          const QString& countName, const QList<GroupTotal>& totals, const QString& orderBy);
+
+// " indexed by <index> " on SQLite, where a statement names the index it is read by; nothing on
+// PostgreSQL, whose planner weighs its indexes from statistics of their own.
+QString IndexedBy(Engine engine, const QString& index);
+
+// The first and last dates of a table's date column, for judging how much of the table a
+// date range covers. SQLite keeps no statistics of value ranges (this build gathers no
+// sqlite_stat4) and takes every two-sided range for a sixty-fourth of the table; a list tells
+// it better from these. Read on SQLite only (two reads of an index the column leads);
+// PostgreSQL's own statistics know its ranges, and there the span stays unknown.
+struct DateSpan {
+  QDate first, last;
+  // The part of the span's days that from..to covers (1 when the span is unknown).
+  double share(const QDate& from, const QDate& to) const;
+  // The calendar months the span touches (0 when unknown).
+  int months() const;
+};
+DateSpan DateSpanOf(Connection& connection, const QString& table, const QString& column);
+
+// "column>= :fromParam and column<= :toParam", the same rows on both engines. On SQLite the
+// condition tells the planner the part of the table the range covers (share, from DateSpan),
+// with likelihood(): the document list's two-year default range spans every document, and
+// taken for a sixty-fourth it would be read through the date's index rather than a better one.
+QString DateRange(Engine engine, const QString& column, const QString& fromParam, const QString& toParam,
+                  double share);
 
 }  // namespace platform

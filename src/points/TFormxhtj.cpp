@@ -9,6 +9,7 @@
 #include "core/helpers/ListControls.h"
 #include "platform/Grid.h"
 #include "platform/Messages.h"
+#include "platform/Sql.h"
 #include "ui_TFormxhtj.h"
 
 using core::dbhouse;
@@ -49,13 +50,20 @@ void TFormxhtj::RunQuery() {
   // carries the count of rows and the sums over all of them. Name and card together are unique
   // per group: every page is read in the same order.
   core::QueryBuilder list{&list_};
-  QString lines = " from jf_xhgmb where rq>= :rq0 and rq<= :rq1 ";
+  // With no member typed, every line of the range counts: the index on date, member and amounts
+  // holds all they need (the operator too), so the range is read from it alone. SQLite, which
+  // keeps no statistics of value ranges, would take the operator's index instead (the window
+  // preselects the clerk's own name) and look up every line the operator ever entered.
+  const QString text = ui->Edit1->text();
+  QString lines = " from jf_xhgmb " +
+                  (text.isEmpty() ? platform::IndexedBy(list_.connection().engine(), "ix_jf_xhgmb_rq_khxm_khkh")
+                                  : QString()) +
+                  " where rq>= :rq0 and rq<= :rq1 ";
   list.bind("rq0", core::DateOfField(ui->Edit12));
   list.bind("rq1", core::DateOfField(ui->Edit13));
   // An empty text matches every line with a card number or a name; said so, the planner knows
   // it is all of the range's lines (it takes "like '%'" for a rare match and walks an index of
   // the whole table).
-  const QString text = ui->Edit1->text();
   if (text.isEmpty()) {
     lines += " and (khkh is not null or khxm is not null) ";
   } else {

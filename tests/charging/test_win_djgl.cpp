@@ -404,6 +404,88 @@ class DjglWindowTest : public QObject {
     QCOMPARE(listed(), QStringList{"D12"});
   }
 
+  // The plan of the list's page and sum as the window last sent them, with the query's values.
+  QString planOf(platform::Dataset& ds, const QHash<QString, QVariant>& values) {
+    const bool postgres = core::dbhouse->adoacccon.engine() == platform::Engine::PostgreSQL;
+    platform::Dataset plan(core::dbhouse->adoacccon, "plan_check");
+    plan.SetSQL((postgres ? "explain " : "explain query plan ") + ds.lastStatement());
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) plan.SetParam(it.key(), it.value());
+    plan.Open();
+    QStringList lines;
+    for (; !plan.Eof(); plan.Next()) lines << plan.FieldAt(postgres ? 0 : 3).AsString();
+    plan.Close();
+    return lines.join('\n');
+  }
+
+  // A month of one estate chosen in the month box, the date range left at its two-year default:
+  // the estate's index on year and month finds the month's documents, where the index on estate
+  // and date would look up every document of the estate to check its month. Over the month's
+  // own dates the estate and date index serves; a month of every estate over the wide range is
+  // not read through the date's index (a range taken for a small part of the table).
+  void estateMonthReadsTheMonthIndex() {
+    const bool postgres = core::dbhouse->adoacccon.engine() == platform::Engine::PostgreSQL;
+    exec("delete from d_djb");
+    // 2,400 documents over the last twelve months, 200 a month, in three estates.
+    const QDate today = testsupport::Today();
+    const QString day = postgres ? QString("date '%1' - (i %% 360)").arg(today.toString("yyyy-MM-dd"))
+                                 : QString("date('%1', '-' || (i %% 360) || ' days')").arg(today.toString("yyyy-MM-dd"));
+    const QString series = postgres ? "generate_series(0, 2399) as n(i)"
+                                    : "(with recursive s(i) as (select 0 union all select i + 1 from s where i < 2399) "
+                                      "select i from s) as n";
+    const QString month = postgres ? "extract(month from d)::integer" : "cast(strftime('%m', d) as integer)";
+    const QString year = postgres ? "extract(year from d)::integer" : "cast(strftime('%Y', d) as integer)";
+    exec(QString("insert into d_djb(djh,hh,hm,xqmc,nf,yf,drq,czy,zje,xh,sfxz) "
+                 "select 'P' || i, 'H' || i, '户' || i, case i % 3 when 0 then '东区' when 1 then '西区' else '南区' end, "
+                 "%1, %2, d, '王五', 10, i, %3 from (select i, %4 as d from %5) as days")
+             .arg(year, month, postgres ? "false" : "0", QString(day).replace("%%", "%"), series));
+    platform::RefreshStatistics(core::dbhouse->adoacccon, core::SharedTableNames());
+    const QDate earlier = today.addDays(-40);
+    const QString chosen = QString::number(earlier.month());
+    const QDate first(earlier.year(), earlier.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    struct Case {
+      const char* name;
+      QDate from, to;
+      const char* estate;
+      const char* index;      // the index the list and the sum are read through on SQLite
+      const char* notIndex;   // one they are not read through
+    } cases[] = {
+        {"estate and month, two-year range", today.addDays(-365), today.addDays(365), "东区", "ix_d_djb_xqmc_nf_yf",
+         "ix_d_djb_xqmc_drq"},
+        {"estate and month, the month's dates", first, last, "东区", "ix_d_djb_xqmc_drq", "ix_d_djb_xqmc_nf_yf"},
+        {"month of every estate, two-year range", today.addDays(-365), today.addDays(365), "所有", "", "ix_d_djb_drq"},
+    };
+    testsupport::MessageRecorder messages;
+    for (const Case& c : cases) {
+      auto* estates = child<QComboBox>("ComboBox1");
+      estates->setCurrentIndex(estates->findText(QString::fromUtf8(c.estate)));
+      auto* months = child<QComboBox>("ComboBox2");
+      months->setCurrentIndex(months->findText(chosen));
+      query(c.from.toString("yyyy-MM-dd"), c.to.toString("yyyy-MM-dd"));
+      QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+      // The same documents on both engines, counted from the fixture's own rule.
+      int expected = 0;
+      for (int i = 0; i < 2400; ++i) {
+        const QDate d = today.addDays(-(i % 360));
+        const char* estate = i % 3 == 0 ? "东区" : i % 3 == 1 ? "西区" : "南区";
+        if (d.month() == earlier.month() && d >= c.from && d <= c.to &&
+            (QString::fromUtf8(c.estate) == "所有" || QString::fromUtf8(c.estate) == QString::fromUtf8(estate)))
+          ++expected;
+      }
+      QCOMPARE(list().RecordCount(), expected);
+      QCOMPARE(w_->StatusPanelText(1), QString::number(list().RecordCount() * 10));
+      if (postgres) continue;
+      QHash<QString, QVariant> values{{"rq0", c.from}, {"rq1", c.to}, {"yf", earlier.month()}};
+      if (QString::fromUtf8(c.estate) != "所有") values.insert("xqmc", QString::fromUtf8(c.estate));
+      for (platform::Dataset* ds : {&list(), &core::dbhouse->qsum}) {
+        const QString plan = planOf(*ds, values);
+        if (*c.index) QVERIFY2(plan.contains(c.index), qPrintable(QString("%1:\n%2").arg(c.name, plan)));
+        QVERIFY2(!plan.contains(QString(c.notIndex) + " "), qPrintable(QString("%1:\n%2").arg(c.name, plan)));
+      }
+    }
+    if (postgres) QSKIP("for SQLite only: the plans (PostgreSQL weighs the range from its own statistics)");
+  }
+
   void listOrderAndRowColour() {
     query();
     // Ordered by household serial, then year.

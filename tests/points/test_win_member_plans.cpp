@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "core/Schema.h"
@@ -229,10 +230,33 @@ class MemberPlansTest : public QObject {
   // member and the amounts (never the table), grouped once, and the count and the totals are
   // taken from those groups: on SQLite no window aggregate runs over them (it copies every group
   // and reads them back before the first page is sorted out, costing more than the grouping).
+  // The operator box as the window opens (the clerk's own name, whose lines these all are) and
+  // on every operator: the same groups and totals, the month read from the index on date and
+  // member either way. The statistics are those of a large office's lines (2,000,000, sampled),
+  // beside which one operator's lines look rare and a month of dates a sixty-fourth of them
+  // (SQLite keeps no statistics of value ranges): read through the operator's index, every line
+  // the operator ever entered would be looked up.
+  void consumptionStatisticsGroupTheMonthOnce_data() {
+    QTest::addColumn<QString>("operatorChoice");
+    QTest::newRow("the clerk's own lines") << "王会计";
+    QTest::newRow("every operator") << "管理所有记录";
+  }
   void consumptionStatisticsGroupTheMonthOnce() {
+    QFETCH(QString, operatorChoice);
     if (postgres()) exec("set enable_seqscan=off");
+    if (!postgres()) {
+      exec("delete from sqlite_stat1 where tbl = 'jf_xhgmb'");
+      exec("insert into sqlite_stat1(tbl, idx, stat) values ('jf_xhgmb', 'ix_jf_xhgmb_czy', '2000000 1001'), "
+           "('jf_xhgmb', 'ix_jf_xhgmb_rq', '2000000 501'), "
+           "('jf_xhgmb', 'ix_jf_xhgmb_rq_khxm_khkh', '2000000 501 1 1 1 1 1 1')");
+      exec("analyze sqlite_master");
+    }
+    const auto restore = qScopeGuard([this] {
+      if (!postgres()) platform::RefreshStatistics(core::dbhouse->adoacccon, {"jf_xhgmb"});
+    });
     auto w = open<points::TFormxhtj>();
-    gestures::chooseItem(w->findChild<QComboBox*>("cbczy"), "管理所有记录");
+    QCOMPARE(w->findChild<QComboBox*>("cbczy")->currentText(), QString("王会计"));
+    gestures::chooseItem(w->findChild<QComboBox*>("cbczy"), operatorChoice);
     gestures::typeOver(w->findChild<QLineEdit*>("Edit12"), "2024-03-01");
     gestures::typeOver(w->findChild<QLineEdit*>("Edit13"), "2024-03-31");
     gestures::click(w->findChild<QPushButton*>("spSkinButton4"));

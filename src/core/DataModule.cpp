@@ -43,13 +43,14 @@ Tdbhouse::Tdbhouse() {
   // hand, not the window: the shared connection opens again by itself.
   adoacccon.setReconnectAfterLoss(true);
   // Database failures are logged beside the INI file (the program folder), under the operator
-  // logged in.
+  // logged in. Until a login succeeds nobody is: the operator code holds "admin" from the start
+  // and the code found by an attempt whose password may yet prove wrong.
   platform::SetFailureLog(
       [] {
         const QString ini = GlobalSettings ? GlobalSettings->IniPath : QString();
         return ini.isEmpty() ? QString() : QFileInfo(ini).absoluteDir().filePath(QStringLiteral("错误日志.txt"));
       },
-      [] { return CurrentOperatorCode; });
+      [] { return LoginSucceeded ? CurrentOperatorCode : QString(); });
 }
 
 Tdbhouse::~Tdbhouse() {

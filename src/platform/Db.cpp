@@ -238,10 +238,16 @@ DbError::DbError(const QString& message, QString sqlState, Kind kind)
 
 DbError DbError::Of(DbFailure failure, const QString& technical, const QString& sqlState, Kind kind,
                     const QString& field) {
+  DbError e = AlreadyLogged(failure, technical, sqlState, kind, field);  // logged here and now
+  LogDbFailure(e.message_, (sqlState.isEmpty() ? QString() : "[" + sqlState + "] ") + technical);
+  return e;
+}
+
+DbError DbError::AlreadyLogged(DbFailure failure, const QString& technical, const QString& sqlState, Kind kind,
+                               const QString& field) {
   DbError e(ClerkText(failure, field), sqlState, kind);
   e.failure_ = failure;
   e.technical_ = technical;
-  LogDbFailure(e.message_, (sqlState.isEmpty() ? QString() : "[" + sqlState + "] ") + technical);
   e.logged_ = true;
   return e;
 }
@@ -589,8 +595,7 @@ void Connection::ensureUsable() {
     try {
       open(params_);
     } catch (const DbError& e) {
-      lost_ = true;
-      throw DbError::Of(DbFailure::Unreachable, e.message(), e.sqlState(), DbError::Kind::ConnectionLost);
+      failReopening(e, QString(), e.sqlState(), DbError::Kind::ConnectionLost);
     }
     return;
   }
@@ -602,11 +607,21 @@ void Connection::ensureUsable() {
     try {
       open(params);
     } catch (const DbError& e) {
-      lost_ = true;
-      throw DbError::Of(DbFailure::Unreachable, e.message(), e.sqlState(), DbError::Kind::ConnectionLost);
+      failReopening(e, QString(), e.sqlState(), DbError::Kind::ConnectionLost);
     }
   }
   if (!isOpen()) throw DbError("数据库连接没有打开");
+}
+
+void Connection::failReopening(const DbError& reopening, const QString& breakText, const QString& sqlState,
+                               DbError::Kind kind) {
+  lost_ = true;
+  const QString cause = reopening.technical().isEmpty() ? reopening.message() : reopening.technical();
+  const QString technical = breakText.isEmpty() ? cause : breakText + "\n" + cause;
+  // open() logged the server out of reach (or an account it refused) already, with the time and
+  // the operator: the action that met it is one entry in the log.
+  if (reopening.logged()) throw DbError::AlreadyLogged(DbFailure::Unreachable, technical, sqlState, kind);
+  throw DbError::Of(DbFailure::Unreachable, technical, sqlState, kind);
 }
 
 void Connection::fail(const QString& message, const QString& sqlState, bool committing, const QString& valueHint) {
@@ -628,8 +643,7 @@ void Connection::fail(const QString& message, const QString& sqlState, bool comm
   try {
     open(params_);
   } catch (const DbError& e) {
-    lost_ = true;
-    throw DbError::Of(DbFailure::Unreachable, message + "\n" + e.message(), sqlState, kind);
+    failReopening(e, message, sqlState, kind);
   }
   // Reopened: the clerk is told to do the action again; the break itself goes to the log.
   LogDbFailure(committing ? kCommitReconnected : kReconnected, message);

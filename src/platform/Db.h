@@ -80,6 +80,10 @@ class DbError : public std::runtime_error {
   // A failure of a known kind with the technical text behind it (logged here, once).
   static DbError Of(DbFailure failure, const QString& technical, const QString& sqlState = QString(),
                     Kind kind = Kind::Statement, const QString& field = QString());
+  // The same, for a failure whose cause the failure log holds already (a connection that could
+  // not be opened again, logged by the opening): said to the clerk, not logged a second time.
+  static DbError AlreadyLogged(DbFailure failure, const QString& technical, const QString& sqlState = QString(),
+                               Kind kind = Kind::Statement, const QString& field = QString());
   QString message() const { return message_; }
   // What happened (Other for the program's own messages).
   DbFailure failure() const { return failure_; }
@@ -209,6 +213,11 @@ class Connection {
   void openPostgres(const ConnectionParams& params);
   bool serverConnectionBroken() const;
   void forgetServerState();
+  // The connection could not be opened again after it broke (reopening: what open() threw;
+  // breakText: the failed statement's text, empty when none was sent): the clerk is told that
+  // the server is out of reach, and the failure log holds it once.
+  [[noreturn]] void failReopening(const DbError& reopening, const QString& breakText, const QString& sqlState,
+                                  DbError::Kind kind);
   QString name_;
   ConnectionParams params_;
   // The driver's connection and libpq's, kept at hand: every statement (and every row read)

@@ -452,7 +452,11 @@ void ListQuery::planOrderIndex() {
     // holds the rows in another order, and naming it would sort the whole list for every page.
     if (!holdsOrder(table, name)) continue;
     plan.index = name;
-    const QList<ListRow> stat = column("select stat from sqlite_stat1 where idx = :i", "i", name);
+    // The table's size as the last analysis counted it; a database never analysed (a file made
+    // by another tool) has no statistics table at all, and an index made since has no row in it.
+    QList<ListRow> stat;
+    if (!column("select name from sqlite_master where type = 'table' and name = :t", "t", "sqlite_stat1").isEmpty())
+      stat = column("select stat from sqlite_stat1 where idx = :i", "i", name);
     plan.rows = stat.isEmpty() ? 0 : stat[0][0].toString().section(' ', 0, 0).toDouble();
     if (plan.rows <= 0) plan.rows = scalarCount("select count(*) from " + table, {});
     return;

@@ -30,6 +30,7 @@ class TestWinLogin : public QObject {
   void unreachableServerEndsTheProgram();
   void damagedDatabaseFileEndsTheProgram_data();
   void damagedDatabaseFileEndsTheProgram();
+  void failureAfterALoginNamesTheOperator();
   void connectionFileReadableByOthersIsMadePrivateOnce();
 };
 
@@ -245,7 +246,8 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
 // A shared SQLite file that is not a database, lost its end or is empty ends the program at the
 // login, instead of failing at every attempt. The clerk reads the login's own words and what
 // happened, in Chinese and without the file's path or the engine's English; the failure log in
-// the program folder holds the file's path and the engine's own text, in one entry.
+// the program folder holds the file's path and the engine's own text, in one entry, which names
+// no operator: nobody is logged in yet, whatever code was typed.
 void TestWinLogin::damagedDatabaseFileEndsTheProgram_data() {
   testsupport::AddFileDamageRows();
   QTest::newRow("empty") << "empty" << "是空的";
@@ -260,9 +262,12 @@ void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
   QVERIFY(testsupport::DamageFile(file, damage));
   testsupport::MessageRecorder recorder;
   shell.show();
-  // The password typed, and Enter.
+  // The code and the password typed, each with Enter.
   platform::Modal::Push([&](QDialog* d) {
+    auto* code = d->findChild<QLineEdit*>("Edit1");
     auto* password = d->findChild<QLineEdit*>("Edit2");
+    gestures::typeOver(code, "admin");
+    gestures::enter(code);
     gestures::typeOver(password, "123456");
     gestures::enter(password);
     return d->result();
@@ -277,6 +282,28 @@ void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
   QCOMPARE(entries.size(), 1);
   QVERIFY2(entries[0].contains(file), qPrintable(entries[0]));
   QVERIFY2(entries[0].contains(QRegularExpression(logged)), qPrintable(entries[0]));
+  QVERIFY2(entries[0].contains(QStringLiteral("] 操作员: - 工作站: ")), qPrintable(entries[0]));
+}
+
+// Once an operator has logged in, a failure is logged under that operator's code.
+void TestWinLogin::failureAfterALoginNamesTheOperator() {
+  Shell shell;
+  shell.addOperator("clerk", "收费员", "4321", "002", 0, {"N13"});
+  testsupport::MessageRecorder recorder;
+  shell.loginAndFocus("clerk", "4321");
+  QVERIFY(core::LoginSucceeded);
+  gestures::click(shell.main->findChild<QPushButton*>("spSkinButton1"));  // 收费单管理
+  QWidget* list = shell.main->featureWindow("TFormdjgl");
+  QVERIFY(list);
+  QCOMPARE(recorder.texts(), QStringList());
+  // The documents' table is gone from under the open window (another tool renamed it).
+  core::dbhouse->adoacccon.exec("alter table d_djb rename to d_djb_elsewhere");
+  gestures::click(list->findChild<QPushButton*>("spSkinButton4"));  // 查询
+  QCOMPARE(recorder.texts(), QStringList{"数据库没有完成这次操作。详细情况已记入错误日志，请告知管理员。"});
+  const QStringList entries = testsupport::FailureLogEntries(shell.folder.path("错误日志.txt"));
+  QCOMPARE(entries.size(), 1);
+  QVERIFY2(entries[0].contains(QStringLiteral("] 操作员: clerk 工作站: ")), qPrintable(entries[0]));
+  QVERIFY2(entries[0].contains("d_djb"), qPrintable(entries[0]));
 }
 
 void TestWinLogin::connectionFileReadableByOthersIsMadePrivateOnce() {

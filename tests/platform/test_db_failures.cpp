@@ -85,6 +85,12 @@ void CheckClerkText(const QString& shown, const QString& expected) {
   QVERIFY2(!shown.contains(latin), qPrintable(shown));
 }
 
+// The operator logged in at this workstation, as a login leaves it.
+void LogIn(const QString& operatorCode) {
+  core::CurrentOperatorCode = operatorCode;
+  core::LoginSucceeded = true;
+}
+
 // The last entry of the failure log: its time, the operator and this workstation, and the
 // engine's own text.
 void CheckLastLogEntry(const QString& logPath, const QString& technical, const QString& operatorCode) {
@@ -236,7 +242,7 @@ class TestDbFailures : public QObject {
   // write, and so does the one after the next write from there.
   void anOpenLookupDoesNotLockOutLaterSaves() {
     testsupport::ProgramEnvironment env;
-    core::CurrentOperatorCode = "czy01";
+    LogIn("czy01");
     platform::Connection& con = core::dbhouse->adoacccon;
     AddHouseholds(con, 1, 600);
     testsupport::OtherWorkstation other(env.db.params());
@@ -281,7 +287,7 @@ class TestDbFailures : public QObject {
   // the save is kept, and the same save works once the other one is done.
   void aLockHeldLongerThanTheWaitIsSaidAndPassesLater() {
     testsupport::ProgramEnvironment env;
-    core::CurrentOperatorCode = "czy02";
+    LogIn("czy02");
     platform::Connection& con = core::dbhouse->adoacccon;
     AddHouseholds(con, 1, 3);
     testsupport::OtherWorkstation other(env.db.params());
@@ -462,7 +468,7 @@ class TestDbFailures : public QObject {
     }
 
     testsupport::ProgramEnvironment env;
-    core::CurrentOperatorCode = "czy04";
+    LogIn("czy04");
     platform::Connection& con = core::dbhouse->adoacccon;
     AddHouseholds(con, 1, 3);
     const QString name = env.db.params().database;
@@ -486,7 +492,7 @@ class TestDbFailures : public QObject {
   // for the index over its column (PostgreSQL; SQLite stores it).
   void aTextTheDatabaseRefusesIsNamedByItsCaption() {
     testsupport::ProgramEnvironment env;
-    core::CurrentOperatorCode = "czy05";
+    LogIn("czy05");
     platform::Connection& con = core::dbhouse->adoacccon;
     QWidget window;
     auto* row = new QHBoxLayout(&window);
@@ -539,7 +545,7 @@ class TestDbFailures : public QObject {
   // that sets one nor a connection text that carries one leaves it there.
   void theLogKeepsNoPassword() {
     testsupport::ProgramEnvironment env;
-    core::CurrentOperatorCode = "czy06";
+    LogIn("czy06");
     platform::Connection& con = core::dbhouse->adoacccon;
     testsupport::MessageRecorder messages;
     const QString statement = env.sqlite() ? "update no_such_table set pd = 'password=Geheim1'"

@@ -4,6 +4,7 @@
 // the grid holds a bounded window however far it is scrolled, and a drag of the scrollbar or
 // Ctrl+End lands on the right rows.
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -171,6 +172,58 @@ class ListPagingTest : public QObject {
       QVERIFY(list.MoveTo(pos));
       QCOMPARE(list.FieldByName("iid").AsInteger(), expected[pos]);
     }
+  }
+
+  // SQLite: a list over a table with an index for its order, on a database whose planner
+  // statistics are missing (a file made by another tool, never analysed; the statistics table
+  // dropped; the index made after the last analysis). The list is still read by key through
+  // that index, holds the same rows as once the statistics are there, and nothing goes to the
+  // failure log.
+  void listWithoutPlannerStatisticsIsReadByKeyAndLogsNothing_data() {
+    QTest::addColumn<QString>("setup");  // run after the rows are in, before the first read
+    QTest::newRow("never analysed") << "";
+    QTest::newRow("statistics table dropped") << "ANALYZE;drop table sqlite_stat1";
+    QTest::newRow("no statistics of the index") << "drop index t_stat_grp;ANALYZE;create index t_stat_grp on t_stat (grp)";
+  }
+  void listWithoutPlannerStatisticsIsReadByKeyAndLogsNothing() {
+    ESTATE_SQLITE_ONLY("the planner statistics read are SQLite's own table");
+    QFETCH(QString, setup);
+    testsupport::TempFolder folder;
+    const QString log = folder.path("错误日志.txt");
+    platform::SetFailureLog([log] { return log; }, [] { return QString("czy01"); });
+    auto resetLog = qScopeGuard([] { platform::SetFailureLog({}, {}); });
+    // A connection of its own, opened afresh for each read: the index is looked for again.
+    platform::Connection c(QStringLiteral("stat-") + QTest::currentDataTag());
+    db_->open(c);
+    c.exec("create table t_stat (iid integer primary key, grp integer, amount double precision)");
+    c.exec("create index t_stat_grp on t_stat (grp)");
+    c.exec("insert into t_stat with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
+           "select x, case when x % 11 = 0 then null else x % 7 end, x % 10 from s");
+    auto dropTable = qScopeGuard([this] { conn_.exec("drop table if exists t_stat"); });
+    for (const QString& statement : setup.split(';', Qt::SkipEmptyParts)) c.exec(statement);
+
+    auto readThrough = [&](bool* byKey) {
+      db_->open(c);
+      Dataset list(c, "qstat");
+      DatasetModel* model = list.model();
+      list.SetSQL("select * from t_stat where amount > :a order by grp,iid");
+      list.SetParam("a", 0);
+      list.Open();
+      *byKey = model->keysetPaging();
+      QList<qint64> iids;
+      for (list.First(); !list.Eof(); list.Next()) iids << list.FieldByName("iid").AsInteger();
+      return iids;
+    };
+    bool byKey = false;
+    const QList<qint64> without = readThrough(&byKey);
+    QCOMPARE(testsupport::FailureLogEntries(log), QStringList());
+    QVERIFY(byKey);
+    QCOMPARE(without.size(), 2700);
+    QCOMPARE(without, direct("select iid from t_stat where amount > 0 order by grp,iid"));
+    c.exec("ANALYZE");
+    QCOMPARE(readThrough(&byKey), without);
+    QVERIFY(byKey);
+    QCOMPARE(testsupport::FailureLogEntries(log), QStringList());
   }
 
   // Another workstation inserts rows before and after the place reached, changes rows not yet

@@ -187,8 +187,8 @@ class TestPgServer : public QObject {
   }
 
   // The server stopped and started again under an open window: the next action gets one
-  // message that it must be done again, the one after works; with the server still down the
-  // message says so, and the first action once it is back works.
+  // message that it must be done again, the one after works; with the server still down each
+  // action is said and logged once, and the first action once it is back works.
   void serverRestartedUnderAnOpenWindow() {
     testsupport::ProgramEnvironment env;
     core::dbhouse->adoacccon.exec(
@@ -211,9 +211,11 @@ class TestPgServer : public QObject {
     auto clickQuery = [&] { gestures::click(queryButton); };
 
     testsupport::MessageRecorder messages;
+    auto logEntries = [] { return testsupport::FailureLogEntries(platform::FailureLogPath()); };
     clickQuery();
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(logEntries().size(), 0);
 
     server_.halt();
     server_.resume();
@@ -221,25 +223,31 @@ class TestPgServer : public QObject {
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.last().contains("现已重新连接") && messages.last().contains("请再做一次"),
              qPrintable(messages.last()));
+    QCOMPARE(logEntries().size(), 1);
     clickQuery();
     QCOMPARE(messages.texts().size(), 1);
     QCOMPARE(grid->model()->rowCount(), 2);
 
+    // Each click while the server stays away (the one that finds the connection broken, the one
+    // after it) is one message and one entry in the failure log.
     server_.halt();
-    clickQuery();
-    QCOMPARE(messages.texts().size(), 2);
-    // Said as the clerk can act on it; the driver's text went to the log.
-    QCOMPARE(messages.last(), QStringLiteral("与数据库服务器的连接中断，请检查网络或服务器后重试。"));
-    {
-      QFile log(platform::FailureLogPath());
-      QVERIFY(log.open(QIODevice::ReadOnly));
-      const QString text = QString::fromUtf8(log.readAll());
-      QVERIFY2(text.contains("Connection refused") || text.contains("could not connect"), qPrintable(text));
-      QVERIFY2(text.contains(QStringLiteral("工作站: ") + QSysInfo::machineHostName()), qPrintable(text));
+    const QString gone = QStringLiteral("与数据库服务器的连接中断，请检查网络或服务器后重试。");
+    const int loggedBefore = logEntries().size();
+    for (int click = 1; click <= 2; ++click) {
+      clickQuery();
+      // Said as the clerk can act on it; the driver's text went to the log.
+      QCOMPARE(messages.texts().size(), 1 + click);
+      QCOMPARE(messages.last(), gone);
+      const QStringList entries = logEntries();
+      QCOMPARE(entries.size(), loggedBefore + click);
+      const QString& entry = entries.last();
+      QVERIFY2(entry.contains(QStringLiteral("提示: ") + gone), qPrintable(entry));
+      QVERIFY2(entry.contains("Connection refused") || entry.contains("could not connect"), qPrintable(entry));
+      QVERIFY2(entry.contains(QStringLiteral("工作站: ") + QSysInfo::machineHostName()), qPrintable(entry));
     }
     server_.resume();
     clickQuery();
-    QCOMPARE(messages.texts().size(), 2);
+    QCOMPARE(messages.texts().size(), 3);
     QCOMPARE(grid->model()->rowCount(), 2);
 
     // A write the lost connection stopped is not sent again behind the operator's back.

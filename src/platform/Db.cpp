@@ -252,6 +252,18 @@ DbError DbError::AlreadyLogged(DbFailure failure, const QString& technical, cons
   return e;
 }
 
+DbError DbError::Unlogged(const QString& message, const QString& technical, const QString& sqlState, Kind kind) {
+  DbError e(message, sqlState, kind);
+  e.technical_ = technical;
+  return e;
+}
+
+void DbError::LogNow() {
+  if (logged_) return;
+  LogDbFailure(message_, technical_);
+  logged_ = true;
+}
+
 DbError DbError::FromEngine(Engine engine, const QString& technical, const QString& sqlState, Kind kind,
                             const QString& field) {
   // A rule of the database itself (a trigger's RAISE) speaks the clerk's language already:
@@ -646,8 +658,9 @@ void Connection::fail(const QString& message, const QString& sqlState, bool comm
     failReopening(e, message, sqlState, kind);
   }
   // Reopened: the clerk is told to do the action again; the break itself goes to the log.
-  LogDbFailure(committing ? kCommitReconnected : kReconnected, message);
-  throw DbError(committing ? kCommitReconnected : kReconnected, sqlState, kind);
+  DbError reopened = DbError::Unlogged(committing ? kCommitReconnected : kReconnected, message, sqlState, kind);
+  if (!reconnectQuietly_) reopened.LogNow();
+  throw reopened;
 }
 
 void Connection::exec(const QString& sql) {

@@ -84,6 +84,11 @@ class DbError : public std::runtime_error {
   // not be opened again, logged by the opening): said to the clerk, not logged a second time.
   static DbError AlreadyLogged(DbFailure failure, const QString& technical, const QString& sqlState = QString(),
                                Kind kind = Kind::Statement, const QString& field = QString());
+  // The program's own sentence for a failure whose technical text is not logged yet: whoever
+  // passes it on to the clerk logs it (LogNow); one mended unseen is not a failure to log.
+  static DbError Unlogged(const QString& message, const QString& technical, const QString& sqlState, Kind kind);
+  // Writes the failure to the log, when it is not there yet.
+  void LogNow();
   QString message() const { return message_; }
   // What happened (Other for the program's own messages).
   DbFailure failure() const { return failure_; }
@@ -152,6 +157,10 @@ class Connection {
   // the action must be done again; a statement is never sent twice. Off by default: the
   // data module turns it on for the shared database.
   void setReconnectAfterLoss(bool on) { reconnectAfterLoss_ = on; }
+  // A break mended by reopening is logged when it is met (the clerk is told to do the action
+  // again), unless the connection's user begins again by itself: then the break's error
+  // (ConnectionLost, CommitUnknown) is not logged yet, and whoever passes it on logs it.
+  void setReconnectQuietly(bool on) { reconnectQuietly_ = on; }
   // Called before every statement: reopens a connection found broken, or throws DbError.
   void ensureUsable();
   // Throws the DbError for a failed statement; when the failure is a broken server
@@ -227,6 +236,7 @@ class Connection {
   int transactionDepth_ = 0;
   int generation_ = 0;
   bool reconnectAfterLoss_ = false;
+  bool reconnectQuietly_ = false;
   bool lost_ = false;  // the connection broke and could not be reopened yet
   // SQLite: the file was found read-only. SQLite keeps a file it opened read-only so for as long
   // as it is open, so the next statement outside a transaction opens it again: once write

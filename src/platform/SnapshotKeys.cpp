@@ -127,12 +127,33 @@ struct SnapshotKeyReader::Worker {
   void run();
 };
 
+namespace {
+
+// A failure the clerk will be told of: a break of the connection mended by reopening it, not
+// logged when it was met, is logged now.
+std::exception_ptr PassedOn(std::exception_ptr failure) {
+  if (!failure) return failure;
+  try {
+    std::rethrow_exception(failure);
+  } catch (DbError e) {
+    if (e.logged() || e.kind() == DbError::Kind::Statement) return failure;
+    e.LogNow();
+    return std::make_exception_ptr(e);
+  } catch (...) {
+  }
+  return failure;
+}
+
+}  // namespace
+
 void SnapshotKeyReader::Worker::run() {
   static std::atomic<int> readers{0};
   // Opened, used and closed on this thread only.
   Connection connection(QString("snapshot-keys-%1").arg(++readers));
-  // A server connection found broken before a snapshot begins is simply opened again.
+  // A server connection found broken before a snapshot begins is simply opened again: no clerk
+  // hears of that break, and it is logged only when it is passed on (PassedOn).
   connection.setReconnectAfterLoss(true);
+  connection.setReconnectQuietly(true);
   for (;;) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return pending || stopping; });
@@ -152,7 +173,7 @@ void SnapshotKeyReader::Worker::run() {
     }
     lock.lock();
     if (failure) {
-      error = failure;
+      error = PassedOn(failure);
       phase = Phase::Done;
       busy = false;
       changed.notify_all();
@@ -173,7 +194,7 @@ void SnapshotKeyReader::Worker::run() {
     lock.lock();
     if (!cancelled) {
       keys = std::move(read);
-      error = failure;
+      error = PassedOn(failure);
     }
     phase = Phase::Done;
     busy = false;

@@ -227,6 +227,10 @@ class TestPgServer : public QObject {
     clickQuery();
     QCOMPARE(messages.texts().size(), 1);
     QCOMPARE(grid->model()->rowCount(), 2);
+    // The window's reader of the listed keys found its own connection broken by the restart and
+    // began again on a new one: the clerk heard nothing, and nothing went to the failure log.
+    w->ListedKeyCount();
+    QCOMPARE(logEntries().size(), 1);
 
     // Each click while the server stays away (the one that finds the connection broken, the one
     // after it) is one message and one entry in the failure log.

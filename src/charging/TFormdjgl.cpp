@@ -349,7 +349,11 @@ void TFormdjgl::RunQuery() {
   if (ui->ComboBox4->currentText() != "所有") clause("dymc= :dymc", "dymc", ui->ComboBox4->currentText());
   if (!year.isEmpty()) clause("nf= :nf", "nf", nf);
   if (month != "所有") clause("yf= :yf", "yf", yf);
-  if (ui->cbczy->currentText() != "所有") clause("czy= :czy", "czy", ui->cbczy->currentText());
+  // A clerk's own documents (the box preset to the own name) are one operator's part of them,
+  // which SQLite's sampled statistics take for a thousand.
+  if (ui->cbczy->currentText() != "所有")
+    clause(platform::EqualTo(dbhouse->adoacccon.engine(), "czy", "czy", core::OneNameShare(ui->cbczy)), "czy",
+           ui->cbczy->currentText());
   if (ui->ComboBox13->currentText() != "所有") clause("bclx= :bclx", "bclx", ui->ComboBox13->currentText());
   if (ui->rb2->isChecked()) clause("dyf= :dyf", "dyf", QString("是"));
   if (ui->rb3->isChecked()) clause("dyf= :dyf", "dyf", QString("否"));

@@ -25,6 +25,7 @@
 #include "platform/Grid.h"
 #include "platform/GridFooter.h"
 #include "platform/Messages.h"
+#include "platform/Sql.h"
 #include "platform/Text.h"
 #include "ui_TFormsdcx.h"
 
@@ -133,22 +134,30 @@ void TFormsdcx::RunQuery() {
   const bool byFillDate = ui->ccbb3->isChecked(), byChargeDate = ui->ccbb4->isChecked();
   const QString dateColumn = byFillDate ? "drq" : "sfrq";
   const bool dateMode = byFillDate || byChargeDate;
-  QList<std::pair<QString, QVariant>> clauses;  // clause, parameter value (named in the clause)
-  if (dateMode && !ui->Edit2->text().isEmpty())
-    clauses.append({" and " + dateColumn + ">= :rq0 ", core::DateOfField(ui->Edit2)});
-  if (dateMode && !ui->Edit3->text().isEmpty())
-    clauses.append({" and " + dateColumn + "<= :rq1 ", core::DateOfField(ui->Edit3)});
-  if (ui->ComboBox1->currentText() != "所有") clauses.append({" and xqmc= :xqmc ", ui->ComboBox1->currentText()});
-  if (ui->ComboBox4->currentText() != "所有") clauses.append({" and dmc= :dmc ", ui->ComboBox4->currentText()});
-  if (ui->ComboBox5->currentText() != "所有") clauses.append({" and dymc= :dymc ", ui->ComboBox5->currentText()});
-  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", core::WholeNumberOf(ui->Edit4->text())});
-  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", core::WholeNumberOf(ui->ComboBox2->currentText())});
-  if (ui->cbczy->currentText() != "所有") clauses.append({" and czy= :czy ", ui->cbczy->currentText()});
-  if (ui->ComboBox3->currentText() != "所有") clauses.append({" and xmlb= :xmlb ", ui->ComboBox3->currentText()});
-  if (!ui->Edit5->text().isEmpty()) clauses.append({" and bzsm like :bzsm ", "%" + ui->Edit5->text() + "%"});
-  if (ui->rb2->isChecked()) clauses.append({" and dyf= :dyf ", QString("是")});
-  if (ui->rb3->isChecked()) clauses.append({" and dyf= :dyf ", QString("否")});
-  clauses.append({" and je<> :je ", 0});
+  const platform::Engine engine = dbhouse->adoacccon.engine();
+  core::Conditions where;
+  const QDate from = dateMode && !ui->Edit2->text().isEmpty() ? core::DateOfField(ui->Edit2) : QDate();
+  const QDate to = dateMode && !ui->Edit3->text().isEmpty() ? core::DateOfField(ui->Edit3) : QDate();
+  // The range tells SQLite how much of the lines it covers: the default two years take in every
+  // line, which it would take for a sixty-fourth of them and read through the date's index.
+  const QString range = core::DateRangeCondition(dbhouse->adoacccon, "d_mxb", dateColumn, from, to);
+  if (!range.isEmpty()) where.add(range);
+  if (from.isValid()) where.bind("rq0", from);
+  if (to.isValid()) where.bind("rq1", to);
+  if (ui->ComboBox1->currentText() != "所有") where.add("xqmc= :xqmc", "xqmc", ui->ComboBox1->currentText());
+  if (ui->ComboBox4->currentText() != "所有") where.add("dmc= :dmc", "dmc", ui->ComboBox4->currentText());
+  if (ui->ComboBox5->currentText() != "所有") where.add("dymc= :dymc", "dymc", ui->ComboBox5->currentText());
+  if (!ui->Edit4->text().isEmpty()) where.add("nf= :nf", "nf", core::WholeNumberOf(ui->Edit4->text()));
+  if (ui->ComboBox2->currentText() != "所有") where.add("yf= :yf", "yf", core::WholeNumberOf(ui->ComboBox2->currentText()));
+  // A clerk's own lines (the box preset to the own name) are one operator's part of the lines,
+  // which SQLite's sampled statistics take for a thousand.
+  if (ui->cbczy->currentText() != "所有")
+    where.add(platform::EqualTo(engine, "czy", "czy", core::OneNameShare(ui->cbczy)), "czy", ui->cbczy->currentText());
+  if (ui->ComboBox3->currentText() != "所有") where.add("xmlb= :xmlb", "xmlb", ui->ComboBox3->currentText());
+  if (!ui->Edit5->text().isEmpty()) where.add("bzsm like :bzsm", "bzsm", "%" + ui->Edit5->text() + "%");
+  if (ui->rb2->isChecked()) where.add("dyf= :dyf", "dyf", QString("是"));
+  if (ui->rb3->isChecked()) where.add("dyf= :dyf", "dyf", QString("否"));
+  where.add("je<> :je", "je", 0);
 
   list.ClearSQL();
   sum.Close();
@@ -159,10 +168,7 @@ void TFormsdcx::RunQuery() {
   for (platform::Dataset* ds : {&list, &sum}) {
     ds->SetParam("hh", ui->Edit1->text() + "%");
     ds->SetParam("hm", ui->Edit1->text() + "%");
-    for (const auto& [clause, value] : clauses) {
-      ds->AddSQL(clause);
-      ds->SetParam(clause.section(':', 1).trimmed(), value);
-    }
+    where.applyTo(*ds);
   }
   list.AddSQL(" order by nf,yf,djh,xh,iid");
   sum.Open();

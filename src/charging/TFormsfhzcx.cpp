@@ -16,6 +16,7 @@
 #include "core/helpers/Rounding.h"
 #include "platform/Application.h"
 #include "platform/Grid.h"
+#include "platform/Sql.h"
 #include "platform/Text.h"
 #include "ui_TFormsfhzcx.h"
 
@@ -56,12 +57,29 @@ void TFormsfhzcx::FormShow() {
 }
 
 void TFormsfhzcx::RunQuery() {
-  QList<std::pair<QString, QVariant>> clauses;
-  if (!ui->Edit4->text().isEmpty()) clauses.append({" and nf= :nf ", core::WholeNumberOf(ui->Edit4->text())});
-  if (ui->ComboBox2->currentText() != "所有") clauses.append({" and yf= :yf ", core::WholeNumberOf(ui->ComboBox2->currentText())});
-  if (ui->cbczy->currentText() != "所有") clauses.append({" and czy= :czy ", ui->cbczy->currentText()});
-  if (ui->rb2->isChecked()) clauses.append({" and dyf= :dyf ", QString("是")});
-  if (ui->rb3->isChecked()) clauses.append({" and dyf= :dyf ", QString("否")});
+  const platform::Engine engine = dbhouse->adoacccon.engine();
+  core::Conditions where;
+  const bool byYear = !ui->Edit4->text().isEmpty(), byMonth = ui->ComboBox2->currentText() != "所有";
+  if (byYear) where.add("nf= :nf", "nf", core::WholeNumberOf(ui->Edit4->text()));
+  // A month of every year is a twelfth of the lines: said so, SQLite finds them by skipping
+  // through the index on year and month, year by year.
+  if (byMonth) where.add(platform::EqualTo(engine, "yf", "yf", 1.0 / 12), "yf", core::WholeNumberOf(ui->ComboBox2->currentText()));
+  // A clerk's own lines (the box preset to the own name) are one operator's part of the lines,
+  // which SQLite's sampled statistics take for a thousand.
+  if (ui->cbczy->currentText() != "所有")
+    where.add(platform::EqualTo(engine, "czy", "czy", core::OneNameShare(ui->cbczy)), "czy", ui->cbczy->currentText());
+  if (ui->rb2->isChecked()) where.add("dyf= :dyf", "dyf", QString("是"));
+  if (ui->rb3->isChecked()) where.add("dyf= :dyf", "dyf", QString("否"));
+  // The start of an area name that leaves at most half of the areas, with no year or month to
+  // find the lines by: the lines are read whole and their items sorted. SQLite would read them
+  // in the order of the item index, to spare the sort, and look up every line of every area
+  // (the page's limit makes it expect to stop early; the items are only a few).
+  const QString area = ui->ComboBox1->currentText();
+  int begun = 0;
+  for (int i = 0; i < ui->ComboBox1->count(); ++i)
+    if (ui->ComboBox1->itemText(i).startsWith(area, Qt::CaseInsensitive)) ++begun;
+  const bool fewAreas = !area.isEmpty() && 2 * begun <= ui->ComboBox1->count() && !byYear && !byMonth;
+  const QString from = "from d_mxb " + (fewAreas ? platform::NotIndexed(engine) : QString());
 
   platform::Dataset& list = dbhouse->qhzcx;
   platform::Dataset& sum = dbhouse->qsum;
@@ -69,15 +87,12 @@ void TFormsfhzcx::RunQuery() {
   list.ClearSQL();
   sum.Close();
   sum.ClearSQL();
-  sum.AddSQL("select sum(je) as expr1001 from d_mxb where xqmc like :xqmc  ");
-  list.AddSQL("select xmlb,sum(je) as expr1001 from d_mxb  where xqmc like :xqmc   ");
+  sum.AddSQL("select sum(je) as expr1001 " + from + " where xqmc like :xqmc  ");
+  list.AddSQL("select xmlb,sum(je) as expr1001 " + from + " where xqmc like :xqmc   ");
   // The typed start of an area name takes in every area that begins with it.
   for (platform::Dataset* ds : {&list, &sum}) {
-    ds->SetParam("xqmc", ui->ComboBox1->currentText() + "%");
-    for (const auto& [clause, value] : clauses) {
-      ds->AddSQL(clause);
-      ds->SetParam(clause.section(':', 1).trimmed(), value);
-    }
+    ds->SetParam("xqmc", area + "%");
+    where.applyTo(*ds);
   }
   list.AddSQL(" group by xmlb order by xmlb");
   list.Open();

@@ -279,6 +279,8 @@ QString IndexedBy(Engine engine, const QString& index) {
   return engine == Engine::SQLite ? " indexed by " + index + " " : QString();
 }
 
+QString NotIndexed(Engine engine) { return engine == Engine::SQLite ? QString(" not indexed ") : QString(); }
+
 double DateSpan::share(const QDate& from, const QDate& to) const {
   if (!first.isValid() || !last.isValid() || !from.isValid() || !to.isValid()) return 1.0;
   const double days = double(first.daysTo(last)) + 1;
@@ -317,6 +319,12 @@ QString DateRange(Engine engine, const QString& column, const QString& fromParam
   // further three quarters off for the second bound.
   return QString("likelihood(%1, %2) and likelihood(%3, 1.0)")
       .arg(lower, QString::number(std::clamp(share, 0.000001, 1.0), 'f', 6), upper);
+}
+
+QString EqualTo(Engine engine, const QString& column, const QString& param, double share) {
+  const QString equal = QString("%1= :%2").arg(column, param);
+  if (engine != Engine::SQLite) return equal;
+  return QString("likelihood(%1, %2)").arg(equal, QString::number(std::clamp(share, 0.000001, 1.0), 'f', 6));
 }
 
 }  // namespace platform

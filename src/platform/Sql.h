@@ -67,6 +67,8 @@ QString GroupsWithTotals(Engine engine, const QString& columns, const QString& f
 // " indexed by <index> " on SQLite, where a statement names the index it is read by; nothing on
 // PostgreSQL, whose planner weighs its indexes from statistics of their own.
 QString IndexedBy(Engine engine, const QString& index);
+// " not indexed " on SQLite, where a statement reads its table whole; nothing on PostgreSQL.
+QString NotIndexed(Engine engine);
 
 // The first and last dates of a table's date column, for judging how much of the table a
 // date range covers. SQLite keeps no statistics of value ranges (this build gathers no
@@ -88,5 +90,13 @@ DateSpan DateSpanOf(Connection& connection, const QString& table, const QString&
 // taken for a sixty-fourth it would be read through the date's index rather than a better one.
 QString DateRange(Engine engine, const QString& column, const QString& fromParam, const QString& toParam,
                   double share);
+
+// "column= :param", the same rows on both engines. On SQLite the condition tells the planner the
+// part of the table one value of the column holds (share), with likelihood(): the statistics
+// are sampled (RefreshStatistics reads a thousand rows of each index), so a column of a few
+// values, such as the operator who entered a line, looks as if each value held a thousand rows
+// of millions, and its index would be read before a month's date range that finds a tenth of
+// the rows it does.
+QString EqualTo(Engine engine, const QString& column, const QString& param, double share);
 
 }  // namespace platform

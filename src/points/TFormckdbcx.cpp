@@ -51,8 +51,7 @@ void TFormckdbcx::RunQuery() {
   q.add("select * from jf_dbb where (spbh like :spbh or spmc like :spmc ) ");
   q.bind("spbh", ui->Edit1->text() + "%");
   q.bind("spmc", ui->Edit1->text() + "%");
-  q.addDate(" and drq>= :rq0 ", "rq0", ui->Edit2);
-  q.addDate(" and drq<= :rq1 ", "rq1", ui->Edit3);
+  q.addDateRange("jf_dbb", "drq", ui->Edit2, ui->Edit3);
   q.add(" order by iid ");
   list_.Open();
 }

@@ -53,9 +53,8 @@ void TFormckpd::RunQuery() {
   q.add("select * from jf_pdb where (spmc like :spmc or spbh like :spbh )");
   q.bind("spmc", ui->Edit1->text() + "%");
   q.bind("spbh", ui->Edit1->text() + "%");
-  q.addDate(" and drq>= :rq0 ", "rq0", ui->Edit2);
-  q.addDate(" and drq<= :rq1 ", "rq1", ui->Edit3);
-  q.addText(" and ckmc= :ckmc ", "ckmc", ui->cbckmc->currentText());
+  q.addDateRange("jf_pdb", "drq", ui->Edit2, ui->Edit3);
+  q.addName("ckmc", ui->cbckmc);
   q.add(" order by  spmc,drq,iid ");
   list_.Open();
 }

@@ -38,9 +38,8 @@ void TFormhkcx::RunQuery() {
   core::QueryBuilder q{&list_};
   q.add("select * from jf_hkb where (khmc like :khmc ) ");
   q.bind("khmc", ui->Edit1->text() + "%");
-  q.addDate(" and drq>= :rq0 ", "rq0", ui->Edit2);
-  q.addDate(" and drq<= :rq1 ", "rq1", ui->Edit3);
-  q.addText(" and czy= :czy ", "czy", ui->cbczy->currentText());
+  q.addDateRange("jf_hkb", "drq", ui->Edit2, ui->Edit3);
+  q.addName("czy", ui->cbczy);
   q.add(" order by iid ");
   list_.Open();
 }

@@ -47,11 +47,13 @@ void TFormjfdhcx::RunQuery() {
   q.add("select * from jf_dhmxb where (khxm like :khxm or khkh like :khkh ) ");
   q.bind("khxm", ui->Edit1->text() + "%");
   q.bind("khkh", ui->Edit1->text() + "%");
-  q.addDate(" and rq>= :rq0 ", "rq0", ui->Edit2);
-  q.addDate(" and rq<= :rq1 ", "rq1", ui->Edit3);
+  // The range and the operator tell SQLite the part of the movements each holds: its statistics
+  // would take a month of a year for a sixty-fourth of it and the clerk's own name (preset) for a
+  // thousand of hundreds of thousands, and read every movement the operator ever entered.
+  q.addDateRange("jf_dhmxb", "rq", ui->Edit2, ui->Edit3);
   // The staff member is matched exactly here.
   q.addText(" and ygxm= :ygxm ", "ygxm", ui->ComboBox1->currentText());
-  q.addText(" and czy= :czy ", "czy", ui->cbczy->currentText());
+  q.addName("czy", ui->cbczy);
   q.add(" order by iid ");
   list_.Open();
 }

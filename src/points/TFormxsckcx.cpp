@@ -49,9 +49,11 @@ void TFormxsckcx::RunQuery() {
   list.add("select * from jf_xsb where (spbh like :spbh or spmc like :spmc ) ");
   both.bind("spbh", ui->Edit1->text() + "%");
   both.bind("spmc", ui->Edit1->text() + "%");
-  both.addDate(" and drq>= :rq0 ", "rq0", ui->Edit2);
-  both.addDate(" and drq<= :rq1 ", "rq1", ui->Edit3);
-  both.addText(" and ckmc= :ckmc ", "ckmc", ui->cbckmc->currentText());
+  // The range and the warehouse tell SQLite the part of the sales each holds: its statistics
+  // would take a month for a sixty-fourth of the sales and the clerk's warehouse (preset) for a
+  // thousand of a million, and read every sale the warehouse ever made.
+  both.addDateRange("jf_xsb", "drq", ui->Edit2, ui->Edit3);
+  both.addName("ckmc", ui->cbckmc);
   list.add(" order by spmc,iid ");
   list_.Open();
   sum.Open();

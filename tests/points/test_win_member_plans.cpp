@@ -24,10 +24,14 @@
 #include "points/TFormdckh.h"
 #include "points/TFormdcspxx.h"
 #include "points/TFormftgl.h"
+#include "points/TFormhkcx.h"
+#include "points/TFormjfdhcx.h"
 #include "points/TFormkccx.h"
 #include "points/TFormkhjfcx.h"
 #include "points/TFormxhtj.h"
+#include "points/TFormxsckcx.h"
 #include "support/Gestures.h"
+#include "support/Plans.h"
 
 using namespace memberfixture;
 
@@ -108,6 +112,19 @@ class MemberPlansTest : public QObject {
     exec(series + "insert into jf_xhgmb(djhr,djh,khkh,khxm,rq,xhje,cbje,ylje,ygxm,czy) "
                   "select 'L' || i, 'D' || (i % 2000), 'C' || (1000000 + i % 2000), '顾客' || (i % 2000), " + day +
          ", 10, 7, 3, '员工', '王会计' from n");
+    // A year of point movements, sales and card changes to 2026-03-09, the two operators and the
+    // two warehouses taking turns.
+    const QString lastYear = postgres() ? "date '2025-03-10' + (i % 365)"
+                                        : "date('2025-03-10', '+' || (i % 365) || ' days')";
+    exec(series + "insert into jf_dhmxb(djhr,djh,khkh,khxm,rq,czlx,jfs,ygxm,czy) "
+                  "select 'R' || i, 'D' || (i % 2000), 'C' || (1000000 + i % 2000), '顾客' || (i % 2000), " +
+         lastYear + ", '兑换', 5, '员工', case i % 2 when 0 then '王会计' else '李会计' end from n");
+    exec(series + "insert into jf_xsb(djh,spbh,spmc,dw,sl,dj,je,drq,czy,ckmc) "
+                  "select 'S' || i, 'G' || (100000 + i % 100), '货品' || (i % 100), '个', 1, 2, 2, " +
+         lastYear + ", '王会计', case i % 2 when 0 then '总仓库' else '东仓库' end from n");
+    exec(series + "insert into jf_hkb(ykh,xkh,khmc,khdh,zjfs,drq,czy,djh) "
+                  "select 'C' || (1000000 + i), 'N' || (1000000 + i), '顾客' || i, '', 0, " +
+         lastYear + ", case i % 2 when 0 then '王会计' else '李会计' end, 'D' || i from n");
     platform::RefreshStatistics(core::dbhouse->adoacccon, core::SharedTableNames());
   }
   void cleanupTestCase() { env_.reset(); }
@@ -272,6 +289,74 @@ class MemberPlansTest : public QObject {
     // A window aggregate reads its rows through a co-routine of its own.
     QVERIFY2(std::none_of(plan.begin(), plan.end(), [](const QString& l) { return l.startsWith("SCAN (subquery"); }),
              qPrintable(plan.join(" / ")));
+  }
+
+  // The windows of a month's movements as they open: the clerk's own name (or warehouse) preset
+  // in the operator (or warehouse) box, the last 30 days. The month is read through the date's
+  // index; with the statistics ANALYZE leaves on a large office's tables (a sample of each index)
+  // one operator's or warehouse's rows look like a thousand of hundreds of thousands and a
+  // month of dates like a sixty-fourth of them, and every row the clerk ever entered would be
+  // looked up instead.
+  void monthOfTheClerksOwnReadsTheDates_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("notIndex");
+    QTest::addColumn<QStringList>("statistics");  // index=stat of the window's table
+    // 31 days of 54 or 55 rows a day (1,674), every other row the clerk's (or the warehouse's).
+    QTest::newRow("积分兑换查询") << "jfdhcx" << "cbczy" << "王会计" << 837 << "ix_jf_dhmxb_rq" << "ix_jf_dhmxb_czy"
+                            << QStringList{"ix_jf_dhmxb_czy=378684 1001", "ix_jf_dhmxb_ygxm=419040 1001",
+                                           "ix_jf_dhmxb_khkh=392000 2", "ix_jf_dhmxb_khxm=392392 2",
+                                           "ix_jf_dhmxb_djh_rq=405480 2 1", "ix_jf_dhmxb_rq=419003 1001",
+                                           "ix_jf_dhmxb_djh=377304 2", "sqlite_autoindex_jf_dhmxb_1=425880 1"};
+    QTest::newRow("商品销售出库查询") << "xsckcx" << "cbckmc" << "总仓库" << 837 << "ix_jf_xsb_drq" << "ix_jf_xsb_ckmc"
+                              << QStringList{"ix_jf_xsb_ckmc=1081656 1001", "ix_jf_xsb_spmc=1026368 20",
+                                             "ix_jf_xsb_spbh_spmc_ckmc=610812 20 20 20", "ix_jf_xsb_drq=890190 334",
+                                             "ix_jf_xsb_djh=1095120 1"};
+    QTest::newRow("会员补办卡查询") << "hkcx" << "cbczy" << "王会计" << 837 << "ix_jf_hkb_drq" << "ix_jf_hkb_czy"
+                             << QStringList{"ix_jf_hkb_czy=23517 1001", "ix_jf_hkb_khmc=17190 1",
+                                            "ix_jf_hkb_drq=26352 44", "ix_jf_hkb_djh=19251 1"};
+  }
+  void monthOfTheClerksOwnReadsTheDates() {
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, preset);
+    QFETCH(int, rows);
+    QFETCH(QString, index);
+    QFETCH(QString, notIndex);
+    QFETCH(QStringList, statistics);
+    const QString table = notIndex.section('_', 1, 2);
+    if (!postgres()) {
+      exec(QString("delete from sqlite_stat1 where tbl = '%1'").arg(table));
+      for (const QString& s : statistics)
+        exec(QString("insert into sqlite_stat1(tbl, idx, stat) values ('%1', '%2', '%3')")
+                 .arg(table, s.section('=', 0, 0), s.section('=', 1)));
+      exec("analyze sqlite_master");
+    }
+    const auto restore = qScopeGuard([this, table] {
+      if (!postgres()) platform::RefreshStatistics(core::dbhouse->adoacccon, {table});
+    });
+    std::unique_ptr<QWidget> w;
+    platform::Dataset* list = nullptr;
+    const char* button = "BitBtn1";
+    if (window == "jfdhcx") w = open<points::TFormjfdhcx>(), list = &core::dbhouse->qjfmx;
+    else if (window == "xsckcx") w = open<points::TFormxsckcx>(), list = &core::dbhouse->qxsckcx, button = "spSkinButton4";
+    else w = open<points::TFormhkcx>(), list = &core::dbhouse->qhkcx;
+    QCOMPARE(w->findChild<QComboBox*>(box)->currentText(), preset);
+    gestures::typeOver(w->findChild<QLineEdit*>("Edit2"), "2026-02-07");
+    gestures::typeOver(w->findChild<QLineEdit*>("Edit3"), "2026-03-09");
+    gestures::click(w->findChild<QPushButton*>(button));
+    QCOMPARE(list->RecordCount(), rows);
+    ESTATE_SQLITE_ONLY("PostgreSQL weighs operators and date ranges from statistics of their values");
+    const QStringList plan = testsupport::PlanOf(*list);
+    QVERIFY2(testsupport::ReadsIndex(plan, index), qPrintable(plan.join(" / ")));
+    QVERIFY2(!testsupport::ReadsIndex(plan, notIndex), qPrintable(plan.join(" / ")));
+    if (window == "xsckcx") {
+      const QStringList sums = testsupport::PlanOf(core::dbhouse->qsum);
+      QVERIFY2(testsupport::ReadsIndex(sums, index), qPrintable(sums.join(" / ")));
+    }
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "core/DataModule.h"
 #include "core/Settings.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Grid.h"
+#include "platform/Sql.h"
 #include "platform/Text.h"
 
 namespace core {
@@ -95,7 +97,25 @@ bool DataScopeAll() { return GlobalSettings && GlobalSettings->strall == "1"; }
 void FillNameList(QComboBox* box, const QString& sql, const QString& firstEntry) {
   box->clear();
   if (!firstEntry.isEmpty()) box->addItem(firstEntry);
-  box->addItems(QueryTexts(dbhouse->qcx, sql));
+  const QStringList names = QueryTexts(dbhouse->qcx, sql);
+  box->addItems(names);
+  box->setProperty("names", int(names.size()));
+}
+
+QString DateRangeCondition(platform::Connection& connection, const QString& table, const QString& column,
+                           const QDate& from, const QDate& to) {
+  if (from.isValid() && to.isValid()) {
+    const double share = platform::DateSpanOf(connection, table, column).share(from, to);
+    return platform::DateRange(connection.engine(), column, "rq0", "rq1", share);
+  }
+  if (from.isValid()) return column + ">= :rq0";
+  if (to.isValid()) return column + "<= :rq1";
+  return QString();
+}
+
+double OneNameShare(const QComboBox* box) {
+  const QVariant names = box->property("names");
+  return 1.0 / std::max(names.isValid() ? names.toInt() : box->count(), 1);
 }
 
 namespace {
@@ -126,6 +146,20 @@ void FillWarehouseBox(QComboBox* box) {
   box->setEnabled(DataScopeAll());
 }
 
+void Conditions::add(const QString& condition, const QString& name, const QVariant& value) {
+  add(condition);
+  bind(name, value);
+}
+
+void Conditions::add(const QString& condition) { lines_ << " and " + condition + " "; }
+
+void Conditions::bind(const QString& name, const QVariant& value) { values_.insert(name, value); }
+
+void Conditions::applyTo(platform::Dataset& ds) const {
+  for (const QString& line : lines_) ds.AddSQL(line);
+  for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) ds.SetParam(it.key(), it.value());
+}
+
 QueryBuilder::QueryBuilder(std::initializer_list<platform::Dataset*> datasets) : datasets_(datasets) {
   for (platform::Dataset* ds : datasets_) {
     ds->Close();
@@ -148,6 +182,24 @@ void QueryBuilder::addDate(const QString& line, const QString& name, const QLine
 
 void QueryBuilder::addText(const QString& line, const QString& name, const QString& text) {
   if (!text.isEmpty()) add(line, name, text);
+}
+
+void QueryBuilder::addDateRange(const QString& table, const QString& column, const QLineEdit* from,
+                                const QLineEdit* to) {
+  const QDate first = from->text().isEmpty() ? QDate() : DateOfField(from);
+  const QDate last = to->text().isEmpty() ? QDate() : DateOfField(to);
+  const QString condition = DateRangeCondition(datasets_.front()->connection(), table, column, first, last);
+  if (condition.isEmpty()) return;
+  add(" and " + condition + " ");
+  if (first.isValid()) bind("rq0", first);
+  if (last.isValid()) bind("rq1", last);
+}
+
+void QueryBuilder::addName(const QString& column, const QComboBox* box) {
+  const QString name = box->currentText();
+  if (name.isEmpty()) return;
+  add(" and " + platform::EqualTo(datasets_.front()->connection().engine(), column, column, OneNameShare(box)) + " ",
+      column, name);
 }
 
 void QueryBuilder::bind(const QString& name, const QVariant& value) {

@@ -4,6 +4,7 @@
 // typed numbers and dates as the statements bind them, and the export of a list.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +19,7 @@ class QStatusBar;
 class QWidget;
 
 namespace platform {
+class Connection;
 class Dataset;
 class Grid;
 }  // namespace platform
@@ -65,6 +67,30 @@ void FillOperatorFilter(QComboBox* box);
 // Warehouses of jf_ckb in name order, no "所有" entry; the operator's warehouse selected (the
 // text stays empty when it is missing); enabled only for scope "1".
 void FillWarehouseBox(QComboBox* box);
+// "column>= :rq0 and column<= :rq1" for a list of table's rows between two dates, a bound left out
+// where its date is not valid (nothing without either). With both, the range tells SQLite how
+// much of the rows it covers, from the column's first and last dates (platform::DateRange).
+QString DateRangeCondition(platform::Connection& connection, const QString& table, const QString& column,
+                           const QDate& from, const QDate& to);
+// The part of a list's rows that one name of a pick list holds (an operator's lines, a
+// warehouse's): an even share among the names FillNameList put in it (1 when it put none).
+double OneNameShare(const QComboBox* box);
+
+// The conditions of a query gathered, their typed values converted, before any statement is
+// touched: a text that is no date or number (an exception) leaves the datasets as they were.
+class Conditions {
+ public:
+  // " and condition " with its parameter's value (the name as the condition writes it).
+  void add(const QString& condition, const QString& name, const QVariant& value);
+  void add(const QString& condition);
+  void bind(const QString& name, const QVariant& value);
+  // The conditions added to the dataset's statement, in order, and every value bound.
+  void applyTo(platform::Dataset& ds) const;
+
+ private:
+  QStringList lines_;
+  QHash<QString, QVariant> values_;
+};
 
 // The statements of a list and of its sums, built side by side: each line and each parameter
 // goes to every dataset given (closed and cleared first).
@@ -78,6 +104,12 @@ class QueryBuilder {
   void addDate(const QString& line, const QString& name, const QLineEdit* field);
   // The line with the text, when the text is not empty.
   void addText(const QString& line, const QString& name, const QString& text);
+  // " and " DateRangeCondition with the fields' dates, each bound left out while its field is
+  // empty.
+  void addDateRange(const QString& table, const QString& column, const QLineEdit* from, const QLineEdit* to);
+  // " and column= :column" with the box's text, when it is not empty, telling SQLite the part of
+  // the rows one of the box's names holds (platform::EqualTo, OneNameShare).
+  void addName(const QString& column, const QComboBox* box);
   void bind(const QString& name, const QVariant& value);
 
  private:

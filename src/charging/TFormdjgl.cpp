@@ -352,8 +352,7 @@ void TFormdjgl::RunQuery() {
   // A clerk's own documents (the box preset to the own name) are one operator's part of them,
   // which SQLite's sampled statistics take for a thousand.
   if (ui->cbczy->currentText() != "所有")
-    clause(platform::EqualTo(dbhouse->adoacccon.engine(), "czy", "czy", core::OneNameShare(ui->cbczy)), "czy",
-           ui->cbczy->currentText());
+    clause(core::NameCondition(dbhouse->adoacccon.engine(), "czy", ui->cbczy), "czy", ui->cbczy->currentText());
   if (ui->ComboBox13->currentText() != "所有") clause("bclx= :bclx", "bclx", ui->ComboBox13->currentText());
   if (ui->rb2->isChecked()) clause("dyf= :dyf", "dyf", QString("是"));
   if (ui->rb3->isChecked()) clause("dyf= :dyf", "dyf", QString("否"));

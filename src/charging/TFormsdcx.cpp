@@ -140,10 +140,7 @@ void TFormsdcx::RunQuery() {
   const QDate to = dateMode && !ui->Edit3->text().isEmpty() ? core::DateOfField(ui->Edit3) : QDate();
   // The range tells SQLite how much of the lines it covers: the default two years take in every
   // line, which it would take for a sixty-fourth of them and read through the date's index.
-  const QString range = core::DateRangeCondition(dbhouse->adoacccon, "d_mxb", dateColumn, from, to);
-  if (!range.isEmpty()) where.add(range);
-  if (from.isValid()) where.bind("rq0", from);
-  if (to.isValid()) where.bind("rq1", to);
+  where.addDateRange(dbhouse->adoacccon, "d_mxb", dateColumn, from, to);
   if (ui->ComboBox1->currentText() != "所有") where.add("xqmc= :xqmc", "xqmc", ui->ComboBox1->currentText());
   if (ui->ComboBox4->currentText() != "所有") where.add("dmc= :dmc", "dmc", ui->ComboBox4->currentText());
   if (ui->ComboBox5->currentText() != "所有") where.add("dymc= :dymc", "dymc", ui->ComboBox5->currentText());
@@ -152,7 +149,7 @@ void TFormsdcx::RunQuery() {
   // A clerk's own lines (the box preset to the own name) are one operator's part of the lines,
   // which SQLite's sampled statistics take for a thousand.
   if (ui->cbczy->currentText() != "所有")
-    where.add(platform::EqualTo(engine, "czy", "czy", core::OneNameShare(ui->cbczy)), "czy", ui->cbczy->currentText());
+    where.add(core::NameCondition(engine, "czy", ui->cbczy), "czy", ui->cbczy->currentText());
   if (ui->ComboBox3->currentText() != "所有") where.add("xmlb= :xmlb", "xmlb", ui->ComboBox3->currentText());
   if (!ui->Edit5->text().isEmpty()) where.add("bzsm like :bzsm", "bzsm", "%" + ui->Edit5->text() + "%");
   if (ui->rb2->isChecked()) where.add("dyf= :dyf", "dyf", QString("是"));

@@ -67,7 +67,7 @@ void TFormsfhzcx::RunQuery() {
   // A clerk's own lines (the box preset to the own name) are one operator's part of the lines,
   // which SQLite's sampled statistics take for a thousand.
   if (ui->cbczy->currentText() != "所有")
-    where.add(platform::EqualTo(engine, "czy", "czy", core::OneNameShare(ui->cbczy)), "czy", ui->cbczy->currentText());
+    where.add(core::NameCondition(engine, "czy", ui->cbczy), "czy", ui->cbczy->currentText());
   if (ui->rb2->isChecked()) where.add("dyf= :dyf", "dyf", QString("是"));
   if (ui->rb3->isChecked()) where.add("dyf= :dyf", "dyf", QString("否"));
   // The start of an area name that leaves at most half of the areas, with no year or month to

@@ -1,11 +1,11 @@
 #include "platform/Sql.h"
 
 #include <QSet>
-
-#include "platform/Dataset.h"
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+
+#include "platform/Dataset.h"
 
 namespace platform {
 
@@ -310,6 +310,14 @@ DateSpan DateSpanOf(Connection& connection, const QString& table, const QString&
   return span;
 }
 
+namespace {
+// SQLite's likelihood() around a condition: the part of the rows it holds, as the planner is to
+// take it.
+QString Likely(const QString& condition, double share) {
+  return QString("likelihood(%1, %2)").arg(condition, QString::number(std::clamp(share, 0.000001, 1.0), 'f', 6));
+}
+}  // namespace
+
 QString DateRange(Engine engine, const QString& column, const QString& fromParam, const QString& toParam,
                   double share) {
   const QString lower = QString("%1>= :%2").arg(column, fromParam);
@@ -317,14 +325,13 @@ QString DateRange(Engine engine, const QString& column, const QString& fromParam
   if (engine != Engine::SQLite) return lower + " and " + upper;
   // The share goes on one bound; a likelihood of 1 on the other keeps SQLite from taking a
   // further three quarters off for the second bound.
-  return QString("likelihood(%1, %2) and likelihood(%3, 1.0)")
-      .arg(lower, QString::number(std::clamp(share, 0.000001, 1.0), 'f', 6), upper);
+  return Likely(lower, share) + " and likelihood(" + upper + ", 1.0)";
 }
 
 QString EqualTo(Engine engine, const QString& column, const QString& param, double share) {
   const QString equal = QString("%1= :%2").arg(column, param);
   if (engine != Engine::SQLite) return equal;
-  return QString("likelihood(%1, %2)").arg(equal, QString::number(std::clamp(share, 0.000001, 1.0), 'f', 6));
+  return Likely(equal, share);
 }
 
 }  // namespace platform

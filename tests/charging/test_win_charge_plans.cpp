@@ -9,7 +9,6 @@
 #include <QtTest>
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "charging/TFormdjgl.h"
@@ -73,27 +72,6 @@ class ChargePlansTest : public QObject {
   Q_OBJECT
   std::unique_ptr<testsupport::ProgramEnvironment> env_;
 
-  template <typename W>
-  std::unique_ptr<W> open() {
-    auto w = std::make_unique<W>();
-    w->resize(1000, 600);
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get())) qFatal("the window was not shown");
-    return w;
-  }
-
-  template <typename W>
-  void apply(W* w, const QStringList& settings) {
-    for (const QString& s : settings) {
-      const QString name = s.section('=', 0, 0), value = s.section('=', 1);
-      QWidget* c = w->template findChild<QWidget*>(name);
-      if (!c) qFatal("no control %s", qPrintable(name));
-      if (auto* e = qobject_cast<QLineEdit*>(c)) gestures::typeOver(e, value);
-      else if (auto* box = qobject_cast<QComboBox*>(c)) gestures::typeOrChoose(box, value);
-      else qFatal("%s is neither a field nor a box", qPrintable(name));
-    }
-  }
-
   // What a query shows and how it was read: the rows, the total, the plans (SQLite only).
   struct Shown {
     int rows = -1;
@@ -117,7 +95,7 @@ class ChargePlansTest : public QObject {
       auto* operators = w->template findChild<QComboBox*>("cbczy");
       if (operators->currentText() != (clerk.isEmpty() ? QString("所有") : clerk) || operators->isEnabled() != clerk.isEmpty())
         qFatal("the operator box is not as the clerk's scope sets it");
-      apply(w.get(), settings);
+      gestures::applySettings(w.get(), settings);
       gestures::click(w->template findChild<QPushButton*>(button));
       if (!messages.texts().isEmpty()) qFatal("unexpected message: %s", qPrintable(messages.texts().join(';')));
       shown.rows = list.RecordCount();
@@ -126,9 +104,9 @@ class ChargePlansTest : public QObject {
       shown.listPlan = testsupport::PlanOf(list);
       shown.sumPlan = testsupport::PlanOf(core::dbhouse->qsum);
     };
-    if (window == "detail") run(open<charging::TFormsdcx>(), "BitBtn1", core::dbhouse->qsdcx);
-    else if (window == "summary") run(open<charging::TFormsfhzcx>(), "BitBtn1", core::dbhouse->qhzcx);
-    else run(open<charging::TFormdjgl>(), "spSkinButton4", core::dbhouse->qdjcx);
+    if (window == "detail") run(testsupport::ShowWindow<charging::TFormsdcx>(1000, 600), "BitBtn1", core::dbhouse->qsdcx);
+    else if (window == "summary") run(testsupport::ShowWindow<charging::TFormsfhzcx>(1000, 600), "BitBtn1", core::dbhouse->qhzcx);
+    else run(testsupport::ShowWindow<charging::TFormdjgl>(1000, 600), "spSkinButton4", core::dbhouse->qdjcx);
     return shown;
   }
 

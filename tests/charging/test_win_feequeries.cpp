@@ -189,18 +189,6 @@ class FeeQueriesTest : public QObject {
     return out;
   }
 
-  // Sets the controls named in "control=value" pairs: typed into edits and editable boxes,
-  // clicked for check boxes and radio buttons.
-  static void apply(QWidget* w, const QStringList& settings) {
-    for (const QString& s : settings) {
-      const QString name = s.section('=', 0, 0), value = s.section('=', 1);
-      QWidget* c = child<QWidget>(w, name);
-      if (auto* e = qobject_cast<QLineEdit*>(c)) gestures::typeOver(e, value);
-      else if (auto* box = qobject_cast<QComboBox*>(c)) gestures::typeOrChoose(box, value);
-      else gestures::click(c);
-    }
-  }
-
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
@@ -333,7 +321,7 @@ class FeeQueriesTest : public QObject {
     QFETCH(QString, sum);
     auto w = open<charging::TFormsdcx>();
     testsupport::MessageRecorder messages;
-    apply(w.get(), settings);
+    gestures::applySettings(w.get(), settings);
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
     QCOMPARE(linesOf(child<platform::Grid>(w.get(), "dbgrid3")), expected);
@@ -355,9 +343,9 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(label->text(), QString("填单日期从"));
     // A date or a year that is none stops the query with a message; the list stays closed.
     testsupport::MessageRecorder messages;
-    apply(w.get(), {"Edit2=2024-13-01"});
+    gestures::applySettings(w.get(), {"Edit2=2024-13-01"});
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
-    apply(w.get(), {"Edit2=2024-01-01", "Edit4=二〇二四"});
+    gestures::applySettings(w.get(), {"Edit2=2024-01-01", "Edit4=二〇二四"});
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QCOMPARE(messages.texts(), (QStringList{"'2024-13-01' 不是有效的日期", "'二〇二四' 不是有效的整数"}));
     QVERIFY(!core::dbhouse->qsdcx.Active());
@@ -375,7 +363,7 @@ class FeeQueriesTest : public QObject {
     auto* box = child<QComboBox>(detail.get(), "cbczy");
     QVERIFY(!box->isEnabled());
     QCOMPARE(box->currentText(), QString("赵敏"));
-    apply(detail.get(), {"ccbb3"});
+    gestures::applySettings(detail.get(), {"ccbb3"});
     gestures::click(child<QPushButton>(detail.get(), "BitBtn1"));
     QCOMPARE(linesOf(child<platform::Grid>(detail.get(), "dbgrid3")), (QStringList{"L5", "L6"}));
     detail->close();
@@ -409,7 +397,7 @@ class FeeQueriesTest : public QObject {
     QCOMPARE(w->windowTitle(), QString("费用汇总查询"));
     QCOMPARE(child<QComboBox>(w.get(), "ComboBox1")->currentText(), QString());
     QVERIFY(child<QComboBox>(w.get(), "ComboBox1")->findText("所有") < 0);
-    apply(w.get(), settings);
+    gestures::applySettings(w.get(), settings);
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     auto* grid = child<platform::Grid>(w.get(), "DBGrid1");
     const QStringList items = column(grid, "xmlb"), sums = column(grid, "expr1001");
@@ -450,7 +438,7 @@ class FeeQueriesTest : public QObject {
       return column(child<platform::Grid>(w, gridName), field);
     };
     std::unique_ptr<QWidget> w = openWindow();
-    apply(w.get(), settings);
+    gestures::applySettings(w.get(), settings);
     const QStringList stated = listed(w.get());
     auto* grid = child<platform::Grid>(w.get(), gridName);
     QHeaderView* header = grid->horizontalHeader();
@@ -464,7 +452,7 @@ class FeeQueriesTest : public QObject {
     w.reset();
 
     w = openWindow();
-    apply(w.get(), settings);
+    gestures::applySettings(w.get(), settings);
     QCOMPARE(listed(w.get()), stated);
     grid = child<platform::Grid>(w.get(), gridName);
     QCOMPARE(grid->sortPosition(grid->columnOfField(field)), 0);
@@ -488,17 +476,17 @@ class FeeQueriesTest : public QObject {
     };
     gestures::click(query);
     QCOMPARE(rowsShown(), QStringList{platform::DateToText(today_) + "|水费|7"});
-    apply(w.get(), {"Edit56=2024-01-01", "Edit57=2024-03-31"});
+    gestures::applySettings(w.get(), {"Edit56=2024-01-01", "Edit57=2024-03-31"});
     gestures::click(query);
     QCOMPARE(rowsShown(), (QStringList{"2024-01-02|水费|40", "2024-01-20|电费|20", "2024-01-20|水费|30", "2024-03-01|水费|15.5"}));
     QCOMPARE(w->StatusPanelText(0), QString("金额合计"));
     QCOMPARE(w->StatusPanelText(1), QString("105.5"));
-    apply(w.get(), {"Edit56=2022-01-01", "Edit57=2022-12-31"});
+    gestures::applySettings(w.get(), {"Edit56=2022-01-01", "Edit57=2022-12-31"});
     gestures::click(query);
     QCOMPARE(rowsShown(), QStringList{});
     QCOMPARE(w->StatusPanelText(1), QString("0"));
     testsupport::MessageRecorder messages;
-    apply(w.get(), {"Edit57="});
+    gestures::applySettings(w.get(), {"Edit57="});
     gestures::click(query);
     QCOMPARE(messages.texts(), QStringList{"日期不能为空！"});
   }
@@ -533,7 +521,7 @@ class FeeQueriesTest : public QObject {
         [&](const platform::SaveFileRequest&) { return platform::SaveFileAnswer{folder.path(typed), filter}; });
     platform::Desktop::SetOpener([](const QString&) { return true; });
     if (reconciliation) {
-      apply(w.get(), {"Edit56=2024-01-01", "Edit57=2024-03-31"});
+      gestures::applySettings(w.get(), {"Edit56=2024-01-01", "Edit57=2024-03-31"});
       gestures::click(child<QPushButton>(w.get(), "BitBtn42"));
     }
     testsupport::MessageRecorder messages;
@@ -570,7 +558,7 @@ class FeeQueriesTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, written);
     auto w = open<charging::TFormsdcx>();
-    apply(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
+    gestures::applySettings(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QStringList opened;
     QStringList filters;
@@ -627,7 +615,7 @@ class FeeQueriesTest : public QObject {
   // nothing and opens no folder.
   void detailExportOverwrite() {
     auto w = open<charging::TFormsdcx>();
-    apply(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
+    gestures::applySettings(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     const QString path = env_->folder.path("exists.csv");
     QFile old(path);
@@ -688,7 +676,7 @@ class FeeQueriesTest : public QObject {
     QFETCH(QString, format);
     testsupport::TempFolder folder;
     auto w = open<charging::TFormsdcx>();
-    apply(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
+    gestures::applySettings(w.get(), {"Edit2=2024-01-01", "Edit3=2024-03-31"});
     gestures::click(child<QPushButton>(w.get(), "BitBtn1"));
     QStringList offered;
     platform::Modal::Push([&](QDialog* d) {

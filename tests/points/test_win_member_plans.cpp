@@ -83,15 +83,6 @@ class MemberPlansTest : public QObject {
   std::unique_ptr<testsupport::ProgramEnvironment> env_;
   bool postgres() const { return core::dbhouse->adoacccon.engine() == platform::Engine::PostgreSQL; }
 
-  template <typename W>
-  std::unique_ptr<W> open() {
-    auto w = std::make_unique<W>();
-    w->resize(1000, 600);
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get())) qFatal("the window was not shown");
-    return w;
-  }
-
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
@@ -156,7 +147,7 @@ class MemberPlansTest : public QObject {
     QFETCH(QString, text);
     QFETCH(int, rows);
     QFETCH(QStringList, indexes);
-    auto w = open<points::TFormftgl>();
+    auto w = testsupport::ShowWindow<points::TFormftgl>(1000, 600);
     gestures::chooseItem(w->findChild<QComboBox*>("ComboBox1"), preset);
     auto* field = w->findChild<QLineEdit*>("Edit1");
     gestures::typeOver(field, text);
@@ -175,7 +166,7 @@ class MemberPlansTest : public QObject {
     // Some thousands of rows are still read quickest whole: the planner is asked for its index
     // plan, which must exist.
     if (postgres()) exec("set enable_seqscan=off");
-    auto w = open<points::TFormkccx>();
+    auto w = testsupport::ShowWindow<points::TFormkccx>(1000, 600);
     auto* warehouses = w->findChild<QComboBox*>("cbckmc");
     QCOMPARE(warehouses->currentText(), QString("总仓库"));
     gestures::typeOver(w->findChild<QLineEdit*>("Edit1"), "品1234");
@@ -236,7 +227,7 @@ class MemberPlansTest : public QObject {
   // list does (pinyin), not through the index that ignores letter case for LIKE.
   void customerPointsListPagesInIndexOrder() {
     if (postgres()) exec("set enable_seqscan=off");
-    auto w = open<points::TFormkhjfcx>();
+    auto w = testsupport::ShowWindow<points::TFormkhjfcx>(1000, 600);
     QCOMPARE(core::dbhouse->qkhjfcx.RecordCount(), kRows + 4);
     const QStringList plan = firstPagePlan(core::dbhouse->qkhjfcx);
     QVERIFY2(readsIndex(plan, "ix_jf_khzlb_khkh"), qPrintable(plan.join(" / ")));
@@ -271,7 +262,7 @@ class MemberPlansTest : public QObject {
     const auto restore = qScopeGuard([this] {
       if (!postgres()) platform::RefreshStatistics(core::dbhouse->adoacccon, {"jf_xhgmb"});
     });
-    auto w = open<points::TFormxhtj>();
+    auto w = testsupport::ShowWindow<points::TFormxhtj>(1000, 600);
     QCOMPARE(w->findChild<QComboBox*>("cbczy")->currentText(), QString("王会计"));
     gestures::chooseItem(w->findChild<QComboBox*>("cbczy"), operatorChoice);
     gestures::typeOver(w->findChild<QLineEdit*>("Edit12"), "2024-03-01");
@@ -341,9 +332,9 @@ class MemberPlansTest : public QObject {
     std::unique_ptr<QWidget> w;
     platform::Dataset* list = nullptr;
     const char* button = "BitBtn1";
-    if (window == "jfdhcx") w = open<points::TFormjfdhcx>(), list = &core::dbhouse->qjfmx;
-    else if (window == "xsckcx") w = open<points::TFormxsckcx>(), list = &core::dbhouse->qxsckcx, button = "spSkinButton4";
-    else w = open<points::TFormhkcx>(), list = &core::dbhouse->qhkcx;
+    if (window == "jfdhcx") w = testsupport::ShowWindow<points::TFormjfdhcx>(1000, 600), list = &core::dbhouse->qjfmx;
+    else if (window == "xsckcx") w = testsupport::ShowWindow<points::TFormxsckcx>(1000, 600), list = &core::dbhouse->qxsckcx, button = "spSkinButton4";
+    else w = testsupport::ShowWindow<points::TFormhkcx>(1000, 600), list = &core::dbhouse->qhkcx;
     QCOMPARE(w->findChild<QComboBox*>(box)->currentText(), preset);
     gestures::typeOver(w->findChild<QLineEdit*>("Edit2"), "2026-02-07");
     gestures::typeOver(w->findChild<QLineEdit*>("Edit3"), "2026-03-09");

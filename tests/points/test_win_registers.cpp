@@ -36,15 +36,6 @@ class RegistersTest : public QObject {
   Q_OBJECT
   std::unique_ptr<testsupport::ProgramEnvironment> env_;
 
-  template <typename W>
-  std::unique_ptr<W> openList() {
-    auto w = std::make_unique<W>();
-    w->resize(900, 500);
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get())) qFatal("not shown");
-    return w;
-  }
-
  private slots:
   void initTestCase() {
     ESTATE_REQUIRE_ENGINE();
@@ -63,7 +54,7 @@ class RegistersTest : public QObject {
   void cleanupTestCase() { env_.reset(); }
 
   void staffListFilters() {
-    auto w = openList<points::TFormygcx>();
+    auto w = testsupport::ShowWindow<points::TFormygcx>(900, 500);
     QCOMPARE(w->windowTitle(), QString("员工信息查询"));
     QCOMPARE(listedColumn(w->ui()->DBGrid1, "ygxm"), (QStringList{"周敏", "钱进", "张力"}));
     QCOMPARE(w->StatusCount(), QString("3"));
@@ -81,7 +72,7 @@ class RegistersTest : public QObject {
 
   // New staff; a name that exists is replaced and moves to the end of the entry order.
   void newStaffAndReplaceByName() {
-    auto w = openList<points::TFormygcx>();
+    auto w = testsupport::ShowWindow<points::TFormygcx>(900, 500);
     testsupport::MessageRecorder messages;
     QString pinyinShown, pinyinCleared;
     platform::Modal::Push([&](QDialog* d) {
@@ -114,7 +105,7 @@ class RegistersTest : public QObject {
   }
 
   void deleteStaffAsks() {
-    auto w = openList<points::TFormygcx>();
+    auto w = testsupport::ShowWindow<points::TFormygcx>(900, 500);
     testsupport::MessageRecorder messages;
     messages.answer(false);
     gestures::clickCell(w->ui()->DBGrid1, 1);
@@ -129,7 +120,7 @@ class RegistersTest : public QObject {
 
   // New exchange goods: empty price and points store 0; a name that exists is replaced.
   void newExchangeGoods() {
-    auto w = openList<points::TFormspcx>();
+    auto w = testsupport::ShowWindow<points::TFormspcx>(900, 500);
     QCOMPARE(listedColumn(w->ui()->DBGrid1, "spmc"), (QStringList{"保温杯", "雨伞", "雨衣"}));
     testsupport::MessageRecorder messages;
     bool enterMovedOn = false;
@@ -159,7 +150,7 @@ class RegistersTest : public QObject {
 
   // Modify changes price and points only; a points field that is no number writes nothing.
   void modifyExchangeGoods() {
-    auto w = openList<points::TFormspcx>();
+    auto w = testsupport::ShowWindow<points::TFormspcx>(900, 500);
     gestures::clickCell(w->ui()->DBGrid1, 1);  // 雨伞
     testsupport::MessageRecorder messages;
     platform::Modal::Push([&](QDialog* d) {
@@ -183,7 +174,7 @@ class RegistersTest : public QObject {
   // A price typed over in the list is stored when the row is left; a text that is no number is
   // refused and nothing is stored.
   void priceTypedInTheList() {
-    auto w = openList<points::TFormspcx>();
+    auto w = testsupport::ShowWindow<points::TFormspcx>(900, 500);
     platform::Grid* grid = w->ui()->DBGrid1;
     const int dj = grid->columnOfField("dj");
     testsupport::MessageRecorder messages;
@@ -203,7 +194,7 @@ class RegistersTest : public QObject {
   }
 
   void deleteExchangeGoods() {
-    auto w = openList<points::TFormspcx>();
+    auto w = testsupport::ShowWindow<points::TFormspcx>(900, 500);
     testsupport::MessageRecorder messages;
     const int iid = value("select iid from jf_spmcbd where spmc='雨衣'").toInt();
     gestures::clickCell(w->ui()->DBGrid1, 2);
@@ -238,8 +229,8 @@ class RegistersTest : public QObject {
       names.sort();
       return names;
     };
-    QCOMPARE(listed(openList<points::TFormygcx>().get(), "ygxm"), found);
-    QCOMPARE(listed(openList<points::TFormspcx>().get(), "spmc"), found);
+    QCOMPARE(listed(testsupport::ShowWindow<points::TFormygcx>(900, 500).get(), "ygxm"), found);
+    QCOMPARE(listed(testsupport::ShowWindow<points::TFormspcx>(900, 500).get(), "spmc"), found);
   }
 };
 

@@ -228,6 +228,17 @@ void typeOrChoose(QComboBox* box, const QString& text) {
   else chooseItem(box, text);
 }
 
+void applySettings(QWidget* window, const QStringList& settings) {
+  for (const QString& s : settings) {
+    const QString name = s.section('=', 0, 0), value = s.section('=', 1);
+    auto* control = window->findChild<QWidget*>(name);
+    if (!control) qFatal("no control %s in %s", qPrintable(name), window->metaObject()->className());
+    if (auto* field = qobject_cast<QLineEdit*>(control)) typeOver(field, value);
+    else if (auto* box = qobject_cast<QComboBox*>(control)) typeOrChoose(box, value);
+    else click(control);
+  }
+}
+
 QMenu* openPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
 void chooseMenuEntry(QMenu* menu, QAction* entry) {

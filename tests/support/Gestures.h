@@ -20,6 +20,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QAbstractButton;
@@ -85,6 +86,10 @@ void typeOver(QWidget* field, const QString& text);
 void chooseItem(QComboBox* box, const QString& text);
 // An editable box: the text typed over its text field; a fixed box: the entry chosen in its list.
 void typeOrChoose(QComboBox* box, const QString& text);
+// Sets the controls of window named in "control=value" pairs, in order: typed over in an edit
+// field, typed or chosen in a drop-down box (typeOrChoose), clicked otherwise (a check box, a
+// radio button). A name no control of the window has ends the test program.
+void applySettings(QWidget* window, const QStringList& settings);
 
 // The popup menu shown at the moment (nullptr when none).
 QMenu* openPopup();

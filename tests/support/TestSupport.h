@@ -120,6 +120,16 @@ void AddFileDamageRows();
 // Records every message box; questions take answers in turn (Yes when none is queued). A box
 // the test never looked at (through texts(), messages(), last() or contains()) before the
 // recorder goes or is cleared fails the test: a recorder does not swallow boxes in silence.
+// A window of the program shown on its own at the size given, exposed before the test goes on.
+template <typename W>
+std::unique_ptr<W> ShowWindow(int width, int height) {
+  auto w = std::make_unique<W>();
+  w->resize(width, height);
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get())) qFatal("the window was not shown");
+  return w;
+}
+
 class MessageRecorder {
  public:
   MessageRecorder();

@@ -102,20 +102,10 @@ void FillNameList(QComboBox* box, const QString& sql, const QString& firstEntry)
   box->setProperty("names", int(names.size()));
 }
 
-QString DateRangeCondition(platform::Connection& connection, const QString& table, const QString& column,
-                           const QDate& from, const QDate& to) {
-  if (from.isValid() && to.isValid()) {
-    const double share = platform::DateSpanOf(connection, table, column).share(from, to);
-    return platform::DateRange(connection.engine(), column, "rq0", "rq1", share);
-  }
-  if (from.isValid()) return column + ">= :rq0";
-  if (to.isValid()) return column + "<= :rq1";
-  return QString();
-}
-
-double OneNameShare(const QComboBox* box) {
+QString NameCondition(platform::Engine engine, const QString& column, const QComboBox* box) {
   const QVariant names = box->property("names");
-  return 1.0 / std::max(names.isValid() ? names.toInt() : box->count(), 1);
+  const double share = 1.0 / std::max(names.isValid() ? names.toInt() : box->count(), 1);
+  return platform::EqualTo(engine, column, column, share);
 }
 
 namespace {
@@ -155,6 +145,20 @@ void Conditions::add(const QString& condition) { lines_ << " and " + condition +
 
 void Conditions::bind(const QString& name, const QVariant& value) { values_.insert(name, value); }
 
+void Conditions::addDateRange(platform::Connection& connection, const QString& table, const QString& column,
+                              const QDate& from, const QDate& to) {
+  if (from.isValid() && to.isValid()) {
+    const double share = platform::DateSpanOf(connection, table, column).share(from, to);
+    add(platform::DateRange(connection.engine(), column, "rq0", "rq1", share));
+  } else if (from.isValid()) {
+    add(column + ">= :rq0");
+  } else if (to.isValid()) {
+    add(column + "<= :rq1");
+  }
+  if (from.isValid()) bind("rq0", from);
+  if (to.isValid()) bind("rq1", to);
+}
+
 void Conditions::applyTo(platform::Dataset& ds) const {
   for (const QString& line : lines_) ds.AddSQL(line);
   for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) ds.SetParam(it.key(), it.value());
@@ -188,18 +192,15 @@ void QueryBuilder::addDateRange(const QString& table, const QString& column, con
                                 const QLineEdit* to) {
   const QDate first = from->text().isEmpty() ? QDate() : DateOfField(from);
   const QDate last = to->text().isEmpty() ? QDate() : DateOfField(to);
-  const QString condition = DateRangeCondition(datasets_.front()->connection(), table, column, first, last);
-  if (condition.isEmpty()) return;
-  add(" and " + condition + " ");
-  if (first.isValid()) bind("rq0", first);
-  if (last.isValid()) bind("rq1", last);
+  Conditions range;
+  range.addDateRange(datasets_.front()->connection(), table, column, first, last);
+  for (platform::Dataset* ds : datasets_) range.applyTo(*ds);
 }
 
 void QueryBuilder::addName(const QString& column, const QComboBox* box) {
   const QString name = box->currentText();
   if (name.isEmpty()) return;
-  add(" and " + platform::EqualTo(datasets_.front()->connection().engine(), column, column, OneNameShare(box)) + " ",
-      column, name);
+  add(" and " + NameCondition(datasets_.front()->connection().engine(), column, box) + " ", column, name);
 }
 
 void QueryBuilder::bind(const QString& name, const QVariant& value) {

@@ -22,6 +22,7 @@ namespace platform {
 class Connection;
 class Dataset;
 class Grid;
+enum class Engine;
 }  // namespace platform
 
 namespace core {
@@ -67,14 +68,11 @@ void FillOperatorFilter(QComboBox* box);
 // Warehouses of jf_ckb in name order, no "所有" entry; the operator's warehouse selected (the
 // text stays empty when it is missing); enabled only for scope "1".
 void FillWarehouseBox(QComboBox* box);
-// "column>= :rq0 and column<= :rq1" for a list of table's rows between two dates, a bound left out
-// where its date is not valid (nothing without either). With both, the range tells SQLite how
-// much of the rows it covers, from the column's first and last dates (platform::DateRange).
-QString DateRangeCondition(platform::Connection& connection, const QString& table, const QString& column,
-                           const QDate& from, const QDate& to);
-// The part of a list's rows that one name of a pick list holds (an operator's lines, a
-// warehouse's): an even share among the names FillNameList put in it (1 when it put none).
-double OneNameShare(const QComboBox* box);
+// "column= :column" for the name chosen in a pick list FillNameList filled (an operator, a
+// warehouse). On SQLite it tells the planner the part of the rows one of the list's names holds,
+// an even share among them (platform::EqualTo): its sampled statistics would take the clerk's
+// own name, preset, for a thousand rows of millions.
+QString NameCondition(platform::Engine engine, const QString& column, const QComboBox* box);
 
 // The conditions of a query gathered, their typed values converted, before any statement is
 // touched: a text that is no date or number (an exception) leaves the datasets as they were.
@@ -84,6 +82,11 @@ class Conditions {
   void add(const QString& condition, const QString& name, const QVariant& value);
   void add(const QString& condition);
   void bind(const QString& name, const QVariant& value);
+  // "column>= :rq0 and column<= :rq1" for table's rows between two dates, a bound left out where
+  // its date is not valid (nothing without either). With both, the range tells SQLite how much
+  // of the rows it covers, from the column's first and last dates (platform::DateRange).
+  void addDateRange(platform::Connection& connection, const QString& table, const QString& column,
+                    const QDate& from, const QDate& to);
   // The conditions added to the dataset's statement, in order, and every value bound.
   void applyTo(platform::Dataset& ds) const;
 
@@ -104,11 +107,10 @@ class QueryBuilder {
   void addDate(const QString& line, const QString& name, const QLineEdit* field);
   // The line with the text, when the text is not empty.
   void addText(const QString& line, const QString& name, const QString& text);
-  // " and " DateRangeCondition with the fields' dates, each bound left out while its field is
-  // empty.
+  // The range between the fields' dates (Conditions::addDateRange), each bound left out while
+  // its field is empty.
   void addDateRange(const QString& table, const QString& column, const QLineEdit* from, const QLineEdit* to);
-  // " and column= :column" with the box's text, when it is not empty, telling SQLite the part of
-  // the rows one of the box's names holds (platform::EqualTo, OneNameShare).
+  // " and " NameCondition with the box's text, when it is not empty.
   void addName(const QString& column, const QComboBox* box);
   void bind(const QString& name, const QVariant& value);
 

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/DropDown.h"
 #include "platform/Messages.h"
 #include "platform/ListQuery.h"
 #include "platform/Modal.h"
@@ -44,7 +45,7 @@ QString WidgetText(QWidget* editor, const QString& name) {
 void SetWidgetText(QWidget* editor, const QString& name, const QString& text) {
   QWidget* w = editor->findChild<QWidget*>(name);
   if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-  else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
+  else if (auto* c = qobject_cast<QComboBox*>(w)) platform::SetBoxText(c, text);
 }
 
 [[noreturn]] void NotConvertible(const QString& name, const QString& text, const QString& kind) {

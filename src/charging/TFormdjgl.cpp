@@ -25,6 +25,7 @@
 #include "core/helpers/Rounding.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
+#include "platform/DropDown.h"
 #include "platform/Grid.h"
 #include "platform/ListQuery.h"
 #include "platform/Messages.h"
@@ -252,7 +253,7 @@ void TFormdjgl::FormShow() {
   if (!dbhouse->adoacccon.isOpen()) core::ReconnectDatabase();
   core::PresetDateRange(ui->Edit2, ui->Edit3, 365, 365);
   FillFilterLists();
-  ui->ComboBox2->setCurrentText("所有");
+  platform::SetBoxText(ui->ComboBox2, "所有");
   ui->ComboBox13->setCurrentIndex(0);
   RunQuery();
 }

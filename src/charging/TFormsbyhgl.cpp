@@ -16,6 +16,7 @@
 #include "core/helpers/KeyFilters.h"
 #include "core/helpers/ListControls.h"
 #include "platform/Application.h"
+#include "platform/DropDown.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
 #include "ui_TFormsbyhgl.h"
@@ -80,7 +81,7 @@ void TFormsbyhgl::FormShow() {
       {ui->ComboBox3, "select distinct dymc from d_khmcb order by dymc "}};
   for (const auto& [box, sql] : lists) {
     core::FillNameList(box, sql, "所有");
-    box->setCurrentText("所有");
+    platform::SetBoxText(box, "所有");
   }
   RunQuery();
 }

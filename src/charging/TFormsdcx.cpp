@@ -22,6 +22,7 @@
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/DropDown.h"
 #include "platform/Grid.h"
 #include "platform/GridFooter.h"
 #include "platform/Messages.h"
@@ -110,9 +111,9 @@ void TFormsdcx::FormShow() {
       {ui->ComboBox3, "select distinct xmlb from d_sfxmb order by xmlb "}};
   for (const auto& [box, sql] : lists) {
     core::FillNameList(box, sql, "所有");
-    box->setCurrentText("所有");
+    platform::SetBoxText(box, "所有");
   }
-  ui->ComboBox2->setCurrentText("所有");
+  platform::SetBoxText(ui->ComboBox2, "所有");
   core::FillOperatorFilter(ui->cbczy);
   ui->BitBtn1->click();
 }

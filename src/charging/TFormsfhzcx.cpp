@@ -15,6 +15,7 @@
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Rounding.h"
 #include "platform/Application.h"
+#include "platform/DropDown.h"
 #include "platform/Grid.h"
 #include "platform/Sql.h"
 #include "platform/Text.h"
@@ -50,8 +51,8 @@ QString TFormsfhzcx::StatusPanelText(int panel) const { return core::StatusPanel
 
 void TFormsfhzcx::FormShow() {
   core::FillNameList(ui->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ");
-  ui->ComboBox1->setCurrentText("");
-  ui->ComboBox2->setCurrentText("所有");
+  platform::SetBoxText(ui->ComboBox1, "");
+  platform::SetBoxText(ui->ComboBox2, "所有");
   core::FillOperatorFilter(ui->cbczy);
   ui->BitBtn1->click();
 }

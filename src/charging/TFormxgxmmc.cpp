@@ -6,6 +6,7 @@
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
+#include "platform/DropDown.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "ui_TFormxgxmmc.h"
@@ -33,7 +34,7 @@ void TFormxgxmmc::Fill(platform::Dataset& list) {
   core::FillNameList(ui_->ComboBox1, "select distinct xmlb from d_sfxmb order by xmlb ");
   iid_ = list.FieldByName("iid").AsInteger();
   ui_->Edit1->setText(list.FieldByName("xmlb").AsString());
-  ui_->ComboBox1->setCurrentText(ui_->Edit1->text());
+  platform::SetBoxText(ui_->ComboBox1, ui_->Edit1->text());
   ui_->Edit2->setText(platform::FloatToText(list.FieldByName("dj").AsFloat()));
 }
 

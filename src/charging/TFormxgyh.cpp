@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DropDown.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/UnsavedEntry.h"
@@ -33,15 +34,15 @@ void TFormxgyh::Fill(platform::Dataset& list) {
   ui_->Edit1->setText(QString::number(list.FieldByName("xh").AsInteger()));
   ui_->Edit2->setText(list.FieldByName("hh").AsString());
   ui_->Edit3->setText(list.FieldByName("hm").AsString());
-  ui_->ComboBox1->setCurrentText(list.FieldByName("xqmc").AsString());
+  platform::SetBoxText(ui_->ComboBox1, list.FieldByName("xqmc").AsString());
   ui_->Edit4->setText(list.FieldByName("lxdh").AsString());
   ui_->Edit5->setText(platform::FloatToText(list.FieldByName("mj").AsFloat()));
   ui_->Edit6->setText(platform::FloatToText(list.FieldByName("dj").AsFloat()));
   ui_->esdj->setText(platform::FloatToText(list.FieldByName("sdj").AsFloat()));
   ui_->eddj->setText(platform::FloatToText(list.FieldByName("ddj").AsFloat()));
   ui_->ComboBox2->setCurrentIndex(ui_->ComboBox2->findText(list.FieldByName("sfmj").AsString()));
-  ui_->ComboBox3->setCurrentText(list.FieldByName("dmc").AsString());
-  ui_->ComboBox4->setCurrentText(list.FieldByName("dymc").AsString());
+  platform::SetBoxText(ui_->ComboBox3, list.FieldByName("dmc").AsString());
+  platform::SetBoxText(ui_->ComboBox4, list.FieldByName("dymc").AsString());
 }
 
 void TFormxgyh::Save() {

@@ -18,6 +18,8 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
+#include "platform/DropDown.h"
+#include "platform/EnterKey.h"
 #include "platform/Sql.h"
 #include "platform/Messages.h"
 #include "platform/Modal.h"
@@ -46,7 +48,7 @@ QString numberText(const platform::Field& field) {
 TFormxzsf::TFormxzsf(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormxzsf>()) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  ui_->cbdy->setEditText("否");
+  platform::SetBoxText(ui_->cbdy, "否");
   ui_->gb1->hide();
   // The document number is read whole: fifteen characters and the field's margins.
   ui_->Edit3->setMinimumWidth(ui_->Edit3->fontMetrics().horizontalAdvance(QStringLiteral("SD0000000000000")) + 16);
@@ -134,6 +136,7 @@ void TFormxzsf::wireFields() {
   for (QWidget* w : enterChain_) {
     if (filtered.contains(qobject_cast<QLineEdit*>(w)) || w == u->BitBtn5) continue;
     w->installEventFilter(this);
+    platform::KeepOwnEnter(w);
     if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->installEventFilter(this);
   }
   for (QWidget* w : {u->Edit28, u->Edit29, u->Edit30, u->Edit31}) w->installEventFilter(this);
@@ -142,23 +145,16 @@ void TFormxzsf::wireFields() {
   u->BitBtn5->installEventFilter(this);
 }
 
-void TFormxzsf::focusAsTab(QWidget* field) {
-  // As Tab hands it on: what the field holds is selected, so typing replaces it (a previous
-  // reading, an amount kept from the last document), and the focus is drawn where it is.
-  setAttribute(Qt::WA_KeyboardFocusChange);
-  field->setFocus(Qt::TabFocusReason);
-}
-
 void TFormxzsf::moveFocusAfter(QWidget* field) {
   static const int none = -1;
   int i = enterChain_.indexOf(field);
   if (i != none && i + 1 < enterChain_.size()) {
-    focusAsTab(enterChain_[i + 1]);
+    platform::FocusAsTab(enterChain_[i + 1]);
     return;
   }
   const QList<QWidget*> property = {ui_->Edit28, ui_->Edit29, ui_->Edit30, ui_->Edit31, ui_->combobox12};
   i = property.indexOf(field);
-  if (i != none && i + 1 < property.size()) focusAsTab(property[i + 1]);
+  if (i != none && i + 1 < property.size()) platform::FocusAsTab(property[i + 1]);
 }
 
 bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
@@ -180,7 +176,7 @@ bool TFormxzsf::eventFilter(QObject* watched, QEvent* event) {
             platform::Messages::Show("本次收费类型不能为空！");
             return;
           }
-          if (LookupHousehold()) focusAsTab(ui_->Edit6);
+          if (LookupHousehold()) platform::FocusAsTab(ui_->Edit6);
         });
         return true;
       }
@@ -202,7 +198,7 @@ void TFormxzsf::fillLists() {
     for (QComboBox* b : boxes) {
       b->clear();
       b->addItems(texts);
-      b->setEditText(QString());
+      platform::SetBoxText(b, QString());
     }
   };
   Ui::TFormxzsf* u = ui_.get();
@@ -232,8 +228,8 @@ void TFormxzsf::Refill() {
   // 3. The lists.
   fillLists();
   // 4. Collector and operator as last saved; no prices.
-  u->ComboBox10->setEditText(s.str_sfyr);
-  u->ComboBox11->setEditText(s.str_czyr);
+  platform::SetBoxText(u->ComboBox10, s.str_sfyr);
+  platform::SetBoxText(u->ComboBox11, s.str_czyr);
   u->Edit14->clear();
   u->Edit21->clear();
   // 5. The next serial.
@@ -263,8 +259,8 @@ void TFormxzsf::Refill() {
   const QString keptAmounts[] = {s.ss_je1, s.ss_je2, s.ss_je3, s.ss_je4};
   const QString keptRemarks[] = {s.ss_xmbzsm1, s.ss_xmbzsm2, s.ss_xmbzsm3, s.ss_xmbzsm4};
   for (int k = 0; k < 4; ++k) {
-    hiddenNames[k]->setEditText(keep ? keptHidden[k] : QString());
-    names[k]->setEditText(keep ? keptNames[k] : QString());
+    platform::SetBoxText(hiddenNames[k], keep ? keptHidden[k] : QString());
+    platform::SetBoxText(names[k], keep ? keptNames[k] : QString());
     amounts[k]->setText(keep ? keptAmounts[k] : QString());
     remarks[k]->setText(keep ? keptRemarks[k] : QString());
   }
@@ -280,11 +276,11 @@ void TFormxzsf::PrepareNew() {
   Ui::TFormxzsf* u = ui_.get();
   u->cbbc->setChecked(core::GlobalSettings->ss_bl == "是");
   Refill();
-  u->ComboBox11->setEditText(core::CurrentOperatorName);
+  platform::SetBoxText(u->ComboBox11, core::CurrentOperatorName);
   u->ComboBox11->setEnabled(core::GlobalSettings->strall == "1");
   const QDate today = platform::Today();
   u->Edit1->setText(today.toString("yyyy"));
-  u->ComboBox1->setEditText(today.toString("MM"));
+  platform::SetBoxText(u->ComboBox1, today.toString("MM"));
   u->Edit8->setText(platform::DateToText(today));
   creating_ = true;
 }
@@ -293,7 +289,7 @@ void TFormxzsf::PrepareModify(const platform::Dataset& row) {
   Ui::TFormxzsf* u = ui_.get();
   Refill();
   u->BitBtn3->hide();
-  u->ComboBox11->setEditText(core::CurrentOperatorName);
+  platform::SetBoxText(u->ComboBox11, core::CurrentOperatorName);
   u->ComboBox11->setEnabled(core::GlobalSettings->strall == "1");
 
   auto text = [&row](const QString& f) { return row.FieldByName(f).AsString(); };
@@ -301,7 +297,7 @@ void TFormxzsf::PrepareModify(const platform::Dataset& row) {
   u->Edit33->setText(text("dmc"));
   u->Edit34->setText(text("dymc"));
   u->Edit1->setText(text("nf"));
-  u->ComboBox1->setEditText(text("yf"));
+  platform::SetBoxText(u->ComboBox1, text("yf"));
   u->Edit2->setText(text("sgdh"));
   openedDjh_ = text("djh");
   u->Edit8->setText(platform::DateToText(row.FieldByName("drq").AsDate()));
@@ -323,12 +319,12 @@ void TFormxzsf::PrepareModify(const platform::Dataset& row) {
   QLineEdit* amounts[] = {u->Edit23, u->Edit24, u->Edit25, u->Edit26};
   for (int k = 0; k < 4; ++k) {
     const QString n = QString::number(k + 1);
-    hiddenNames[k]->setEditText(text("xmmc" + n));
-    names[k]->setEditText(text("xmlb" + n));
+    platform::SetBoxText(hiddenNames[k], text("xmmc" + n));
+    platform::SetBoxText(names[k], text("xmlb" + n));
     amounts[k]->setText(number("xmje" + n));
   }
-  u->ComboBox10->setEditText(text("sfy"));
-  u->ComboBox11->setEditText(text("czy"));
+  platform::SetBoxText(u->ComboBox10, text("sfy"));
+  platform::SetBoxText(u->ComboBox11, text("czy"));
   u->Edit27->setText(number("zje"));
   u->Edit32->setText(text("zbzsm"));
 
@@ -346,7 +342,7 @@ void TFormxzsf::PrepareModify(const platform::Dataset& row) {
   }
 
   u->ComboBox13->setCurrentIndex(u->ComboBox13->findText(text("bclx")));
-  u->cbdy->setEditText(text("dyf"));
+  platform::SetBoxText(u->cbdy, text("dyf"));
   u->esbzsm->setText(text("sbzsm"));
   u->edbzsm->setText(text("dbzsm"));
   u->exmbzsm1->setText(text("xmbzsm1"));
@@ -445,7 +441,7 @@ void TFormxzsf::takeHousehold() {
   u->Edit7->setText(q.FieldByName("xqmc").AsString());
   u->Edit33->setText(q.FieldByName("dmc").AsString());
   u->Edit34->setText(q.FieldByName("dymc").AsString());
-  focusAsTab(u->Edit9);
+  platform::FocusAsTab(u->Edit9);
 }
 
 void TFormxzsf::takePropertyTerms() {
@@ -725,7 +721,7 @@ void TFormxzsf::Save() {
     else if (u->cbnext->isChecked()) step([this] { NextHousehold(); });
     // Ready for the next household: typed at once, without the mouse (the next household
     // found puts the focus on its previous reading itself).
-    else focusAsTab(u->Edit4);
+    else platform::FocusAsTab(u->Edit4);
     unsaved_->MarkSaved();
   }
   if (!failure.isEmpty())

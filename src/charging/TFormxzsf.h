@@ -65,7 +65,6 @@ class TFormxzsf : public QDialog {
   bool takePreviousReadings();
   void showPropertyBlock(bool show);
   void moveFocusAfter(QWidget* field);
-  void focusAsTab(QWidget* field);
   void zeroFill(const QList<QLineEdit*>& fields);
 
   std::unique_ptr<Ui::TFormxzsf> ui_;

@@ -8,6 +8,7 @@
 #include "core/helpers/KeyFilters.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DropDown.h"
 #include "platform/Messages.h"
 #include "platform/UnsavedEntry.h"
 #include "ui_TFormxzyh.h"
@@ -40,7 +41,7 @@ void TFormxzyh::showEvent(QShowEvent* event) {
 
 void TFormxzyh::Prepare() {
   FillHouseholdNameLists(*ui_);
-  for (QComboBox* box : {ui_->ComboBox1, ui_->ComboBox3, ui_->ComboBox4}) box->setCurrentText("");
+  for (QComboBox* box : {ui_->ComboBox1, ui_->ComboBox3, ui_->ComboBox4}) platform::SetBoxText(box, "");
   ui_->ComboBox2->setCurrentIndex(-1);
   for (QLineEdit* e : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) e->clear();
   ui_->esdj->setText("0");
@@ -68,7 +69,7 @@ void TFormxzyh::Save() {
   if (!dbhouse->qyhcx.lastStatement().isEmpty()) dbhouse->qyhcx.Reopen();
   // Ready for the next household: building, unit and the property-fee choice stay.
   core::FillNameList(ui_->ComboBox1, "select distinct xqmc from d_khmcb order by xqmc ");
-  ui_->ComboBox1->setCurrentText("");
+  platform::SetBoxText(ui_->ComboBox1, "");
   for (QLineEdit* e : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) e->clear();
   ui_->esdj->setText("0");
   ui_->eddj->setText("0");

@@ -16,6 +16,8 @@ namespace platform {
 
 namespace {
 
+const char kOwnEnter[] = "ownEnter";
+
 bool isEnter(const QKeyEvent* key) {
   return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier);
 }
@@ -27,15 +29,29 @@ bool isInputField(QWidget* w) {
          qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
 }
 
+// On as Tab goes (the next field's text selected, so typing replaces it).
+void moveOn(QWidget* from) {
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  QCoreApplication::sendEvent(from, &tab);
+}
+
 class EnterRule : public QObject {
  public:
   EnterRule(QWidget* window, bool keepsDefault) : QObject(window), window_(window), keepsDefault_(keepsDefault) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!isEnter(key)) return false;
+    if (auto* box = qobject_cast<QComboBox*>(watched)) {
+      // An editable box, before it sees the key: it would accept its completion or selection
+      // with it, or take the text for its list, and keep the focus.
+      if (box->property(kOwnEnter).toBool() || !box->hasFocus()) return false;
+      if (!key->isAutoRepeat()) moveOn(box);
+      return true;
+    }
+    if (watched != window_) return false;
     // The key reaches the window when the focused control left it unhandled.
     QWidget* focus = window_->focusWidget();
     if (!focus || !focus->hasFocus()) return false;
@@ -45,11 +61,7 @@ class EnterRule : public QObject {
       return true;
     }
     if (keepsDefault_ || !isInputField(focus)) return false;
-    if (!key->isAutoRepeat()) {
-      // On as Tab goes (the next field's text selected, so typing replaces it).
-      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-      QCoreApplication::sendEvent(focus, &tab);
-    }
+    if (!key->isAutoRepeat()) moveOn(focus);
     return true;
   }
 
@@ -70,7 +82,20 @@ void InstallEnterRule(QWidget* window) {
   // any Enter its fields leave unhandled.
   if (!keepsDefault)
     for (QPushButton* b : buttons) b->setAutoDefault(false);
-  window->installEventFilter(new EnterRule(window, keepsDefault));
+  auto* rule = new EnterRule(window, keepsDefault);
+  window->installEventFilter(rule);
+  if (!keepsDefault)
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+      if (box->isEditable()) box->installEventFilter(rule);
+}
+
+void KeepOwnEnter(QWidget* field) { field->setProperty(kOwnEnter, true); }
+
+void FocusAsTab(QWidget* control) {
+  // The style draws a focus frame only in a window whose focus the keyboard moved last.
+  control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+  control->setFocus(Qt::TabFocusReason);
+  control->update();
 }
 
 QList<QWidget*> InputFieldsOf(QWidget* root, const QList<QWidget*>& except) {

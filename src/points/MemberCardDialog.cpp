@@ -10,6 +10,7 @@
 #include "core/helpers/Statements.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/EnterKey.h"
 #include "platform/Messages.h"
 #include "points/TFormdckh.h"
 #include "ui_MemberCardDialog.h"
@@ -53,8 +54,9 @@ void MemberCardDialog::SearchMember() {
     ui_->Edit6->setText(qdckh.FieldByName("khkh").AsString());
     ui_->Edit2->setText(qdckh.FieldByName("khdh").AsString());
     ui_->edjh->setText(qdckh.FieldByName("djh").AsString());
-    // On to what the clerk does next: the new card number, or the action itself.
-    (replacement_ ? static_cast<QWidget*>(ui_->Edit4) : static_cast<QWidget*>(ui_->BitBtn2))->setFocus(Qt::TabFocusReason);
+    // On to what the clerk does next: the new card number, or the action itself, its focus
+    // drawn so that the clerk sees what Enter will press.
+    platform::FocusAsTab(replacement_ ? static_cast<QWidget*>(ui_->Edit4) : static_cast<QWidget*>(ui_->BitBtn2));
   }
   qdckh.Close();
 }

@@ -9,6 +9,7 @@
 #include "core/helpers/ListControls.h"
 #include "core/helpers/Lists.h"
 #include "platform/Dataset.h"
+#include "platform/DropDown.h"
 #include "platform/Grid.h"
 
 namespace points {
@@ -16,8 +17,7 @@ namespace points {
 void FillStaffBox(QComboBox* box) {
   box->clear();
   box->addItems(core::QueryTexts(core::dbhouse->qcx, "select ygxm from jf_ygb order by iid "));
-  box->setCurrentIndex(-1);
-  box->setEditText(QString());
+  platform::SetBoxText(box, QString());
 }
 
 StaffStatisticsWindow::StaffStatisticsWindow(QWidget* parent, platform::Dataset& list, QString listBase,

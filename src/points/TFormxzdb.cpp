@@ -12,6 +12,7 @@
 #include "core/helpers/TBrDateForm.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DropDown.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/UnsavedEntry.h"
@@ -64,10 +65,7 @@ void TFormxzdb::showEvent(QShowEvent* event) {
 }
 
 void TFormxzdb::ClearFields() {
-  for (QComboBox* box : {ui_->cbckmc1, ui_->cbckmc2}) {
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-  }
+  for (QComboBox* box : {ui_->cbckmc1, ui_->cbckmc2}) platform::SetBoxText(box, QString());
   for (QLineEdit* e : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) e->clear();
   ui_->Edit5->setText(platform::DateToText(platform::Today()));
 }

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,7 +177,8 @@ class MemberCardsTest : public QObject {
 
   // The dialogs worked with the keyboard alone, as a card reader sends the number with Enter:
   // Enter in the card field finds the member and moves on (to the new card number, or to the
-  // action), Enter in the new card field moves on to the action, Enter on it acts.
+  // action), Enter in the new card field moves on to the action, Enter on it acts. The focus on
+  // the action is drawn, so that the clerk sees what Enter will press.
   void keyboardAlone_data() {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QStringList>("focusPath");
@@ -184,6 +186,8 @@ class MemberCardsTest : public QObject {
     QTest::addColumn<QStringList>("flags");
     QTest::newRow("loss") << "TFormgsgl" << QStringList{"李四", "BitBtn2"} << QStringList{"挂失成功！"}
                           << QStringList{"C003|是"};
+    QTest::newRow("cancellation") << "TFormgsqx" << QStringList{"李四", "BitBtn2"} << QStringList{"挂失取消成功！"}
+                                  << QStringList{"C003|否"};
     QTest::newRow("replacement") << "TFormhkgl" << QStringList{"李四", "Edit4", "BitBtn2"}
                                  << QStringList{"此会员卡还没有挂失，不用进行补办", "您确定要换卡吗？", "补办成功！"}
                                  << QStringList{"C003|否", "C103|否"};
@@ -193,12 +197,14 @@ class MemberCardsTest : public QObject {
     QFETCH(QStringList, focusPath);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, flags);
+    if (className == "TFormgsqx") p_->exec("update jf_gsb set gsbz='是' where khkh='C003'");
     testsupport::MessageRecorder recorder;
     QStringList path;
-    bool closed = false;
+    bool closed = false, drawn = false;
     platform::Modal::Push([&](QDialog* d) {
       ready(d);
       auto* ui = static_cast<points::MemberCardDialog*>(d)->ui();
+      const QImage plain = ui->BitBtn2->grab().toImage();
       click(ui->Edit6);
       gestures::typeKeys(d, "C003");
       gestures::enter(d);
@@ -208,6 +214,7 @@ class MemberCardsTest : public QObject {
         gestures::enter(d);
         path << d->focusWidget()->objectName();
       }
+      drawn = ui->BitBtn2->hasFocus() && ui->BitBtn2->grab().toImage() != plain;
       gestures::enter(d);
       closed = !d->isVisible();
       if (!closed) click(ui->BitBtn3);
@@ -215,6 +222,7 @@ class MemberCardsTest : public QObject {
     });
     p_->openByHand(className);
     QCOMPARE(path, focusPath);
+    QVERIFY2(drawn, "the focus on the action is not drawn");
     QVERIFY(closed);
     QCOMPARE(recorder.texts(), messages);
     QCOMPARE(p_->rows("select khkh,gsbz from jf_gsb where khkh like 'C_03' order by khkh"), flags);

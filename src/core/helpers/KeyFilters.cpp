@@ -114,14 +114,13 @@ class EnterAction : public QObject {
 
 void OnEnter(QWidget* field, std::function<void()> action) {
   field->installEventFilter(new EnterAction(field, std::move(action)));
+  platform::KeepOwnEnter(field);
 }
 
 void EnterMovesTo(QWidget* field, QWidget* next) {
   OnEnter(field, [next] {
     if (!next->isVisible() || !next->isEnabled()) return;
-    // As Tab hands the focus on: a line edit's text is selected, so typing replaces it.
-    next->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    next->setFocus(Qt::TabFocusReason);
+    platform::FocusAsTab(next);
   });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
+#include "platform/DropDown.h"
 #include "platform/Grid.h"
 #include "platform/Sql.h"
 #include "platform/Text.h"
@@ -111,8 +112,7 @@ QString NameCondition(platform::Engine engine, const QString& column, const QCom
 namespace {
 // Chooses the entry of a text; an editable box shows typed (or nothing) when it has none.
 void ChooseText(QComboBox* box, const QString& text, const QString& typedWhenMissing) {
-  box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
-  if (box->isEditable() && box->currentIndex() < 0) box->setEditText(typedWhenMissing);
+  platform::SetBoxText(box, box->findText(text) >= 0 ? text : typedWhenMissing);
 }
 }  // namespace
 

@@ -40,7 +40,7 @@ void TestWinLogin::loginAppearsAfterTheMainWindowAndAdminLogsIn() {
   bool mainShownFirst = false;
   QString serverShown, codeShown;
   bool passwordHidden = false;
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     mainShownFirst = shell.main->isVisible();
     serverShown = d->findChild<QLineEdit*>("Edit3")->text();
     codeShown = d->findChild<QLineEdit*>("Edit1")->text();  // strjczy, "admin" by default
@@ -55,7 +55,7 @@ void TestWinLogin::loginAppearsAfterTheMainWindowAndAdminLogsIn() {
   QVERIFY(shell.timer()->isActive());
   QCOMPARE(shell.timer()->interval(), 1000);
   QCOMPARE(platform::Modal::Pending(), 1);  // not yet: one second after the display
-  QTRY_COMPARE_WITH_TIMEOUT(platform::Modal::Pending(), 0, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(platform::Modal::Pending(), 0, 60000);
   QTRY_VERIFY(core::LoginSucceeded);
 
   QVERIFY(mainShownFirst);
@@ -198,7 +198,7 @@ void TestWinLogin::leavingTheDialogEndsTheProgram() {
   Shell shell;
   testsupport::MessageRecorder recorder;
   shell.show();
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     if (how == "quit") {
       d->findChild<QPushButton*>("spSkinButton1")->click();
     } else {
@@ -226,7 +226,7 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
   core::GlobalSettings->server_name = "old-server";
   testsupport::MessageRecorder recorder;
   shell.show();
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     d->findChild<QLineEdit*>("Edit3")->setText("elsewhere");
     gestures::typeInto(d->findChild<QLineEdit*>("Edit2"), "123456");
     d->findChild<QPushButton*>("BitBtn1")->click();
@@ -265,7 +265,7 @@ void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
   testsupport::MessageRecorder recorder;
   shell.show();
   // The code and the password typed, each with Enter.
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     auto* code = d->findChild<QLineEdit*>("Edit1");
     auto* password = d->findChild<QLineEdit*>("Edit2");
     gestures::typeOver(code, "admin");

@@ -15,11 +15,10 @@
 //   until NAME       wait for the file NAME (in the program folder, or an absolute path) to be
 //                    there; logs nothing
 //   close            closes the main window, as its close button does
-// Every step waits for the state it needs, never for a time: a window is ready for the clerk
-// once it is shown and the timers it started of itself have run (the login puts the focus back
-// into the code field half a second after it opens: keys typed before then would land in the
-// wrong field, a race a loaded machine loses); a step begins only once the keys of the steps
-// before it have been pressed. A step that waits longer than kHang is taken for a hang: the log
+// Every step waits for the state it needs, never for a time: a dialog is ready for the clerk as
+// the tests' gestures see it (gestures::readyForTheClerk: shown, and done with what it does of
+// itself on opening, such as the login's return of the focus to the code field); a step begins
+// only once the keys of the steps before it have been pressed. A step that waits longer than kHang is taken for a hang: the log
 // says "timeout STEP" and the program ends at once.
 #include <QAction>
 #include <QApplication>
@@ -39,6 +38,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+
+#include "support/Gestures.h"
 
 namespace {
 
@@ -77,14 +78,6 @@ class Driver : public QObject {
     });
   }
 
-  // Shown, and what the window does of itself once shown (its own single-shot timers) is done.
-  static bool ready(QWidget* window) {
-    if (!window || !window->isVisible()) return false;
-    for (QTimer* t : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
-      if (t->isSingleShot() && t->isActive()) return false;
-    return true;
-  }
-
   static QWidget* focused(QWidget* window) {
     if (QWidget* f = QApplication::focusWidget(); f && f->window() == window) return f;
     return window->focusWidget() ? window->focusWidget() : window;
@@ -106,11 +99,11 @@ class Driver : public QObject {
     const QString arg = step.section(' ', 1);
     QWidget* modal = QApplication::activeModalWidget();
     if (verb == "modal") {
-      if (!modal || modal->metaObject()->className() != arg || !ready(modal)) return false;
+      if (!modal || modal->metaObject()->className() != arg || !gestures::readyForTheClerk(modal)) return false;
       write("modal " + arg + " " + modal->windowTitle());
     } else if (verb == "message") {
       auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box || !ready(box)) return false;
+      if (!box || !gestures::readyForTheClerk(box)) return false;
       write("message " + box->windowTitle() + ": " + box->text());
     } else if (verb == "main") {
       QMainWindow* main = mainWindow();

@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -503,10 +505,13 @@ void Connection::open(const ConnectionParams& params) {
 }
 
 void Connection::openSqlite(const ConnectionParams& params) {
-  // Opening an SQLite file that does not exist would silently create an empty database.
-  const QFileInfo file(params.sqlitePath);
-  if (!params.createIfMissing && !file.exists())
-    throw DbError(QString("数据库文件不存在: %1").arg(params.sqlitePath));
+  // Opening an SQLite file that does not exist would silently create an empty database. The
+  // system's reason goes to the log: no such file, no such folder (a share not mounted), or a
+  // folder this account may not look into.
+  struct stat status;
+  if (!params.createIfMissing && ::stat(QFile::encodeName(params.sqlitePath).constData(), &status) != 0)
+    throw DbError::Of(DbFailure::Missing, QString("%1: 数据库文件不存在 (%2)")
+                                              .arg(params.sqlitePath, QString::fromLocal8Bit(strerror(errno))));
   const bool mayBeEmpty = params.createIfMissing;
   QSqlDatabase db = QSqlDatabase::contains(name_) ? database() : QSqlDatabase::addDatabase("QSQLITE", name_);
   db_ = db;

@@ -189,6 +189,7 @@ QString ClerkText(DbFailure failure, const QString& field) {
     case DbFailure::Nul: return named + QStringLiteral("含有不能保存的空字符，请删除后再试。");
     case DbFailure::Duplicate: return QStringLiteral("这条记录已经存在，数据没有保存。");
     case DbFailure::Damaged: return QStringLiteral("数据库文件已经损坏，不能读取。请告知系统管理员。");
+    case DbFailure::Missing: return QStringLiteral("找不到数据库文件，不能读取。请告知系统管理员。");
     case DbFailure::Other: break;
   }
   return QStringLiteral("数据库没有完成这次操作。详细情况已记入错误日志，请告知管理员。");
@@ -201,7 +202,8 @@ bool FailureStopsTheWork(DbFailure failure) {
     case DbFailure::ServerReadOnly:
     case DbFailure::Unreachable:
     case DbFailure::Busy:
-    case DbFailure::Damaged: return true;
+    case DbFailure::Damaged:
+    case DbFailure::Missing: return true;
     default: return false;
   }
 }

@@ -24,6 +24,7 @@ enum class DbFailure {
   Nul,            // a text with a NUL character, which no column can hold
   Duplicate,      // a key the database keeps unique is taken already
   Damaged,        // the database file is damaged: cut short, overwritten in part, or no database at all
+  Missing,        // the database file is not where the connection names it (or its folder is not)
 };
 
 // What happened, from the engine's code (SQLSTATE on PostgreSQL, the result code on SQLite,
@@ -40,7 +41,7 @@ QString ClerkText(DbFailure failure, const QString& field = QString());
 QString CaptionOfFieldHolding(const QString& text);
 
 // A failure that no later row of the same work can pass either (disk full, read-only, server
-// gone, record busy, a damaged file): work over many rows stops at the first one instead of
+// gone, record busy, a damaged or missing file): work over many rows stops at the first one instead of
 // repeating it.
 bool FailureStopsTheWork(DbFailure failure);
 

@@ -127,10 +127,19 @@ class Shell {
     QVERIFY(QTest::qWaitForWindowExposed(main));
   }
 
+  // Queues the login dialog's handler: the clerk (body) acts on the dialog once it is ready
+  // for the clerk (gestures::awaitReady); body returns the result the dialog closed with.
+  static void onLogin(std::function<int(QDialog*)> body) {
+    platform::Modal::Push([body](QDialog* d) {
+      gestures::awaitReady(d);
+      return body(d);
+    });
+  }
+
   // Queues the login dialog's handler: each attempt types the code and password and clicks the
   // login button "登录", while the dialog stays open. onAttempt runs after each attempt.
   void queueLogin(const QList<Attempt>& attempts, std::function<void(QDialog*, int)> onAttempt = {}) {
-    platform::Modal::Push([attempts, onAttempt](QDialog* d) {
+    onLogin([attempts, onAttempt](QDialog* d) {
       int n = 0;
       for (const Attempt& a : attempts) {
         if (!d->isVisible()) break;

@@ -4,7 +4,9 @@
 // main window opens, the clerk closes it, and the settings are written on the way out; then once
 // more with --member-side. The program is unchanged: a driver that Qt loads into it as a plugin
 // presses the keys in its own windows (tests/driver), and its dialogs and message boxes run
-// their real exec() on Qt's minimal platform (no screen needed).
+// their real exec() on Qt's minimal platform (no screen needed). A failed test keeps the
+// program folder and says where, with what the driver saw, what the program wrote and its
+// failure log.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,10 +41,21 @@ bool CopyProgramFolder(const QString& to) {
   return QDir().mkpath(to + "/dat");
 }
 
+// The driver ends a program whose step waits for more than a minute; a program that stops
+// handling events (the driver with it) is ended here.
+constexpr int kHung = 180000;
+
 struct Run {
   int exitCode = -1;
+  bool hung = false;
   QStringList log;
   QString output;
+  // For a failure's message: how the program ended, what the driver saw, what the program wrote.
+  QString report() const {
+    return QString("%1\nthe driver saw:\n%2\nthe program wrote:\n%3")
+        .arg(hung ? QString("the program hung and was ended") : QString("exit code %1").arg(exitCode),
+             log.join('\n'), output);
+  }
 };
 
 }  // namespace
@@ -72,7 +85,8 @@ class TestProgram : public QObject {
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(path("estatefee"), arguments);
     Run run;
-    if (!program.waitForFinished(90000)) {
+    if (!program.waitForFinished(kHung)) {
+      run.hung = true;
       program.kill();
       program.waitForFinished();
     }
@@ -101,21 +115,34 @@ class TestProgram : public QObject {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(path("estatefee-db"), {"--conn", conn.fileName(), "--local", path("dat/qwmdemo.db"), "--sample", "--force"});
-    QVERIFY(tool.waitForFinished(120000));
-    QVERIFY2(tool.exitCode() == 0, tool.readAll().constData());
+    const bool finished = tool.waitForFinished(kHung);
+    const QByteArray said = tool.readAll();
+    QVERIFY2(finished && tool.exitCode() == 0, said.constData());
     QVERIFY(!QFile::exists(path("estatefee.ini")));
   }
 
+  // A failure's traces stay: the program folder (settings, databases, the driver's script and
+  // log) is kept, and the failure log the program wrote is shown with the test's output.
+  void cleanup() {
+    if (!QTest::currentTestFailed()) return;
+    folder_.setAutoRemove(false);
+    QFile failures(path("错误日志.txt"));
+    const QString logged =
+        failures.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(failures.readAll()) : "(none)";
+    qInfo().noquote() << "the program folder is kept in " + folder_.path() + "\nits failure log:\n" + logged;
+  }
+
   // First start: the settings file is there before the login; a wrong password is refused in a
-  // message box, Enter answers it; the right one opens the main window; closing it ends the
-  // program, which writes what the login changed (the operator code as typed).
+  // message box, Enter answers it and the password field has the focus again; the right one
+  // opens the main window; closing it ends the program, which writes what the login changed
+  // (the operator code as typed).
   void firstStartLoginAndQuit() {
     const Run run = start({"modal core::Tloginfm", "file estatefee.ini", "focus", "key SelectAll", "keys ADMIN",
                            "key Tab", "focus", "keys 654321", "key Return", "message", "key Return", "focus",
-                           "key Tab", "key SelectAll", "keys 123456", "key Return", "main", "close"});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.log.join('\n')));
+                           "key SelectAll", "keys 123456", "key Return", "main", "close"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QCOMPARE(run.log, (QStringList{"modal core::Tloginfm 用户登录", "file estatefee.ini present", "focus Edit1",
-                                   "focus Edit2", "message 晟禾物业水电费收费管理系统软件: 口令错误!,请核对后重新输入！", "focus Edit1",
+                                   "focus Edit2", "message 晟禾物业水电费收费管理系统软件: 口令错误!,请核对后重新输入！", "focus Edit2",
                                    "main 晟禾物业费水电费收费管理系统软件网络版",
                                    "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助",
                                    "member side hidden"}));
@@ -126,10 +153,11 @@ class TestProgram : public QObject {
   // The next start reads the settings back (the code typed last time is in the field); with
   // --member-side the member side's menus and entries are there too.
   void memberSide() {
+    QVERIFY2(setting("strjczy") == "ADMIN", "the first start did not write its settings (see firstStartLoginAndQuit)");
     const Run run = start({"modal core::Tloginfm", "focus", "text", "key Tab", "keys 123456", "key Return", "main",
                            "close"},
                           {"--member-side"});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QCOMPARE(run.log, (QStringList{"modal core::Tloginfm 用户登录", "focus Edit1", "text ADMIN",
                                    "main 晟禾物业费水电费收费管理系统软件网络版",
                                    "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助",
@@ -143,7 +171,8 @@ class TestProgram : public QObject {
   void helpFolderWithoutAFileManager_data() {
     QTest::addColumn<QString>("opener");  // the stand-in's script; none when empty
     QTest::addColumn<bool>("said");       // whether the clerk is told where the folder lies
-    const QString asks = "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/asked\"\n";
+    // The folder asked for is there whole once the file "asked" is (written aside, then renamed).
+    const QString asks = "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/asking\"\n/bin/mv \"${0%/*}/asking\" \"${0%/*}/asked\"\n";
     QTest::newRow("no opener") << QString() << true;
     QTest::newRow("an opener that finds nothing")
         << asks + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n" << true;
@@ -160,12 +189,14 @@ class TestProgram : public QObject {
       file.close();
       QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
     }
+    // The clerk closes the program once the opener is at work (it has been asked).
+    const QStringList opened = opener.isEmpty() ? QStringList{} : QStringList{"until " + bin.filePath("asked")};
     const QStringList answered = said ? QStringList{"message", "key Return"} : QStringList{};
     const Run run = start(QStringList{"modal core::Tloginfm", "focus", "key Tab", "keys 123456", "key Return", "main",
                                       "key F1"} +
-                              answered + QStringList{"main", "close"},
+                              opened + answered + QStringList{"main", "close"},
                           {}, {{"PATH", bin.path()}});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.log.join('\n')));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     const QString help = QFileInfo(folder_.path()).canonicalFilePath() + "/帮助说明";
     const QStringList shown{"main 晟禾物业费水电费收费管理系统软件网络版",
                             "menus 基础数据管理|收费管理|费用查询管理|操作员管理|系统维护|在线帮助", "member side hidden"};
@@ -174,7 +205,6 @@ class TestProgram : public QObject {
     QCOMPARE(run.log, QStringList({"modal core::Tloginfm 用户登录", "focus Edit1"}) + shown + told + shown);
     if (!said) QVERIFY2(!run.output.contains("QMessageBox"), qPrintable(run.output));
     if (opener.isEmpty()) return;
-    QTRY_VERIFY(QFile::exists(bin.filePath("asked")));
     QFile asked(bin.filePath("asked"));  // the folder the opener was asked to open
     QVERIFY(asked.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(asked.readAll()), help);

@@ -40,7 +40,7 @@ void TestWinLogin::loginAppearsAfterTheMainWindowAndAdminLogsIn() {
   bool mainShownFirst = false;
   QString serverShown, codeShown;
   bool passwordHidden = false;
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     mainShownFirst = shell.main->isVisible();
     serverShown = d->findChild<QLineEdit*>("Edit3")->text();
     codeShown = d->findChild<QLineEdit*>("Edit1")->text();  // strjczy, "admin" by default
@@ -55,7 +55,7 @@ void TestWinLogin::loginAppearsAfterTheMainWindowAndAdminLogsIn() {
   QVERIFY(shell.timer()->isActive());
   QCOMPARE(shell.timer()->interval(), 1000);
   QCOMPARE(platform::Modal::Pending(), 1);  // not yet: one second after the display
-  QTRY_COMPARE_WITH_TIMEOUT(platform::Modal::Pending(), 0, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(platform::Modal::Pending(), 0, 60000);
   QTRY_VERIFY(core::LoginSucceeded);
 
   QVERIFY(mainShownFirst);
@@ -198,7 +198,7 @@ void TestWinLogin::leavingTheDialogEndsTheProgram() {
   Shell shell;
   testsupport::MessageRecorder recorder;
   shell.show();
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     if (how == "quit") {
       d->findChild<QPushButton*>("spSkinButton1")->click();
     } else {
@@ -226,7 +226,7 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
   core::GlobalSettings->server_name = "old-server";
   testsupport::MessageRecorder recorder;
   shell.show();
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     d->findChild<QLineEdit*>("Edit3")->setText("elsewhere");
     gestures::typeInto(d->findChild<QLineEdit*>("Edit2"), "123456");
     d->findChild<QPushButton*>("BitBtn1")->click();
@@ -234,23 +234,25 @@ void TestWinLogin::unreachableServerEndsTheProgram() {
   });
   shell.main->Timer1Timer();
   QCoreApplication::processEvents();
-  // The login's message, and beneath it the cause.
-  QCOMPARE(recorder.texts().size(), 1);
-  QCOMPARE(recorder.last().section('\n', 0, 0), QString("SQL数据库连接不对！"));
-  QVERIFY2(recorder.last().contains("no-such-folder/khjfdb.db"), qPrintable(recorder.last()));
+  // The login's message, and beneath it the cause; the file's path is for the administrator.
+  QCOMPARE(recorder.texts(), QStringList{"SQL数据库连接不对！\n找不到数据库文件，不能读取。请告知系统管理员。"});
   QVERIFY(!core::LoginSucceeded);
   QVERIFY(!shell.main->isVisible());
   QCOMPARE(core::GlobalSettings->server_name, QString("old-server"));
+  const QStringList entries = testsupport::FailureLogEntries(shell.folder.path("错误日志.txt"));
+  QCOMPARE(entries.size(), 1);
+  QVERIFY2(entries[0].contains(cs.sqliteFile + ": 数据库文件不存在"), qPrintable(entries[0]));
 }
 
-// A shared SQLite file that is not a database, lost its end or is empty ends the program at the
-// login, instead of failing at every attempt. The clerk reads the login's own words and what
-// happened, in Chinese and without the file's path or the engine's English; the failure log in
-// the program folder holds the file's path and the engine's own text, in one entry, which names
-// no operator: nobody is logged in yet, whatever code was typed.
+// A shared SQLite file that is not a database, lost its end, is empty or is not there at all ends
+// the program at the login, instead of failing at every attempt. The clerk reads the login's own
+// words and what happened, in Chinese and without the file's path or the engine's English; the
+// failure log in the program folder holds the file's path and the cause, in one entry, which
+// names no operator: nobody is logged in yet, whatever code was typed.
 void TestWinLogin::damagedDatabaseFileEndsTheProgram_data() {
   testsupport::AddFileDamageRows();
   QTest::newRow("empty") << "empty" << "是空的";
+  QTest::newRow("missing") << "missing" << "不存在.*No such file or directory";
 }
 
 void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
@@ -263,7 +265,7 @@ void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
   testsupport::MessageRecorder recorder;
   shell.show();
   // The code and the password typed, each with Enter.
-  platform::Modal::Push([&](QDialog* d) {
+  Shell::onLogin([&](QDialog* d) {
     auto* code = d->findChild<QLineEdit*>("Edit1");
     auto* password = d->findChild<QLineEdit*>("Edit2");
     gestures::typeOver(code, "admin");
@@ -274,8 +276,9 @@ void TestWinLogin::damagedDatabaseFileEndsTheProgram() {
   });
   shell.main->Timer1Timer();
   QCoreApplication::processEvents();
-  QCOMPARE(recorder.texts(),
-           QStringList{"SQL数据库连接不对！\n数据库文件已经损坏，不能读取。请告知系统管理员。"});
+  QCOMPARE(recorder.texts(), QStringList{damage == "missing"
+                                              ? "SQL数据库连接不对！\n找不到数据库文件，不能读取。请告知系统管理员。"
+                                              : "SQL数据库连接不对！\n数据库文件已经损坏，不能读取。请告知系统管理员。"});
   QVERIFY(!core::LoginSucceeded);
   QVERIFY(!shell.main->isVisible());
   const QStringList entries = testsupport::FailureLogEntries(shell.folder.path("错误日志.txt"));

@@ -2,8 +2,9 @@
 // that the tests load into the unchanged program (Qt loads the plugins named in
 // QT_QPA_GENERIC_PLUGINS from QT_PLUGIN_PATH). It follows a script of steps, one a line, from
 // the file ESTATE_DRIVER_SCRIPT and writes what it saw to ESTATE_DRIVER_LOG:
-//   modal CLASS      wait for a modal dialog of that class; logs "modal CLASS title"
-//   message          wait for a message box; logs "message caption: text"
+//   modal CLASS      wait for a modal dialog of that class, ready for the clerk; logs
+//                    "modal CLASS title"
+//   message          wait for a message box, ready for the clerk; logs "message caption: text"
 //   main             wait for the main window with no dialog open; logs its title, its menu
 //                    bar's titles, and whether the member side's entries are shown
 //   keys TEXT        types TEXT into the focused field
@@ -11,10 +12,18 @@
 //   focus            logs "focus NAME": the object name of the focused control
 //   text             logs "text TEXT": what the focused field holds
 //   file NAME        logs "file NAME present" or "file NAME missing" (in the program folder)
+//   until NAME       wait for the file NAME (in the program folder, or an absolute path) to be
+//                    there; logs nothing
 //   close            closes the main window, as its close button does
-// A step waits at most 30 s; then the log says "timeout STEP" and the program ends at once.
+// Every step waits for the state it needs, never for a time: a dialog is ready for the clerk as
+// the tests' gestures see it (gestures::readyForTheClerk: shown, and done with what it does of
+// itself on opening, such as the login's return of the focus to the code field); a step begins
+// only once the keys of the steps before it have been pressed. A step that waits longer than kHang is taken for a hang: the log
+// says "timeout STEP" and the program ends at once.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +39,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "support/Gestures.h"
+
 namespace {
+
+// Nothing a script does takes more than seconds, on a loaded machine too: this only ends a hang.
+constexpr qint64 kHang = 60000;
 
 class Driver : public QObject {
  public:
@@ -40,9 +54,11 @@ class Driver : public QObject {
       steps_ = QString::fromUtf8(script.readAll()).split('\n', Qt::SkipEmptyParts);
     log_.setFileName(qEnvironmentVariable("ESTATE_DRIVER_LOG"));
     log_.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate);
+    // The steps look at the program's state between the events it handles.
     timer_.setInterval(50);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     timer_.start();
+    waiting_.start();
   }
 
  private:
@@ -52,8 +68,15 @@ class Driver : public QObject {
   }
 
   // Keys are pressed from the event loop, not from within a step: a key that opens a dialog
-  // or message box runs its exec() there, and the steps go on inside it.
-  void later(std::function<void()> press) { QTimer::singleShot(0, this, std::move(press)); }
+  // or message box runs its exec() there, and the steps go on inside it. The next step waits
+  // until the key is pressed (it may not come back from its press before the dialog closes).
+  void later(std::function<void()> press) {
+    ++unpressed_;
+    QTimer::singleShot(0, this, [this, press = std::move(press)] {
+      --unpressed_;
+      press();
+    });
+  }
 
   static QWidget* focused(QWidget* window) {
     if (QWidget* f = QApplication::focusWidget(); f && f->window() == window) return f;
@@ -76,11 +99,11 @@ class Driver : public QObject {
     const QString arg = step.section(' ', 1);
     QWidget* modal = QApplication::activeModalWidget();
     if (verb == "modal") {
-      if (!modal || modal->metaObject()->className() != arg || !modal->isVisible()) return false;
+      if (!modal || modal->metaObject()->className() != arg || !gestures::readyForTheClerk(modal)) return false;
       write("modal " + arg + " " + modal->windowTitle());
     } else if (verb == "message") {
       auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box || !box->isVisible()) return false;
+      if (!box || !gestures::readyForTheClerk(box)) return false;
       write("message " + box->windowTitle() + ": " + box->text());
     } else if (verb == "main") {
       QMainWindow* main = mainWindow();
@@ -128,6 +151,8 @@ class Driver : public QObject {
     } else if (verb == "file") {
       const bool present = QFileInfo::exists(QCoreApplication::applicationDirPath() + "/" + arg);
       write("file " + arg + (present ? " present" : " missing"));
+    } else if (verb == "until") {
+      if (!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(arg))) return false;
     } else if (verb == "close") {
       QMainWindow* main = mainWindow();
       if (modal || !main) return false;
@@ -144,10 +169,10 @@ class Driver : public QObject {
       timer_.stop();
       return;
     }
-    if (run(steps_[next_].trimmed())) {
+    if (unpressed_ == 0 && run(steps_[next_].trimmed())) {
       ++next_;
-      waited_ = 0;
-    } else if (++waited_ * timer_.interval() > 30000) {
+      waiting_.restart();
+    } else if (waiting_.hasExpired(kHang)) {
       write("timeout " + steps_[next_]);
       std::_Exit(3);
     }
@@ -155,7 +180,8 @@ class Driver : public QObject {
 
   QStringList steps_;
   int next_ = 0;
-  int waited_ = 0;
+  int unpressed_ = 0;          // keys of earlier steps not pressed yet
+  QElapsedTimer waiting_;      // since the step began
   QFile log_;
   QTimer timer_;
 };

@@ -96,6 +96,12 @@ bool activate(QWidget* widget) {
   return QTest::qWaitForWindowActive(top);
 }
 
+void awaitReady(QWidget* window) {
+  // Nothing a window does on opening takes a minute, on a loaded machine too.
+  if (!QTest::qWaitFor([window] { return readyForTheClerk(window); }, 60000))
+    qFatal("%s did not become ready", qPrintable(window->objectName()));
+}
+
 void click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers) {
   QWindow* window = target(widget);
   if (!window) return;

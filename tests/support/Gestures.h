@@ -21,6 +21,8 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 #include <Qt>
 
 class QAbstractButton;
@@ -44,6 +46,19 @@ QWindow* windowOf(QWidget* widget);
 // Brings the top-level window of widget to the front and waits until it is the active window,
 // as a clerk's click on it does; false when it is not shown or did not become active.
 bool activate(QWidget* widget);
+// A window is ready for the clerk once it is shown and has done what it does of itself on
+// opening: the single-shot timers it owns have run. The login dialog puts the focus back into
+// its code field half a second after it opens; keys typed before then land in the wrong field,
+// a race that a loaded machine loses. Inline: the program's driver (tests/driver) asks it too.
+inline bool readyForTheClerk(const QWidget* window) {
+  if (!window || !window->isVisible()) return false;
+  for (const QTimer* t : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+    if (t->isSingleShot() && t->isActive()) return false;
+  return true;
+}
+// Waits until the window is ready for the clerk; one that never gets there (a hang) ends the
+// test program.
+void awaitReady(QWidget* window);
 
 // --- Mouse ------------------------------------------------------------------------------------
 

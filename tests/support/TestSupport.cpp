@@ -199,6 +199,7 @@ bool OverwriteWithGarbage(const QString& path, qint64 from, qint64 to) {
 
 bool DamageFile(const QString& path, const QString& damage) {
   if (damage == "garbage") return OverwriteWithGarbage(path, 0);
+  if (damage == "missing") return QFile::remove(path);
   QFile f(path);
   if (damage != "truncate" && damage != "empty") return false;
   return f.size() > 8192 && f.resize(damage == "truncate" ? f.size() / 2 : 0);

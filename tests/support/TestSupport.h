@@ -110,7 +110,7 @@ QStringList FailureLogEntries(const QString& path);
 // from `from` up to `to` (the end when -1) overwritten with garbage.
 bool OverwriteWithGarbage(const QString& path, qint64 from, qint64 to = -1);
 // A database file damaged: "garbage" (overwritten from its first byte, its length kept),
-// "truncate" (cut to half its length) or "empty" (cut to nothing).
+// "truncate" (cut to half its length) or "empty" (cut to nothing); or "missing" (removed).
 bool DamageFile(const QString& path, const QString& damage);
 // The columns of a data-driven test over a damaged database file, "damage" (as DamageFile takes
 // it) and "logged" (the cause as the failure log names it: a pattern), with the rows of a file

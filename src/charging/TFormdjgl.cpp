@@ -313,6 +313,7 @@ void TFormdjgl::RunQuery() {
     Messages::Show("日期不能为空！");
     return;
   }
+  const core::QueryShown shown(dbhouse->qdjcx, this);
   // Every typed value is converted before anything is written.
   const QDate from = core::DateOfField(ui->Edit2);
   const QDate to = core::DateOfField(ui->Edit3);
@@ -373,7 +374,7 @@ void TFormdjgl::RunQuery() {
     else if (month == "所有") periodShare = std::min(1.0, 12.0 / months);
     estateMonth = rangeShare > 2 * periodShare;
   }
-  from_ = "from d_djb " + (estateMonth ? platform::IndexedBy(dbhouse->adoacccon.engine(), "ix_d_djb_xqmc_nf_yf") : QString());
+  from_ = "from d_djb " + (estateMonth ? platform::IndexedBy(dbhouse->adoacccon, "ix_d_djb_xqmc_nf_yf") : QString());
   where_.clear();
   for (int i = 0; i < conditions.size(); ++i) where_ << (i == 0 ? " where " : " and ") + conditions[i] + " ";
   whereParams_ = params;

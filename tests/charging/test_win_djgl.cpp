@@ -486,6 +486,26 @@ class DjglWindowTest : public QObject {
     if (postgres) QSKIP("for SQLite only: the plans (PostgreSQL weighs the range from its own statistics)");
   }
 
+  // A database file laid out by another tool may lack the index the list names for an estate's
+  // month: the month is listed all the same, with its total (SQLite would refuse a statement
+  // that names an index the file does not hold). The program opens the file as it finds it.
+  void estateMonthOfAFileWithoutItsIndex() {
+    auto reopen = [] { core::dbhouse->adoacccon.open(core::dbhouse->adoacccon.params()); };
+    exec("drop index ix_d_djb_xqmc_nf_yf");
+    auto restore = qScopeGuard([&] {
+      exec("create index ix_d_djb_xqmc_nf_yf on d_djb (xqmc, nf, yf)");
+      reopen();
+    });
+    reopen();
+    testsupport::MessageRecorder messages;
+    gestures::chooseItem(child<QComboBox>("ComboBox1"), "东区");
+    gestures::chooseItem(child<QComboBox>("ComboBox2"), "2");
+    query();
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+    QCOMPARE(listed(), (QStringList{"D09", "D03"}));
+    QCOMPARE(w_->StatusPanelText(1), QString("70"));
+  }
+
   void listOrderAndRowColour() {
     query();
     // Ordered by household serial, then year.

@@ -224,8 +224,8 @@ QJsonObject MeasureQuery(const QString& which) {
   const double resetMs = ms(reset.nsecsElapsed());
   const double list = BestPlanMs(c, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement(),
                                  platform::DatasetModel::kPageRows);
-  // The sum statement as the window ran it (its parameters are still bound to qsum).
-  const double sum = BestPlanMs(c, core::dbhouse->qsum, core::dbhouse->qsum.lastStatement(), -1);
+  // The sum statement as the window ran it (with the list's parameters).
+  const double sum = BestPlanMs(c, core::dbhouse->qdjcx, w->TotalsStatement(), -1);
   r["raw_ms"] = resetMs + list + sum;
   bench::CloseWindow(w);
   return r;

@@ -166,17 +166,108 @@ QList<Alternative> Alternatives(platform::Connection& c, const platform::Dataset
   if (c.engine() == platform::Engine::SQLite)
     return QList<Alternative>{{{}, {}, {}, {}}, {{}, "from " + table + " ", "from " + table + " not indexed ", {}}} +
            IndexAlternatives(c, ds, text, table);
-  return {{{}, {}, {}, {}},
-          {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
-           {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
-          {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}};
+  return QList<Alternative>{
+             {{}, {}, {}, {}},
+             {{"SET enable_indexscan=off", "SET enable_bitmapscan=off", "SET enable_indexonlyscan=off"},
+              {}, {}, {"RESET enable_indexscan", "RESET enable_bitmapscan", "RESET enable_indexonlyscan"}},
+             {{"SET enable_seqscan=off"}, {}, {}, {"RESET enable_seqscan"}}} +
+         IndexAlternatives(c, ds, text, table);
 }
+
+namespace {
+
+// PostgreSQL: the dataset's parameters of a statement in libpq's text form, in placeholder order.
+struct PgTexts {
+  std::vector<QByteArray> values;
+  std::vector<const char*> pointers;
+  PgTexts(const platform::Dataset& ds, const platform::Dataset::Prepared& st) {
+    for (const QString& name : st.paramOrder) {
+      const QVariant v = ds.Param(name);
+      values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd").toUtf8()
+                                                      : v.toString().toUtf8());
+    }
+    for (const QByteArray& v : values) pointers.push_back(v.constData());
+  }
+  int count() const { return int(pointers.size()); }
+};
+
+// PostgreSQL: the lines of the plan of `text` with the dataset's parameters (EXPLAIN, sent as
+// the raw read sends the statement).
+QStringList PgPlan(platform::Connection& c, const platform::Dataset& ds, const QString& text) {
+  const platform::Dataset::Prepared st = platform::Dataset::prepare(text, c.engine());
+  const PgTexts values(ds, st);
+  PGresult* r = PQexecParams(c.pg(), ("explain " + st.pgSql).toUtf8().constData(), values.count(), nullptr,
+                             values.pointers.data(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) qFatal("%s\n%s", PQresultErrorMessage(r), qPrintable(st.pgSql));
+  QStringList lines;
+  for (int i = 0; i < PQntuples(r); ++i) lines << QString::fromUtf8(PQgetvalue(r, i, 0));
+  PQclear(r);
+  return lines;
+}
+
+bool PgSorts(const QStringList& plan) {
+  static const QRegularExpression sort(R"((^|->\s*|\s)(Incremental )?Sort\s)");
+  return std::any_of(plan.begin(), plan.end(), [](const QString& l) { return sort.match(l).hasMatch(); });
+}
+
+// PostgreSQL: each index of `table` forced as the one the statement is read through (see
+// IndexAlternatives).
+QList<Alternative> PgIndexAlternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
+                                       const QString& table) {
+  // The table's indexes, each with the statement that drops it (an index of a constraint goes
+  // with its constraint).
+  QList<QPair<QString, QString>> indexes;
+  {
+    const QByteArray name = table.toUtf8();
+    const char* values[] = {name.constData()};
+    PGresult* r = PQexecParams(
+        c.pg(),
+        "select ic.relname, con.conname from pg_index i join pg_class ic on ic.oid = i.indexrelid "
+        "left join pg_constraint con on con.conindid = i.indexrelid and con.conrelid = i.indrelid "
+        "where i.indrelid = $1::regclass order by ic.relname",
+        1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) qFatal("%s", PQresultErrorMessage(r));
+    for (int i = 0; i < PQntuples(r); ++i) {
+      const QString index = QString::fromUtf8(PQgetvalue(r, i, 0));
+      const QString drop = PQgetisnull(r, i, 1) ? "DROP INDEX " + index
+                                                : QString("ALTER TABLE %1 DROP CONSTRAINT %2")
+                                                      .arg(table, QString::fromUtf8(PQgetvalue(r, i, 1)));
+      indexes << QPair<QString, QString>{index, drop};
+    }
+    PQclear(r);
+  }
+  const bool sortsUnforced = PgSorts(PgPlan(c, ds, text));
+  QList<Alternative> out;
+  for (const auto& [index, unused] : indexes) {
+    QStringList others;
+    for (const auto& [other, drop] : indexes)
+      if (other != index) others << drop;
+    const QStringList forced = QStringList{"BEGIN", others.join("; "), "SET LOCAL enable_seqscan=off"};
+    const QStringList kinds[] = {{"SET LOCAL enable_bitmapscan=off"},
+                                 {"SET LOCAL enable_indexscan=off", "SET LOCAL enable_indexonlyscan=off"}};
+    for (const QStringList& kind : kinds) {
+      const Alternative a{forced + kind, {}, {}, {"ROLLBACK"}};
+      for (const QString& s : a.setup) c.exec(s);
+      const QStringList plan = PgPlan(c, ds, text);
+      for (const QString& s : a.reset) c.exec(s);
+      const QString on = QRegularExpression::escape(index);
+      const QRegularExpression uses("(Index Scan|Index Only Scan) using " + on + " on |Bitmap Index Scan on " + on + "(\\s|$)");
+      const bool read = std::any_of(plan.begin(), plan.end(), [&](const QString& l) { return uses.match(l).hasMatch(); });
+      const bool searched = std::any_of(plan.begin(), plan.end(), [](const QString& l) { return l.contains("Index Cond:"); });
+      const bool covering = std::any_of(plan.begin(), plan.end(), [](const QString& l) { return l.contains("Index Only Scan"); });
+      if (read && (searched || covering || (sortsUnforced && !PgSorts(plan)))) out << a;
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 QList<Alternative> IndexAlternatives(platform::Connection& c, const platform::Dataset& ds, const QString& named,
                                      const QString& table) {
   const QString text = Unforced(named);
+  if (c.engine() == platform::Engine::PostgreSQL) return PgIndexAlternatives(c, ds, text, table);
   QList<Alternative> out;
-  if (c.engine() != platform::Engine::SQLite) return out;
   const QString from = "from " + table + " ";
   if (!text.contains(from)) return out;
   // The plan's lines of a statement, with the statement's values (a LIKE prefix is read from an
@@ -228,15 +319,8 @@ namespace {
 qint64 RawReadPg(platform::Connection& c, const platform::Dataset& ds, const platform::Dataset::Prepared& st) {
   const QVariant handle = c.database().driver()->handle();
   PGconn* pg = *static_cast<PGconn* const*>(handle.data());
-  std::vector<QByteArray> values;
-  for (const QString& name : st.paramOrder) {
-    const QVariant v = ds.Param(name);
-    values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd").toUtf8()
-                                                    : v.toString().toUtf8());
-  }
-  std::vector<const char*> pointers;
-  for (const QByteArray& v : values) pointers.push_back(v.constData());
-  if (!PQsendQueryParams(pg, st.pgSql.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+  const PgTexts values(ds, st);
+  if (!PQsendQueryParams(pg, st.pgSql.toUtf8().constData(), values.count(), nullptr, values.pointers.data(), nullptr,
                          nullptr, 0) ||
       !PQsetSingleRowMode(pg))
     qFatal("%s", PQerrorMessage(pg));
@@ -288,9 +372,10 @@ double BestPlanMs(platform::Connection& c, const platform::Dataset& ds, const QS
   for (const Alternative& a : alternatives) {
     if (!a.from.isEmpty() && !text.contains(a.from)) continue;
     for (int round = 0; round < 2; ++round) {  // the second round is the warm one
+      for (const QString& s : a.setup) c.exec(s);
       QElapsedTimer t;
       t.start();
-      RawRead(c, ds, text, limit, a, pg);
+      RawRead(c, ds, text, limit, {{}, a.from, a.to, {}}, pg);
       const double elapsed = ms(t.nsecsElapsed());
       if (round == 1) best = std::min(best, elapsed);
       for (const QString& s : a.reset) c.exec(s);

@@ -99,7 +99,7 @@ std::vector<double> TimeWarmClicks(QAbstractButton* button, int clicks,
 // ---------------------------------------------------------------- the engine's raw reads
 
 // A plan alternative: statements set before (and reset after) a read, and text replaced in
-// the statement.
+// the statement. Only the read is timed.
 struct Alternative {
   QStringList setup;
   QString from, to;
@@ -111,18 +111,21 @@ struct Alternative {
 // each index the statement can use another, the one the program named among them.
 QString Unforced(const QString& text);
 
-// The plans of `text` the engine's best is taken from: as the planner chooses, scans only, and
-// indexes only (PostgreSQL); on SQLite, which has no switch for that, `table` read without an
-// index and through each of its indexes the statement can use (IndexAlternatives). A baseline
-// taken over all of them shows a planner's weaker choice in the ratio.
+// The plans of `text` the engine's best is taken from: as the planner chooses, `table` read
+// without an index (on PostgreSQL: scans only), indexes only (PostgreSQL), and `table` read
+// through each of its indexes the statement can use (IndexAlternatives). A baseline taken over
+// all of them shows a planner's weaker choice in the ratio.
 QList<Alternative> Alternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
                                 const QString& table);
 
-// SQLite: `text` with `table` read through one of its indexes (INDEXED BY), one alternative
-// for each index the engine can use for the statement: one it searches by a condition, or one
-// it reads whole where that spares a sort or the table's rows (a covering index). An index the
-// statement could only walk whole, to look up every row and sort them after, is left out: the
-// table scan does the same for less.
+// `text` with `table` read through one of its indexes, one alternative for each index the
+// engine can use for the statement: one it searches by a condition, or one it reads whole where
+// that spares a sort or the table's rows (a covering index). An index the statement could only
+// walk whole, to look up every row and sort them after, is left out: the table scan does the
+// same for less. SQLite names the index (INDEXED BY). PostgreSQL has no such clause: the planner
+// is left no other way, in a transaction rolled back after the read, with the table's other
+// indexes dropped and the scans that need none switched off; each index is read once by plain
+// index scans and once by bitmap scans.
 QList<Alternative> IndexAlternatives(platform::Connection& c, const platform::Dataset& ds, const QString& text,
                                      const QString& table);
 
@@ -131,7 +134,7 @@ enum class PgRead { QtDriver, SingleRow };
 
 // Reads `text` with the dataset's parameters through a plain forward-only query, every value of
 // every row (of the first `limit` rows when limit > 0), under the alternative `plan` (its setup
-// run, its replacement made). Returns the rows read.
+// run, its replacement made; its reset is the caller's). Returns the rows read.
 qint64 RawRead(platform::Connection& c, const platform::Dataset& ds, const QString& text, int limit = -1,
                const Alternative& plan = {}, PgRead pg = PgRead::QtDriver);
 

@@ -7,7 +7,8 @@
 //   query-*     the window's query (tick reset, first rows on screen and the sum) for one month
 //               and estate (the month's dates, or the year's dates and the month chosen in the
 //               month box), the whole year and one household, against the engine's best plan
-//               for the first page and the sum of the same statements; each the best of warm
+//               for the first page and the sum of the same statements, one after the other
+//               (the best over the plan alternatives, each index forced among them); each the best of warm
 //               runs (the window's median of five clicks beside it; window, best plan and
 //               their ratio also as median, minimum and maximum of the runs); also the time the window
 //               is held (the click until control is back with the event loop), the time until
@@ -223,8 +224,8 @@ QJsonObject MeasureQuery(const QString& which) {
   const double resetMs = ms(reset.nsecsElapsed());
   const double list = BestPlanMs(c, core::dbhouse->qdjcx, core::dbhouse->qdjcx.lastStatement(),
                                  platform::DatasetModel::kPageRows);
-  // The sum statement as the window ran it (its parameters are still bound to qsum).
-  const double sum = BestPlanMs(c, core::dbhouse->qsum, core::dbhouse->qsum.lastStatement(), -1);
+  // The sum statement as the window ran it (with the list's parameters).
+  const double sum = BestPlanMs(c, core::dbhouse->qdjcx, w->TotalsStatement(), -1);
   r["raw_ms"] = resetMs + list + sum;
   bench::CloseWindow(w);
   return r;

@@ -314,6 +314,7 @@ void TFormdjgl::RunQuery() {
     Messages::Show("日期不能为空！");
     return;
   }
+  const core::QueryShown shown(dbhouse->qdjcx, this);
   // Every typed value is converted before anything is written.
   const QDate from = core::DateOfField(ui->Edit2);
   const QDate to = core::DateOfField(ui->Edit3);
@@ -365,8 +366,16 @@ void TFormdjgl::RunQuery() {
   // range spans two years) to check the month. SQLite weighs an index by the rows its seek
   // finds, not by those left after what it checks on its own entries: it takes the two for
   // alike, so the list names the one to read.
+  // PostgreSQL would read every document of the month through the month's index and check the
+  // estate of each: it weighs a plain index scan by how the index's first column follows the
+  // table's order, and the month's documents lie together in the table where an estate's are
+  // spread over it; that the estate's documents of one month lie together as well it cannot
+  // know. Weighed by the pages a bitmap reads, the estate's index wins: the totals and keys of an
+  // estate's month or year (every row, in no order) are read by bitmap.
   bool estateMonth = false;
-  if (ui->Edit1->text().isEmpty() && ui->ComboBox1->currentText() != "所有" && (!year.isEmpty() || month != "所有")) {
+  estatePeriod_ = ui->Edit1->text().isEmpty() && ui->ComboBox1->currentText() != "所有" &&
+                  (!year.isEmpty() || month != "所有");
+  if (estatePeriod_) {
     // The part of the documents the year and month leave, as the span's months suggest.
     const int months = std::max(span.months(), 1);
     double periodShare = 1.0 / months;
@@ -374,48 +383,42 @@ void TFormdjgl::RunQuery() {
     else if (month == "所有") periodShare = std::min(1.0, 12.0 / months);
     estateMonth = rangeShare > 2 * periodShare;
   }
-  from_ = "from d_djb " + (estateMonth ? platform::IndexedBy(dbhouse->adoacccon.engine(), "ix_d_djb_xqmc_nf_yf") : QString());
+  from_ = "from d_djb " + (estateMonth ? platform::IndexedBy(dbhouse->adoacccon, "ix_d_djb_xqmc_nf_yf") : QString());
   where_.clear();
   for (int i = 0; i < conditions.size(); ++i) where_ << (i == 0 ? " where " : " and ") + conditions[i] + " ";
   whereParams_ = params;
 
   platform::Dataset& list = dbhouse->qdjcx;
-  platform::Dataset& sum = dbhouse->qsum;
   list.Close();
   list.ClearSQL();
-  sum.Close();
-  sum.ClearSQL();
   list.AddSQL("select * " + from_);
-  // The sum also counts the documents: the grid's length comes from the same read.
-  sum.AddSQL("select sum(zje) as expr1001, count(*) as expr1002 " + from_);
-  for (const QString& line : where_) {
-    list.AddSQL(line);
-    sum.AddSQL(line);
-  }
+  for (const QString& line : where_) list.AddSQL(line);
   // iid breaks ties: the list is read page by page in one fixed order.
   list.AddSQL(" order by xh,nf,iid ");
-  for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-    list.SetParam(it.key(), it.value());
-    sum.SetParam(it.key(), it.value());
-  }
-  sum.Open();
-  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(core::AmountSumText(sum.FieldByName("expr1001").Value()));
-  list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
-  sum.Close();
+  for (auto it = params.constBegin(); it != params.constEnd(); ++it) list.SetParam(it.key(), it.value());
+  // The sum and the count of the documents are read first by the reader of their keys, on its
+  // own connection, while the first page is read here: the grid's length and the sum come from
+  // that read, and agree with the keys an action on all listed documents acts on.
+  KeepListed(true);
+  list.model()->ExpectCountFrom([this] { return int(listedKeys_.totals().value(1).AsInteger()); });
   list.Open();
+  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(core::AmountSumText(listedKeys_.totals().value(0).Value()));
   // The first rows and the sum are on screen before the listed documents' keys are read.
   ui->dbgrid3->viewport()->repaint();
   ui->sb1->repaint();
-  KeepListed();
 }
 
-void TFormdjgl::KeepListed() {
+QString TFormdjgl::TotalsStatement() const {
+  return "select sum(zje) as expr1001, count(*) as expr1002 " + from_ + where_.join(QString());
+}
+
+void TFormdjgl::KeepListed(bool withTotals) {
   // The ticks as listed are those of the query's reset (none in its range); ticks set in the
-  // grid since are kept apart (KeepOwnTicks). The snapshot stands when this returns: what
-  // another workstation changes from now on does not change the keys read.
-  QStringList select{"select iid, shf " + from_};
-  select += where_;
-  listedKeys_.start(dbhouse->adoacccon.params(), select.join(QString()), whereParams_);
+  // grid since are kept apart (KeepOwnTicks). The snapshot stands when this returns (with the
+  // totals, once they are read, before the query ends): what another workstation changes from
+  // then on does not change the keys read.
+  listedKeys_.start(dbhouse->adoacccon.params(), "select iid, shf " + from_ + where_.join(QString()), whereParams_,
+                    withTotals ? TotalsStatement() : QString(), estatePeriod_);
   keptOn_ = -1;
 }
 

@@ -38,6 +38,9 @@ class TFormdjgl : public core::ListWindow {
   QString StatusPanelText(int panel) const;
   // The number of documents the last query listed, once their keys are read (waits for them).
   qint64 ListedKeyCount();
+  // The statement of the sum and the count the last query showed beside its list (its
+  // parameters are the list's).
+  QString TotalsStatement() const;
 
  protected:
   void FormShow() override;
@@ -60,8 +63,9 @@ class TFormdjgl : public core::ListWindow {
   bool ListHasRows() const;
   void PostPendingTick();
   // Begins reading the keys and audit states of the documents the query listed, as they stand
-  // now, for the "all listed" and ticked entries; the window is free again at once.
-  void KeepListed();
+  // now, for the "all listed" and ticked entries (and first, withTotals, their sum and count);
+  // the window is free again at once.
+  void KeepListed(bool withTotals = false);
   // Puts the listed documents that the query showed in the audit state `was` into the
   // connection's table djgl_listed (iid, shf), waiting for their keys if they are still read.
   void EnsureKept(const QString& was);
@@ -82,10 +86,11 @@ class TFormdjgl : public core::ListWindow {
   QAbstractButton* PrintButton(int choice) const;
 
   // The conditions of the last query, line by line (" where ...", " and ..."), and their
-  // parameters: the list, its sum and the kept documents share them.
+  // parameters: the list, its totals and the kept documents share them.
   QString from_;  // "from d_djb " and the index named for the query's filters
   QStringList where_;
   QHash<QString, QVariant> whereParams_;
+  bool estatePeriod_ = false;  // an estate's month or year: its totals and keys read by bitmap
   // The listed documents' keys, read in the background from a snapshot taken at the query.
   platform::SnapshotKeyReader listedKeys_;
   // What djgl_listed holds: the audit state kept, and the connection's generation then.

@@ -58,6 +58,7 @@ void TFormdzcx::RunQuery() {
   const QDate from = core::DateOfField(ui->Edit56);
   const QDate to = core::DateOfField(ui->Edit57);
   platform::Dataset& list = dbhouse->qdzcx;
+  const core::QueryShown shown(list, this);
   list.Close();
   list.ClearSQL();
   list.AddSQL("select sfrq,xmlb,sum(je) as expr1001 from d_mxb where sfrq>= :rq0 and sfrq<= :rq1 and dyf= :dyf "

@@ -88,6 +88,7 @@ void TFormsbyhgl::FormShow() {
 
 void TFormsbyhgl::RunQuery() {
   platform::Dataset& list = dbhouse->qyhcx;
+  const core::QueryShown shown(list, this);
   const QString search = "%" + ui->Edit1->text() + "%";
   list.Close();
   list.ClearSQL();

@@ -128,6 +128,7 @@ void TFormsdcx::DateModeClicked(bool fillDateBox) {
 void TFormsdcx::RunQuery() {
   footer->setSumsShown(false);
   platform::Dataset& list = dbhouse->qsdcx;
+  const core::QueryShown shown(list, this);
   platform::Dataset& sum = dbhouse->qsum;
   list.Close();
   // Every typed value is converted before the list is read again; a text that is no date or

@@ -84,6 +84,7 @@ void TFormsfhzcx::RunQuery() {
 
   platform::Dataset& list = dbhouse->qhzcx;
   platform::Dataset& sum = dbhouse->qsum;
+  const core::QueryShown shown(list, this);
   list.Close();
   list.ClearSQL();
   sum.Close();

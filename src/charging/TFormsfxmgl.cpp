@@ -63,6 +63,7 @@ QString TFormsfxmgl::StatusPanelText(int panel) const { return core::StatusPanel
 
 void TFormsfxmgl::RunQuery() {
   platform::Dataset& list = dbhouse->qmxcx;
+  const core::QueryShown shown(list, this);
   core::OpenWith(list, "select * from d_sfxmb where xmlb like :xmlb \n"
                  " order by xmlb,iid ",
                  {{"xmlb", "%" + ui->Edit1->text() + "%"}});

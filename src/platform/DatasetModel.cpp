@@ -252,6 +252,8 @@ void DatasetModel::reload() {
     expectedCount_ = -1;
     const QString countField = countField_;
     countField_.clear();
+    const std::function<int()> countSource = std::move(countSource_);
+    countSource_ = nullptr;
     makeQuery(true);
     query_->setKnownCount(expected);
     try {
@@ -270,8 +272,12 @@ void DatasetModel::reload() {
       for (int i = 0; i < names.size(); ++i)
         if (names[i].compare(countField, Qt::CaseInsensitive) == 0) query_->setKnownCount(page[0].value(i).toInt());
     }
-    if (query_->mode() == ListQuery::Mode::Whole || n < kPageRows) total_ = n;
-    else total_ = query_->knownCount() >= 0 ? query_->knownCount() : query_->count();
+    if (query_->mode() == ListQuery::Mode::Whole || n < kPageRows) {
+      total_ = n;
+    } else {
+      if (query_->knownCount() < 0 && countSource) query_->setKnownCount(countSource());
+      total_ = query_->knownCount() >= 0 ? query_->knownCount() : query_->count();
+    }
     remember(0, page);
     for (auto& r : page) rows_.push_back(std::move(r));
   } catch (...) {

@@ -102,6 +102,10 @@ class DatasetModel : public QAbstractTableModel {
   // The next opening's statement returns its row count in this column of every row (a window
   // count over the whole list): the first page gives the count, no count statement runs.
   void ExpectCountInField(const QString& field) { countField_ = field; }
+  // The next opening's row count is being counted elsewhere meanwhile (on another connection,
+  // while the first page is read here): `count` gives it, asked once the first page is read
+  // and only when the list is longer than that page. What it throws fails the opening.
+  void ExpectCountFrom(std::function<int()> count) { countSource_ = std::move(count); }
   // The page statement last sent to the database (its parameters are the statement's and,
   // past the first page, the key values of the row before).
   QString lastPageStatement() const;
@@ -173,6 +177,7 @@ class DatasetModel : public QAbstractTableModel {
   std::map<int, ListRow> marks_;  // positions whose key values are known
   int expectedCount_ = -1;
   QString countField_;
+  std::function<int()> countSource_;
   int run_ = 0;  // pages read on in the same direction in a row
   bool deferred_ = false;
   bool failed_ = false;

@@ -688,6 +688,21 @@ void Connection::exec(const QString& sql) {
   if (!q.exec(sql)) fail(q.lastError().text() + "\n" + sql, q.lastError().nativeErrorCode());
 }
 
+bool Connection::hasIndex(const QString& name) {
+  if (params_.engine != Engine::SQLite) return false;
+  if (indexNamesOn_ != generation_) {
+    ensureUsable();
+    const QString sql = "select name from sqlite_master where type = 'index'";
+    QSqlQuery q(database());
+    if (!q.exec(sql)) fail(q.lastError().text() + "\n" + sql, q.lastError().nativeErrorCode());
+    QSet<QString> names;
+    while (q.next()) names.insert(q.value(0).toString().toLower());
+    indexNames_ = std::move(names);
+    indexNamesOn_ = generation_;
+  }
+  return indexNames_.contains(name.toLower());
+}
+
 Connection::PreparedWrite& Connection::preparedWrite(const QString& text) {
   auto found = writes_.find(text);
   if (found != writes_.end()) return *found;

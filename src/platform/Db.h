@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
@@ -151,6 +152,11 @@ class Connection {
   int transactionDepth() const { return transactionDepth_; }
   // Grows with every open: prepared statements of an earlier open are prepared again.
   int generation() const { return generation_; }
+  // SQLite: whether the database holds an index of this name (compared ignoring case, as SQLite
+  // compares names): a file laid out by another tool may lack one a statement would name. The
+  // names are read from sqlite_master once for each open of the connection. False on
+  // PostgreSQL. Throws DbError.
+  bool hasIndex(const QString& name);
 
   // When the server connection breaks (server restarted, network), the next statement that
   // notices reopens the connection with the same parameters and fails with one message that
@@ -235,6 +241,8 @@ class Connection {
   PGconn* pgConn_ = nullptr;
   int transactionDepth_ = 0;
   int generation_ = 0;
+  QSet<QString> indexNames_;  // SQLite: the database's indexes, lower case, as read on
+  int indexNamesOn_ = -1;     // this generation
   bool reconnectAfterLoss_ = false;
   bool reconnectQuietly_ = false;
   bool lost_ = false;  // the connection broke and could not be reopened yet

@@ -41,6 +41,7 @@ namespace {
 std::mutex holdMutex;
 std::condition_variable holdChanged;
 bool readsHeld = false;
+SnapshotKeyReader::ReadsInspector readsInspector;  // under holdMutex
 
 void WaitWhileHeld(const std::atomic<bool>& cancelled) {
   std::unique_lock lock(holdMutex);
@@ -59,12 +60,13 @@ bool SameDatabase(const ConnectionParams& a, const ConnectionParams& b) {
 
 // The snapshot stands once this returns: on PostgreSQL a repeatable-read transaction takes its
 // snapshot at its first statement; on SQLite a read transaction takes it at its first read.
-void BeginSnapshot(Connection& connection, const ConnectionParams& params) {
+void BeginSnapshot(Connection& connection, const ConnectionParams& params, bool bitmaps) {
   for (int attempt = 1;; ++attempt) {
     try {
       if (!connection.isOpen() || !SameDatabase(connection.params(), params)) connection.open(params);
       if (connection.engine() == Engine::PostgreSQL) {
-        connection.exec("begin transaction isolation level repeatable read, read only");
+        connection.exec(QString("begin transaction isolation level repeatable read, read only") +
+                        (bitmaps ? "; set local enable_indexscan = off" : ""));
         connection.exec("select 1");
       } else {
         connection.exec("begin");
@@ -89,6 +91,17 @@ void EndSnapshot(Connection& connection) {
   }
 }
 
+QList<Field> ReadTotals(Connection& connection, const QString& select, const QHash<QString, QVariant>& params) {
+  Dataset ds(connection, "snapshot-totals");
+  ds.SetSQL(select);
+  for (auto it = params.constBegin(); it != params.constEnd(); ++it) ds.SetParam(it.key(), it.value());
+  ds.Open();
+  QList<Field> row;
+  for (int i = 0; !ds.Eof() && i < ds.FieldNames().size(); ++i) row << ds.FieldAt(i);
+  ds.Close();
+  return row;
+}
+
 void ReadKeys(Connection& connection, const QString& select, const QHash<QString, QVariant>& params,
               const std::atomic<bool>& cancelled, StateKeys& out) {
   Dataset ds(connection, "snapshot-keys");
@@ -106,7 +119,7 @@ void ReadKeys(Connection& connection, const QString& select, const QHash<QString
 }  // namespace
 
 struct SnapshotKeyReader::Worker {
-  enum class Phase { None, Beginning, Reading, Done };
+  enum class Phase { None, Beginning, Totals, Reading, Done };
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -114,12 +127,15 @@ struct SnapshotKeyReader::Worker {
   bool pending = false;
   bool stopping = false;
   ConnectionParams params;
-  QString select;
+  QString select, totalsSelect;
   QHash<QString, QVariant> values;
+  bool bitmaps = false;
   // The latest job.
   Phase phase = Phase::None;
   bool busy = false;  // the thread works on a job, until its snapshot has ended
   std::exception_ptr error;
+  bool totalsRead = false;
+  QList<Field> totals;
   StateKeys keys;
   std::atomic<bool> cancelled{false};
   std::thread thread;
@@ -161,13 +177,14 @@ void SnapshotKeyReader::Worker::run() {
     pending = false;
     busy = true;
     const ConnectionParams p = params;
-    const QString sql = select;
+    const QString sql = select, totalsSql = totalsSelect;
     const QHash<QString, QVariant> v = values;
+    const bool byBitmap = bitmaps;
     lock.unlock();
 
     std::exception_ptr failure;
     try {
-      BeginSnapshot(connection, p);
+      BeginSnapshot(connection, p, byBitmap);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -179,14 +196,35 @@ void SnapshotKeyReader::Worker::run() {
       changed.notify_all();
       continue;
     }
-    phase = Phase::Reading;
+    phase = Phase::Totals;
     changed.notify_all();
+    lock.unlock();
+
+    QList<Field> sums;
+    try {
+      SnapshotKeyReader::ReadsInspector inspect;
+      {
+        std::lock_guard hold(holdMutex);
+        inspect = readsInspector;
+      }
+      if (inspect) inspect(connection, totalsSql.isEmpty() ? QStringList{sql} : QStringList{totalsSql, sql}, v);
+      if (!totalsSql.isEmpty() && !cancelled) sums = ReadTotals(connection, totalsSql, v);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    if (!failure) {
+      if (!cancelled) totals = std::move(sums);
+      totalsRead = true;
+      phase = Phase::Reading;
+      changed.notify_all();
+    }
     lock.unlock();
 
     StateKeys read;
     try {
-      WaitWhileHeld(cancelled);
-      if (!cancelled) ReadKeys(connection, sql, v, cancelled, read);
+      if (!failure) WaitWhileHeld(cancelled);
+      if (!failure && !cancelled) ReadKeys(connection, sql, v, cancelled, read);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -217,7 +255,7 @@ SnapshotKeyReader::~SnapshotKeyReader() {
 }
 
 void SnapshotKeyReader::start(const ConnectionParams& connection, const QString& select,
-                              const QHash<QString, QVariant>& params) {
+                              const QHash<QString, QVariant>& params, const QString& totals, bool bitmaps) {
   discard();
   Worker& w = *worker_;
   std::unique_lock lock(w.mutex);
@@ -225,11 +263,13 @@ void SnapshotKeyReader::start(const ConnectionParams& connection, const QString&
   w.cancelled = false;
   w.params = connection;
   w.select = select;
+  w.totalsSelect = totals;
   w.values = params;
+  w.bitmaps = bitmaps;
   w.phase = Worker::Phase::Beginning;
   w.pending = true;
   w.changed.notify_all();
-  w.changed.wait(lock, [&] { return w.phase != Worker::Phase::Beginning; });
+  if (totals.isEmpty()) w.changed.wait(lock, [&] { return w.phase != Worker::Phase::Beginning; });
 }
 
 void SnapshotKeyReader::discard() {
@@ -239,6 +279,8 @@ void SnapshotKeyReader::discard() {
   std::unique_lock lock(w.mutex);
   w.changed.wait(lock, [&] { return !w.busy && !w.pending; });
   w.phase = Worker::Phase::None;
+  w.totalsRead = false;
+  w.totals.clear();
   w.keys = StateKeys();
   w.error = nullptr;
 }
@@ -251,6 +293,18 @@ bool SnapshotKeyReader::started() const {
 bool SnapshotKeyReader::finished() const {
   std::lock_guard lock(worker_->mutex);
   return worker_->phase == Worker::Phase::Done;
+}
+
+const QList<Field>& SnapshotKeyReader::totals() {
+  Worker& w = *worker_;
+  std::unique_lock lock(w.mutex);
+  if (w.phase == Worker::Phase::None) throw DbError("没有读取中的单据");
+  w.changed.wait(lock, [&] { return w.phase == Worker::Phase::Reading || w.phase == Worker::Phase::Done; });
+  if (!w.totalsRead) {  // the beginning or the totals failed
+    if (w.error) std::rethrow_exception(w.error);
+    throw DbError("没有读取中的单据");
+  }
+  return w.totals;
 }
 
 const StateKeys& SnapshotKeyReader::wait() {
@@ -268,6 +322,11 @@ void SnapshotKeyReader::HoldReadsForTest(bool hold) {
     readsHeld = hold;
   }
   holdChanged.notify_all();
+}
+
+void SnapshotKeyReader::InspectReadsForTest(ReadsInspector inspect) {
+  std::lock_guard lock(holdMutex);
+  readsInspector = std::move(inspect);
 }
 
 // ---------------------------------------------------------------- keys as one parameter

@@ -275,8 +275,8 @@ QString GroupsWithTotals(Engine engine, const QString& columns, const QString& f
          "), totals as (select " + sums + " from grouped) select * from grouped, totals order by " + orderBy;
 }
 
-QString IndexedBy(Engine engine, const QString& index) {
-  return engine == Engine::SQLite ? " indexed by " + index + " " : QString();
+QString IndexedBy(Connection& connection, const QString& index) {
+  return connection.hasIndex(index) ? " indexed by " + index + " " : QString();
 }
 
 QString NotIndexed(Engine engine) { return engine == Engine::SQLite ? QString(" not indexed ") : QString(); }

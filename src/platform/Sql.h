@@ -65,8 +65,10 @@ QString GroupsWithTotals(Engine engine, const QString& columns, const QString& f
                          const QString& countName, const QList<GroupTotal>& totals, const QString& orderBy);
 
 // " indexed by <index> " on SQLite, where a statement names the index it is read by; nothing on
-// PostgreSQL, whose planner weighs its indexes from statistics of their own.
-QString IndexedBy(Engine engine, const QString& index);
+// PostgreSQL, whose planner weighs its indexes from statistics of their own. Nothing either where
+// the connection's database lacks the index (a file laid out by another tool): SQLite refuses a
+// statement that names an index it does not hold, and without the name reads it as it plans.
+QString IndexedBy(Connection& connection, const QString& index);
 // " not indexed " on SQLite, where a statement reads its table whole; nothing on PostgreSQL.
 QString NotIndexed(Engine engine);
 

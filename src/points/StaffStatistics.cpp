@@ -39,6 +39,7 @@ void StaffStatisticsWindow::FormShow() {
 }
 
 void StaffStatisticsWindow::RunQuery() {
+  const core::QueryShown shown(list_, this);
   platform::Dataset& sum = core::dbhouse->qsum;
   core::QueryBuilder list{&list_}, sums{&sum}, both{&list_, &sum};
   list.add(listBase_);

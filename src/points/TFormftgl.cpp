@@ -190,6 +190,7 @@ bool TFormftgl::ListHasRows() const {
 
 void TFormftgl::RunList(const QString& sql, const Params& params) {
   platform::Dataset& q = core::dbhouse->qftkh;
+  const core::QueryShown shown(q, this);
   q.Close();
   q.ClearSQL();
   q.AddSQL(sql);

@@ -40,6 +40,7 @@ void TFormkccx::FormShow() {
 }
 
 void TFormkccx::RunQuery() {
+  const core::QueryShown shown(list_, this);
   core::QueryBuilder list{&list_};
   // The beginning of the code or any part of the name (each served by an index on PostgreSQL);
   // one read gives the first page, the count and the sums.

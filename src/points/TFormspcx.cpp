@@ -80,6 +80,7 @@ void TFormspcx::closeEvent(QCloseEvent* event) {
 
 void TFormspcx::RunQuery() {
   platform::Dataset& q = core::dbhouse->qspcx;
+  const core::QueryShown shown(q, this);
   const QString prefix = ui_->Edit1->text() + "%";
   q.Close();
   q.ClearSQL();

@@ -191,6 +191,8 @@ void TFormxhcpgm::OpenLines() {
 void TFormxhcpgm::ReloadLines() {
   for (QLineEdit* f : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) f->clear();
   ui_->Edit1->setFocus();
+  // The totals are what a save stores with the lines: lines that cannot be read have none.
+  const core::QueryShown shown(core::dbhouse->qsplsb, this);
   OpenLines();
   platform::Dataset& sum = core::dbhouse->qsumbd;
   core::OpenWith(sum, "select sum(sl) as expr1001,sum(je) as expr1002,sum(cbje) as expr1003 from jf_xslsb ");

@@ -46,6 +46,7 @@ void TFormxhtj::RunQuery() {
     platform::Messages::Show("消费日期不能为空！");
     return;
   }
+  const core::QueryShown shown(list_, this);
   // One read gives the first page, the number of listed members and the totals: every row also
   // carries the count of rows and the sums over all of them. Name and card together are unique
   // per group: every page is read in the same order.
@@ -56,7 +57,7 @@ void TFormxhtj::RunQuery() {
   // preselects the clerk's own name) and look up every line the operator ever entered.
   const QString text = ui->Edit1->text();
   QString lines = " from jf_xhgmb " +
-                  (text.isEmpty() ? platform::IndexedBy(list_.connection().engine(), "ix_jf_xhgmb_rq_khxm_khkh")
+                  (text.isEmpty() ? platform::IndexedBy(list_.connection(), "ix_jf_xhgmb_rq_khxm_khkh")
                                   : QString()) +
                   " where rq>= :rq0 and rq<= :rq1 ";
   list.bind("rq0", core::DateOfField(ui->Edit12));

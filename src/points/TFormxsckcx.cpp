@@ -43,6 +43,7 @@ void TFormxsckcx::FormShow() {
 }
 
 void TFormxsckcx::RunQuery() {
+  const core::QueryShown shown(list_, this);
   platform::Dataset& sum = dbhouse->qsum;
   core::QueryBuilder sums{&sum}, list{&list_}, both{&sum, &list_};
   sums.add("select sum(sl) as expr1001,sum(je) as expr1002 from jf_xsb where (spbh like :spbh or spmc like :spmc ) ");

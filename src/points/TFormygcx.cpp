@@ -60,6 +60,7 @@ void TFormygcx::showEvent(QShowEvent* event) {
 
 void TFormygcx::RunQuery() {
   platform::Dataset& q = core::dbhouse->qygcx;
+  const core::QueryShown shown(q, this);
   const QString prefix = ui_->Edit1->text() + "%";
   q.Close();
   q.ClearSQL();

@@ -18,6 +18,7 @@
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/Db.h"
 #include "platform/Modal.h"
 #include "support/Gestures.h"
@@ -91,7 +92,9 @@ class ChargePlansTest : public QObject {
     }
     testsupport::MessageRecorder messages;
     Shown shown;
-    auto run = [&](auto w, const char* button, platform::Dataset& list) {
+    // sumStatement: the statement of the window's total as it last sent it (the documents' total
+    // goes with the list's parameters); empty: the total dataset's own.
+    auto run = [&](auto w, const char* button, platform::Dataset& list, auto sumStatement) {
       auto* operators = w->template findChild<QComboBox*>("cbczy");
       if (operators->currentText() != (clerk.isEmpty() ? QString("所有") : clerk) || operators->isEnabled() != clerk.isEmpty())
         qFatal("the operator box is not as the clerk's scope sets it");
@@ -102,11 +105,16 @@ class ChargePlansTest : public QObject {
       shown.total = w->StatusPanelText(1);
       if (!env_->sqlite()) return;
       shown.listPlan = testsupport::PlanOf(list);
-      shown.sumPlan = testsupport::PlanOf(core::dbhouse->qsum);
+      const QString sum = sumStatement(w.get());
+      shown.sumPlan = sum.isEmpty() ? testsupport::PlanOf(core::dbhouse->qsum)
+                                    : testsupport::PlanOf(list, sum, list.model()->statement().params);
     };
-    if (window == "detail") run(testsupport::ShowWindow<charging::TFormsdcx>(1000, 600), "BitBtn1", core::dbhouse->qsdcx);
-    else if (window == "summary") run(testsupport::ShowWindow<charging::TFormsfhzcx>(1000, 600), "BitBtn1", core::dbhouse->qhzcx);
-    else run(testsupport::ShowWindow<charging::TFormdjgl>(1000, 600), "spSkinButton4", core::dbhouse->qdjcx);
+    auto own = [](QWidget*) { return QString(); };
+    if (window == "detail") run(testsupport::ShowWindow<charging::TFormsdcx>(1000, 600), "BitBtn1", core::dbhouse->qsdcx, own);
+    else if (window == "summary") run(testsupport::ShowWindow<charging::TFormsfhzcx>(1000, 600), "BitBtn1", core::dbhouse->qhzcx, own);
+    else
+      run(testsupport::ShowWindow<charging::TFormdjgl>(1000, 600), "spSkinButton4", core::dbhouse->qdjcx,
+          [](charging::TFormdjgl* w) { return w->TotalsStatement(); });
     return shown;
   }
 

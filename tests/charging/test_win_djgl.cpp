@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QScopeGuard>
+#include <mutex>
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,8 +24,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Modal.h"
+#include "platform/SnapshotKeys.h"
 #include "platform/Text.h"
 #include "support/Gestures.h"
+#include "support/Plans.h"
 #include "support/SheetFiles.h"
 #include "support/TestSupport.h"
 
@@ -404,11 +407,11 @@ class DjglWindowTest : public QObject {
     QCOMPARE(listed(), QStringList{"D12"});
   }
 
-  // The plan of the list's page and sum as the window last sent them, with the query's values.
-  QString planOf(platform::Dataset& ds, const QHash<QString, QVariant>& values) {
+  // The plan of a statement the window sent, with the query's values.
+  QString planOf(const QString& sql, const QHash<QString, QVariant>& values) {
     const bool postgres = core::dbhouse->adoacccon.engine() == platform::Engine::PostgreSQL;
     platform::Dataset plan(core::dbhouse->adoacccon, "plan_check");
-    plan.SetSQL((postgres ? "explain " : "explain query plan ") + ds.lastStatement());
+    plan.SetSQL((postgres ? "explain " : "explain query plan ") + sql);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) plan.SetParam(it.key(), it.value());
     plan.Open();
     QStringList lines;
@@ -477,13 +480,80 @@ class DjglWindowTest : public QObject {
       if (postgres) continue;
       QHash<QString, QVariant> values{{"rq0", c.from}, {"rq1", c.to}, {"yf", earlier.month()}};
       if (QString::fromUtf8(c.estate) != "所有") values.insert("xqmc", QString::fromUtf8(c.estate));
-      for (platform::Dataset* ds : {&list(), &core::dbhouse->qsum}) {
-        const QString plan = planOf(*ds, values);
+      for (const QString& sql : {list().lastStatement(), w_->TotalsStatement()}) {
+        const QString plan = planOf(sql, values);
         if (*c.index) QVERIFY2(plan.contains(c.index), qPrintable(QString("%1:\n%2").arg(c.name, plan)));
         QVERIFY2(!plan.contains(QString(c.notIndex) + " "), qPrintable(QString("%1:\n%2").arg(c.name, plan)));
       }
     }
     if (postgres) QSKIP("for SQLite only: the plans (PostgreSQL weighs the range from its own statistics)");
+  }
+
+  // A database file laid out by another tool may lack the index the list names for an estate's
+  // month: the month is listed all the same, with its total (SQLite would refuse a statement
+  // that names an index the file does not hold). The program opens the file as it finds it.
+  void estateMonthOfAFileWithoutItsIndex() {
+    auto reopen = [] { core::dbhouse->adoacccon.open(core::dbhouse->adoacccon.params()); };
+    exec("drop index ix_d_djb_xqmc_nf_yf");
+    auto restore = qScopeGuard([&] {
+      exec("create index ix_d_djb_xqmc_nf_yf on d_djb (xqmc, nf, yf)");
+      reopen();
+    });
+    reopen();
+    testsupport::MessageRecorder messages;
+    gestures::chooseItem(child<QComboBox>("ComboBox1"), "东区");
+    gestures::chooseItem(child<QComboBox>("ComboBox2"), "2");
+    query();
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+    QCOMPARE(listed(), (QStringList{"D09", "D03"}));
+    QCOMPARE(w_->StatusPanelText(1), QString("70"));
+  }
+
+  // An estate's month in an office whose documents were entered month by month, the date range
+  // wider than the month: the list's total and count, and the keys an action on all listed
+  // documents takes, are read through the estate's index on both engines, not through the
+  // month's index, which holds every estate's documents of the month (PostgreSQL would take it
+  // for the cheaper, its rows lying together in the table). The same rows and total on both.
+  void estateMonthTotalsReadTheEstatesIndex() {
+    const bool postgres = core::dbhouse->adoacccon.engine() == platform::Engine::PostgreSQL;
+    exec("delete from d_djb");
+    // 60,000 documents of 2025, 5,000 a month in month order, ten estates in turn.
+    const QString series = postgres ? "generate_series(0, 59999) as n(i)"
+                                    : "(with recursive s(i) as (select 0 union all select i + 1 from s where i < 59999) "
+                                      "select i from s) as n";
+    const QString day = postgres ? "make_date(2025, 1 + i / 5000, 1 + i % 28)"
+                                 : "printf('2025-%02d-%02d', 1 + i / 5000, 1 + i % 28)";
+    exec(QString("insert into d_djb(djh,hh,hm,xqmc,nf,yf,drq,czy,zje,xh,sfxz) "
+                 "select 'P' || i, 'H' || (i % 5000), '户' || (i % 5000), "
+                 "'小区' || (i % 10), 2025, 1 + i / 5000, %1, '王五', 10, "
+                 "i % 5000, %2 from %3")
+             .arg(day, postgres ? "false" : "0", series));
+    platform::RefreshStatistics(core::dbhouse->adoacccon, core::SharedTableNames());
+    std::mutex seen;
+    QList<QStringList> plans;
+    platform::SnapshotKeyReader::InspectReadsForTest(
+        [&](platform::Connection& c, const QStringList& selects, const QHash<QString, QVariant>& params) {
+          platform::Dataset ds(c, "plan_check");
+          QList<QStringList> planned;
+          for (const QString& sql : selects) planned << testsupport::PlanOf(ds, sql, params);
+          std::lock_guard lock(seen);
+          plans = planned;
+        });
+    auto stop = qScopeGuard([] { platform::SnapshotKeyReader::InspectReadsForTest({}); });
+    testsupport::MessageRecorder messages;
+    gestures::typeOrChoose(child<QComboBox>("ComboBox1"), "小区3");
+    gestures::chooseItem(child<QComboBox>("ComboBox2"), "6");
+    query("2025-01-01", "2026-12-31");
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+    QCOMPARE(list().RecordCount(), 500);
+    QCOMPARE(w_->StatusPanelText(1), QString("5000"));
+    QCOMPARE(w_->ListedKeyCount(), 500);
+    std::lock_guard lock(seen);
+    QCOMPARE(plans.size(), 2);  // the totals, then the keys
+    for (const QStringList& plan : plans) {
+      QVERIFY2(testsupport::ReadsIndex(plan, "ix_d_djb_xqmc_nf_yf"), qPrintable(plan.join('\n')));
+      QVERIFY2(!testsupport::ReadsIndex(plan, "ix_d_djb_yf"), qPrintable(plan.join('\n')));
+    }
   }
 
   void listOrderAndRowColour() {

@@ -1,8 +1,10 @@
 // Faults an office meets, through the program's windows after a real login, on both engines:
 // a household looked up in the charge editor, then another workstation writes the shared
 // database; the titles of the other-settings window still save, and keep saving. A list that
-// cannot be read is said and logged once for each action.
+// cannot be read is said and logged once for each action, and a query that fails leaves no
+// total or count of the query before it beside the empty list.
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -11,6 +13,7 @@
 #include "platform/Application.h"
 #include "charging/TFormxzsf.h"
 #include "core/TFormqtcs.h"
+#include "platform/Grid.h"
 #include "support/Gestures.h"
 #include "support/OtherWorkstation.h"
 #include "ui_TFormxzsf.h"
@@ -125,6 +128,107 @@ class TestWinFailures : public QObject {
       if (sqlite) QVERIFY2(entry.contains(file), qPrintable(entry));
     }
     if (other) QCOMPARE(other->run("ROLLBACK"), QString("ok"));
+  }
+
+  // Each list window with a total or a count beside its list, opened as a clerk opens it: its
+  // query lists the office's rows; then the table the query reads cannot be read: its pages in
+  // the shared file overwritten (SQLite), or held by another workstation longer than the query
+  // waits (PostgreSQL). 查询 says so and shows neither the rows nor the total of the query
+  // before; once the table can be read again, 查询 shows them again.
+  void aFailedQueryLeavesNoTotalBesideItsList_data() {
+    QTest::addColumn<QString>("opener");  // a button of the navigation panel, or "menu/entry"
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("query");   // the query button
+    QTest::addColumn<QString>("table");   // the table the query reads
+    QTest::addColumn<QString>("panel");   // the value panel beside the list
+    QTest::addColumn<QString>("shown");   // what it shows after the query succeeded
+    QTest::newRow("收费单管理, total") << "spSkinButton1" << "TFormdjgl" << "spSkinButton4" << "d_djb" << "sb1Panel1" << "30.5";
+    QTest::newRow("收费明细查询, total") << "spSkinButton6" << "TFormsdcx" << "BitBtn1" << "d_mxb" << "sb1Panel1" << "19.5";
+    QTest::newRow("收费汇总查询, total") << "m_sjtj/收费汇总查询" << "TFormsfhzcx" << "BitBtn1" << "d_mxb" << "sb1Panel1" << "19.5";
+    QTest::newRow("已收费对帐查询, total") << "spSkinButton7" << "TFormdzcx" << "BitBtn42" << "d_mxb" << "ssbb4Panel1" << "12.5";
+    QTest::newRow("住户信息登记, count") << "spSkinButton13" << "TFormsbyhgl" << "spSkinButton4" << "d_khmcb" << "sb1Panel1" << "2";
+    QTest::newRow("收费项目设置, count") << "spSkinButton8" << "TFormsfxmgl" << "spSkinButton4" << "d_sfxmb" << "sb1Panel1" << "3";
+  }
+  void aFailedQueryLeavesNoTotalBesideItsList() {
+    QFETCH(QString, opener);
+    QFETCH(QString, window);
+    QFETCH(QString, query);
+    QFETCH(QString, table);
+    QFETCH(QString, panel);
+    QFETCH(QString, shown);
+    Shell shell;
+    const bool sqlite = shell.db.params().engine == platform::Engine::SQLite;
+    shell.loginAndFocus("admin", "123456");
+    QVERIFY(core::LoginSucceeded);
+    platform::Connection& con = core::dbhouse->adoacccon;
+    // Two households, three charge items, two documents of this month and their lines, one of
+    // them charged.
+    con.exec("insert into d_khmcb (xh, hh, hm, xqmc) values (1, 'A101', '张三', '东区'), (2, 'A102', '李四', '东区')");
+    con.exec("insert into d_sfxmb (xmlb) values ('水费'), ('电费'), ('物业费')");
+    con.exec("insert into d_djb (djh, hh, hm, xqmc, nf, yf, drq, xh, zje, dyf, shf, sfxz) values "
+             "('D1', 'A101', '张三', '东区', 2026, 3, '2026-03-01', 1, 10.5, '是', '否', " +
+             QString(sqlite ? "0" : "false") + "), ('D2', 'A102', '李四', '东区', 2026, 3, '2026-03-02', 2, 20, '否', '否', " +
+             QString(sqlite ? "0" : "false") + ")");
+    con.exec("insert into d_mxb (djh, hh, hm, xqmc, xmlb, xmmc, je, nf, yf, drq, sfrq, dyf) values "
+             "('D1', 'A101', '张三', '东区', '水费', '水费', 12.5, 2026, 3, '2026-03-01', '2026-03-01', '是'), "
+             "('D2', 'A102', '李四', '东区', '电费', '电费', 7, 2026, 3, '2026-03-02', null, '否')");
+    testsupport::MessageRecorder messages;
+    if (opener.contains('/')) shell.chooseMenu(opener.section('/', 0, 0).toLatin1().constData(), opener.section('/', 1));
+    else gestures::click(shell.main->findChild<QPushButton*>(opener));
+    QWidget* w = shell.main->featureWindow(window);
+    QVERIFY(w);
+    auto* grid = w->findChild<platform::Grid*>();
+    auto* value = w->findChild<QLabel*>(panel);
+    auto* button = w->findChild<QPushButton*>(query);
+    QVERIFY(grid && value && button);
+    gestures::click(button);
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+    QCOMPARE(value->text(), shown);
+    QVERIFY(grid->model()->rowCount() > 0);
+
+    const QString file = shell.db.params().sqlitePath;
+    QByteArray whole;  // SQLite: the file as it was before the damage
+    std::unique_ptr<testsupport::OtherWorkstation> other;
+    if (sqlite) {
+      con.exec("PRAGMA wal_checkpoint(TRUNCATE)");  // every page in the file itself
+      platform::Dataset q(con, "pages");
+      q.SetSQL("select (select page_size from pragma_page_size()), rootpage from sqlite_master "
+               "where tbl_name = :t and rootpage > 0");
+      q.SetParam("t", table);
+      QList<QPair<qint64, qint64>> pages;
+      for (q.Open(); !q.Eof(); q.Next()) pages << qMakePair(q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger());
+      q.Close();
+      QVERIFY(!pages.isEmpty());
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      whole = f.readAll();
+      f.close();
+      // The table's and its indexes' pages (a few rows: each of them one page).
+      for (const auto& [size, page] : pages) QVERIFY(testsupport::OverwriteWithGarbage(file, (page - 1) * size, page * size));
+    } else {
+      other = std::make_unique<testsupport::OtherWorkstation>(shell.db.params());
+      QVERIFY(other->started());
+      QCOMPARE(other->run("BEGIN"), QString("ok"));
+      QCOMPARE(other->run("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE"), QString("ok"));
+    }
+    gestures::click(button);
+    QCOMPARE(messages.texts(), QStringList{sqlite ? QStringLiteral("数据库文件已经损坏，不能读取。请告知系统管理员。")
+                                                  : QStringLiteral("另一工作站正在修改这条记录，请稍后再试。")});
+    QCOMPARE(value->text(), QString());
+    QCOMPARE(grid->model()->rowCount(), 0);
+    messages.clear();
+
+    if (sqlite) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QCOMPARE(f.write(whole), whole.size());
+    } else {
+      other.reset();
+    }
+    gestures::click(button);
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+    QCOMPARE(value->text(), shown);
+    QVERIFY(grid->model()->rowCount() > 0);
   }
 };
 

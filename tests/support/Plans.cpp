@@ -12,7 +12,18 @@ QStringList PlanOf(platform::Dataset& ds) {
   const bool paged = ds.hasModel() && !ds.model()->lastPageStatement().isEmpty();
   const QString sql = paged ? ds.model()->lastPageStatement() : ds.lastStatement();
   if (sql.isEmpty()) qFatal("the dataset has sent no statement");
-  const QHash<QString, QVariant> params = paged ? ds.model()->statement().params : QHash<QString, QVariant>{};
+  QHash<QString, QVariant> params = paged ? ds.model()->statement().params : QHash<QString, QVariant>{};
+  if (!paged) {
+    static const QRegularExpression name(R"(:([A-Za-z_][A-Za-z0-9_]*))");
+    for (auto m = name.globalMatch(sql); m.hasNext();) {
+      const QString param = m.next().captured(1);
+      params.insert(param, ds.Param(param));
+    }
+  }
+  return PlanOf(ds, sql, params);
+}
+
+QStringList PlanOf(platform::Dataset& ds, const QString& sql, const QHash<QString, QVariant>& params) {
   platform::Connection& connection = ds.connection();
   const bool sqlite = connection.engine() == platform::Engine::SQLite;
   platform::Dataset plan(connection, "plan_check");
@@ -20,7 +31,7 @@ QStringList PlanOf(platform::Dataset& ds) {
   static const QRegularExpression name(R"(:([A-Za-z_][A-Za-z0-9_]*))");
   for (auto m = name.globalMatch(sql); m.hasNext();) {
     const QString param = m.next().captured(1);
-    plan.SetParam(param, paged ? params.value(param, params.value(param.toLower())) : ds.Param(param));
+    plan.SetParam(param, params.value(param, params.value(param.toLower())));
   }
   plan.Open();
   QStringList lines;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <algorithm>
+#include <exception>
 
 #include "core/DataModule.h"
 #include "core/Settings.h"
@@ -22,11 +23,19 @@
 
 namespace core {
 
+namespace {
+// The property that marks a status-bar panel holding a value (a total, a count).
+const char* const kValuePanel = "statusValue";
+}  // namespace
+
 void SetupStatusPanels(QStatusBar* bar, const QStringList& texts, int valueWidth) {
   for (int i = 0; i < texts.size(); ++i) {
     auto* panel = new QLabel(texts[i], bar);
     panel->setObjectName(QString("%1Panel%2").arg(bar->objectName()).arg(i));
-    if (i % 2) panel->setMinimumWidth(valueWidth);
+    if (i % 2) {
+      panel->setMinimumWidth(valueWidth);
+      panel->setProperty(kValuePanel, true);
+    }
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     bar->addWidget(panel);
@@ -49,6 +58,20 @@ QString StatusPanelText(const QStatusBar* bar, int panel) {
 QLabel* AddCountPanels(QStatusBar* bar, int valueWidth) {
   SetupStatusPanels(bar, {"总记录数：", "0"}, valueWidth);
   return StatusPanel(bar, 1);
+}
+
+QueryShown::QueryShown(platform::Dataset& list, QWidget* window)
+    : list_(list), window_(window), unwinding_(std::uncaught_exceptions()) {}
+
+QueryShown::~QueryShown() {
+  if (std::uncaught_exceptions() <= unwinding_) return;
+  try {
+    list_.Close();
+  } catch (...) {
+    // The error on its way is the one the clerk is told.
+  }
+  for (QLabel* panel : window_->findChildren<QLabel*>())
+    if (panel->property(kValuePanel).toBool()) panel->clear();
 }
 
 QDate DateOfText(const QString& text) {

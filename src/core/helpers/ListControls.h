@@ -36,6 +36,25 @@ QString StatusPanelText(const QStatusBar* bar, int panel);
 // "总记录数：" and the number of rows; returns the number's panel.
 QLabel* AddCountPanels(QStatusBar* bar, int valueWidth = 100);
 
+// A list window's query, from its first step until its list and the totals or counts beside it
+// are shown: declared first thing in the query. A query that fails (an error leaves the scope: a
+// statement the database refused, a typed value that is none) shows nothing of itself nor of
+// the query before it: the list is closed and every value panel of the window's status bars
+// (SetupStatusPanels) is emptied, so no total is left beside an empty list. The error goes on
+// to be shown.
+class QueryShown {
+ public:
+  QueryShown(platform::Dataset& list, QWidget* window);
+  ~QueryShown();
+  QueryShown(const QueryShown&) = delete;
+  QueryShown& operator=(const QueryShown&) = delete;
+
+ private:
+  platform::Dataset& list_;
+  QWidget* window_;
+  int unwinding_;  // errors already on their way when the query began
+};
+
 // A typed date or number as a statement binds it. A text that is not one stops the action
 // with the conversion error before anything is written.
 QDate DateOfField(const QLineEdit* field);

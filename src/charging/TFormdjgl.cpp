@@ -396,16 +396,32 @@ void TFormdjgl::RunQuery() {
   // iid breaks ties: the list is read page by page in one fixed order.
   list.AddSQL(" order by xh,nf,iid ");
   for (auto it = params.constBegin(); it != params.constEnd(); ++it) list.SetParam(it.key(), it.value());
-  // The sum and the count of the documents are read first by the reader of their keys, on its
-  // own connection, while the first page is read here: the grid's length and the sum come from
-  // that read, and agree with the keys an action on all listed documents acts on.
-  KeepListed(true);
-  list.model()->ExpectCountFrom([this] { return int(listedKeys_.totals().value(1).AsInteger()); });
+  // The sum also counts the documents: the grid's length comes from the same read. On a server
+  // the reader of the documents' keys reads it first, on its own connection, while the first
+  // page is read here, and it agrees with the keys an action on all listed documents acts on.
+  // An SQLite file's sum is read here, before the page.
+  const bool alongside = platform::ReadsAlongside(dbhouse->adoacccon.engine());
+  QVariant total;
+  if (alongside) {
+    KeepListed(true);
+    list.model()->ExpectCountFrom([this] { return int(listedKeys_.totals().value(1).AsInteger()); });
+  } else {
+    platform::Dataset& sum = dbhouse->qsum;
+    sum.Close();
+    sum.SetSQL(TotalsStatement());
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) sum.SetParam(it.key(), it.value());
+    sum.Open();
+    total = sum.FieldByName("expr1001").Value();
+    list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
+    sum.Close();
+  }
   list.Open();
-  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(core::AmountSumText(listedKeys_.totals().value(0).Value()));
+  if (alongside) total = listedKeys_.totals().value(0).Value();
+  ui->sb1->findChild<QLabel*>("sb1Panel1")->setText(core::AmountSumText(total));
   // The first rows and the sum are on screen before the listed documents' keys are read.
   ui->dbgrid3->viewport()->repaint();
   ui->sb1->repaint();
+  if (!alongside) KeepListed();
 }
 
 QString TFormdjgl::TotalsStatement() const {

@@ -281,6 +281,8 @@ QString IndexedBy(Connection& connection, const QString& index) {
 
 QString NotIndexed(Engine engine) { return engine == Engine::SQLite ? QString(" not indexed ") : QString(); }
 
+bool ReadsAlongside(Engine engine) { return engine == Engine::PostgreSQL; }
+
 double DateSpan::share(const QDate& from, const QDate& to) const {
   if (!first.isValid() || !last.isValid() || !from.isValid() || !to.isValid()) return 1.0;
   const double days = double(first.daysTo(last)) + 1;

@@ -72,6 +72,13 @@ QString IndexedBy(Connection& connection, const QString& index);
 // " not indexed " on SQLite, where a statement reads its table whole; nothing on PostgreSQL.
 QString NotIndexed(Engine engine);
 
+// Whether a read on a connection of its own goes on beside this program's reads: a server does
+// that work, so a list's totals are read there while its first page is read here. An SQLite
+// file is read by this program itself, and a second reader there only competes with the first
+// (a list of a few rows took half as long again): its totals are read first, on the list's
+// own connection.
+bool ReadsAlongside(Engine engine);
+
 // The first and last dates of a table's date column, for judging how much of the table a
 // date range covers. SQLite keeps no statistics of value ranges (this build gathers no
 // sqlite_stat4) and takes every two-sided range for a sixty-fourth of the table; a list tells

@@ -549,7 +549,9 @@ class DjglWindowTest : public QObject {
     QCOMPARE(w_->StatusPanelText(1), QString("5000"));
     QCOMPARE(w_->ListedKeyCount(), 500);
     std::lock_guard lock(seen);
-    QCOMPARE(plans.size(), 2);  // the totals, then the keys
+    // On a server the totals, then the keys (an SQLite file's totals are read on the list's own
+    // connection, named to the estate's index there).
+    QCOMPARE(plans.size(), postgres ? 2 : 1);
     for (const QStringList& plan : plans) {
       QVERIFY2(testsupport::ReadsIndex(plan, "ix_d_djb_xqmc_nf_yf"), qPrintable(plan.join('\n')));
       QVERIFY2(!testsupport::ReadsIndex(plan, "ix_d_djb_yf"), qPrintable(plan.join('\n')));

@@ -395,7 +395,7 @@ void TFormdjgl::RunQuery() {
   for (const QString& line : where_) list.AddSQL(line);
   // iid breaks ties: the list is read page by page in one fixed order.
   list.AddSQL(" order by xh,nf,iid ");
-  for (auto it = params.constBegin(); it != params.constEnd(); ++it) list.SetParam(it.key(), it.value());
+  list.SetParams(params);
   // The sum also counts the documents: the grid's length comes from the same read. On a server
   // the reader of the documents' keys reads it first, on its own connection, while the first
   // page is read here, and it agrees with the keys an action on all listed documents acts on.
@@ -409,7 +409,7 @@ void TFormdjgl::RunQuery() {
     platform::Dataset& sum = dbhouse->qsum;
     sum.Close();
     sum.SetSQL(TotalsStatement());
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it) sum.SetParam(it.key(), it.value());
+    sum.SetParams(params);
     sum.Open();
     total = sum.FieldByName("expr1001").Value();
     list.model()->ExpectCount(int(sum.FieldByName("expr1002").AsInteger()));
@@ -516,7 +516,7 @@ int TFormdjgl::UpdateListed(Scope scope, const QString& was, bool onlyUnaudited,
       qup.ClearSQL();
       if (i == 0) qup.AddSQL("update d_djb set " + headerSet + " where iid in (select l.iid " + chosen + ") ");
       else qup.AddSQL("update d_mxb set " + linesSet + " where djh in (select d.djh " + chosen + ") ");
-      for (auto it = p.constBegin(); it != p.constEnd(); ++it) qup.SetParam(it.key(), it.value());
+      qup.SetParams(p);
       const int n = qup.ExecSQL();
       if (i == 0) changed = n;
     }
@@ -744,7 +744,7 @@ void TFormdjgl::PrintListed(ChargeVariant variant) {
     qcx.Close();
     qcx.ClearSQL();
     qcx.AddSQL("select count(*) as expr1000 " + from);
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it) qcx.SetParam(it.key(), it.value());
+    qcx.SetParams(params);
     qcx.Open();
     const int count = int(qcx.FieldByName("expr1000").AsInteger());
     qcx.Close();

@@ -302,6 +302,10 @@ void Dataset::SetParam(const char* name, const QVariant& value) {
   params_.insert(ParamName{*found}, value);
 }
 
+void Dataset::SetParams(const QHash<QString, QVariant>& params) {
+  for (auto it = params.constBegin(); it != params.constEnd(); ++it) SetParam(it.key(), it.value());
+}
+
 Dataset::Prepared Dataset::prepare(const QString& text, Engine engine) {
   Q_UNUSED(engine);
   return ParseStatement(text);

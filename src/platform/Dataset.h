@@ -121,6 +121,8 @@ class Dataset : public QObject {
   // integer, double float, QDate/QDateTime date, bool Boolean, a null QVariant NULL.
   void SetParam(const QString& name, const QVariant& value);
   void SetParam(const char* name, const QVariant& value);  // literal names: converted once
+  // Each parameter of a set, by its name (a statement's conditions built with their values).
+  void SetParams(const QHash<QString, QVariant>& params);
   QVariant Param(const QString& name) const { return params_.value(ParamName{name.toLower()}); }
 
   void Open();     // a select; throws DbError

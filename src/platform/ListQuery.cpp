@@ -324,8 +324,8 @@ Dataset& ListQuery::prepareReader(const QString& sql, const QHash<QString, QVari
   r.Close();
   r.ClearSQL();
   r.AddSQL(sql);
-  for (auto it = params_.constBegin(); it != params_.constEnd(); ++it) r.SetParam(it.key(), it.value());
-  for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) r.SetParam(it.key(), it.value());
+  r.SetParams(params_);
+  r.SetParams(extra);
   return r;
 }
 
@@ -351,8 +351,8 @@ std::vector<ListRow> ListQuery::read(const QString& sql, const QHash<QString, QV
 int ListQuery::scalarCount(const QString& sql, const QHash<QString, QVariant>& extra) {
   Dataset counter(connection_, "list-count");
   counter.AddSQL(sql);
-  for (auto it = params_.constBegin(); it != params_.constEnd(); ++it) counter.SetParam(it.key(), it.value());
-  for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) counter.SetParam(it.key(), it.value());
+  counter.SetParams(params_);
+  counter.SetParams(extra);
   counter.Open();
   const int n = counter.Eof() ? 0 : int(counter.FieldAt(0).AsInteger());
   counter.Close();

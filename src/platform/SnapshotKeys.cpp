@@ -94,7 +94,7 @@ void EndSnapshot(Connection& connection) {
 QList<Field> ReadTotals(Connection& connection, const QString& select, const QHash<QString, QVariant>& params) {
   Dataset ds(connection, "snapshot-totals");
   ds.SetSQL(select);
-  for (auto it = params.constBegin(); it != params.constEnd(); ++it) ds.SetParam(it.key(), it.value());
+  ds.SetParams(params);
   ds.Open();
   QList<Field> row;
   for (int i = 0; !ds.Eof() && i < ds.FieldNames().size(); ++i) row << ds.FieldAt(i);
@@ -106,7 +106,7 @@ void ReadKeys(Connection& connection, const QString& select, const QHash<QString
               const std::atomic<bool>& cancelled, StateKeys& out) {
   Dataset ds(connection, "snapshot-keys");
   ds.SetSQL(select);
-  for (auto it = params.constBegin(); it != params.constEnd(); ++it) ds.SetParam(it.key(), it.value());
+  ds.SetParams(params);
   ds.Open();
   for (int n = 1; !ds.Eof(); ++n, ds.Next()) {
     if ((n & 4095) == 0 && cancelled) break;

@@ -184,7 +184,7 @@ void Conditions::addDateRange(platform::Connection& connection, const QString& t
 
 void Conditions::applyTo(platform::Dataset& ds) const {
   for (const QString& line : lines_) ds.AddSQL(line);
-  for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) ds.SetParam(it.key(), it.value());
+  ds.SetParams(values_);
 }
 
 QueryBuilder::QueryBuilder(std::initializer_list<platform::Dataset*> datasets) : datasets_(datasets) {

@@ -17,12 +17,6 @@ QStringList QueryTexts(platform::Dataset& ds, const QString& sql) {
   return texts;
 }
 
-namespace {
-void bind(platform::Dataset& ds, const QHash<QString, QVariant>& params) {
-  for (auto it = params.constBegin(); it != params.constEnd(); ++it) ds.SetParam(it.key(), it.value());
-}
-}  // namespace
-
 void KeepKeys(platform::Dataset& scratch, const QString& table, const QString& sourceTable, const QString& keyColumn,
               const QString& stateColumn, const std::vector<qint64>& keys, const QString& state) {
   // The table takes its columns' types from the source table. It is emptied and filled again
@@ -47,7 +41,7 @@ void LockRowsInKeyOrder(platform::Dataset& scratch, const QString& table, const 
   scratch.AddSQL(QString("select count(*) as expr1000 from (select %1 from %2 where %1 in (%3) order by %1 for update) "
                          "as locked")
                      .arg(key, table, keySubquery));
-  bind(scratch, params);
+  scratch.SetParams(params);
   scratch.Open();
   scratch.Close();
 }
